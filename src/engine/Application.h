@@ -1,0 +1,27 @@
+// The application object that a game derives from; the platform layer (desktop loop, JNI
+// bridge) calls it at launch and when the application leaves and re-enters the foreground.
+#pragma once
+
+namespace engine {
+
+struct SurfaceAttributes
+{
+    int red = 8, green = 8, blue = 8, alpha = 8;
+    int depth = 24, stencil = 8;
+    int multisamplingCount = 0;
+};
+
+class Application
+{
+public:
+    Application();
+    virtual ~Application();
+    static Application* getInstance();
+
+    virtual SurfaceAttributes getSurfaceAttributes() const { return {}; }
+    virtual bool applicationDidFinishLaunching() = 0;
+    virtual void applicationDidEnterBackground() = 0;
+    virtual void applicationWillEnterForeground() = 0;
+};
+
+} // namespace engine

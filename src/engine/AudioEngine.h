@@ -1,0 +1,106 @@
+// Background music and sound effects behind one interface. The SDL_mixer backend plays them; the
+// recording backend plays nothing and remembers every request (tests, and machines without an
+// audio device, where the engine falls back to it).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class AudioBackend
+{
+public:
+    virtual ~AudioBackend() = default;
+    virtual void preloadBackgroundMusic(const std::string& path) = 0;
+    virtual void playBackgroundMusic(const std::string& path, bool loop) = 0;
+    // releaseData = also free the decoded track.
+    virtual void stopBackgroundMusic(bool releaseData) = 0;
+    virtual void pauseBackgroundMusic() = 0;
+    virtual void resumeBackgroundMusic() = 0;
+    virtual bool isBackgroundMusicPlaying() const = 0;
+    virtual void preloadEffect(const std::string& path) = 0;
+    // Returns an id for the playing sound (0 when it could not play).
+    virtual unsigned int playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) = 0;
+    virtual void unloadEffect(const std::string& path) = 0;
+};
+
+// One remembered request of the recording backend.
+struct AudioRequest
+{
+    enum class Kind
+    {
+        PreloadMusic,
+        PlayMusic,
+        StopMusic,
+        PauseMusic,
+        ResumeMusic,
+        PreloadEffect,
+        PlayEffect,
+        UnloadEffect,
+    };
+    Kind kind;
+    std::string path;
+    bool loop = false;
+    float pitch = 1.0f;
+    float pan = 0.0f;
+    float gain = 1.0f;
+};
+
+class RecordingAudioBackend : public AudioBackend
+{
+public:
+    void preloadBackgroundMusic(const std::string& path) override;
+    void playBackgroundMusic(const std::string& path, bool loop) override;
+    void stopBackgroundMusic(bool releaseData) override;
+    void pauseBackgroundMusic() override;
+    void resumeBackgroundMusic() override;
+    // True after a play until a stop (a pause counts as not playing).
+    bool isBackgroundMusicPlaying() const override;
+    void preloadEffect(const std::string& path) override;
+    unsigned int playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
+    void unloadEffect(const std::string& path) override;
+
+    const std::vector<AudioRequest>& requests() const { return _requests; }
+    // Paths of the effects played, in order.
+    std::vector<std::string> playedEffects() const;
+    void clear() { _requests.clear(); }
+
+private:
+    std::vector<AudioRequest> _requests;
+    bool _musicPlaying = false;
+    unsigned int _nextId = 1;
+};
+
+class AudioEngine
+{
+public:
+    static AudioEngine* getInstance();
+    // Replaces the backend (the default is the recording one until the platform installs
+    // SDL_mixer's).
+    void setBackend(std::unique_ptr<AudioBackend> backend);
+    AudioBackend& backend() { return *_backend; }
+    // The recording backend when it is the one installed, else nullptr.
+    RecordingAudioBackend* recording();
+
+    void preloadBackgroundMusic(const std::string& path) { _backend->preloadBackgroundMusic(path); }
+    void playBackgroundMusic(const std::string& path, bool loop) { _backend->playBackgroundMusic(path, loop); }
+    void stopBackgroundMusic(bool releaseData = false) { _backend->stopBackgroundMusic(releaseData); }
+    void pauseBackgroundMusic() { _backend->pauseBackgroundMusic(); }
+    void resumeBackgroundMusic() { _backend->resumeBackgroundMusic(); }
+    bool isBackgroundMusicPlaying() const { return _backend->isBackgroundMusicPlaying(); }
+    void preloadEffect(const std::string& path) { _backend->preloadEffect(path); }
+    unsigned int playEffect(const std::string& path, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+                            float gain = 1.0f)
+    {
+        return _backend->playEffect(path, loop, pitch, pan, gain);
+    }
+    void unloadEffect(const std::string& path) { _backend->unloadEffect(path); }
+
+private:
+    AudioEngine();
+    std::unique_ptr<AudioBackend> _backend;
+};
+
+} // namespace engine

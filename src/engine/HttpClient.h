@@ -1,0 +1,64 @@
+// HTTP GET on one worker thread (libcurl), with connect and total timeouts, TLS peer
+// verification on, and a bounded queue. Completions run on the main thread (through the
+// scheduler's main-thread queue). Tests may replace the transport.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+struct HttpResponse
+{
+    std::string url;
+    std::string tag;
+    bool succeeded = false; // a reply arrived (any status code)
+    long responseCode = 0;
+    std::string body;
+    std::string error; // the transport's message on failure
+};
+
+struct HttpRequest
+{
+    std::string url;
+    std::string tag;
+    // Called on the main thread; may be empty (the reply is then dropped).
+    std::function<void(const HttpResponse&)> onComplete;
+};
+
+class HttpClient
+{
+public:
+    static HttpClient* getInstance();
+
+    struct Options
+    {
+        long connectTimeoutSeconds = 10;
+        long totalTimeoutSeconds = 30;
+        size_t maxQueuedRequests = 64;
+        std::string caFile; // extra CA bundle (tests); empty = the system's
+    };
+    void setOptions(const Options& options);
+    const Options& getOptions() const;
+
+    // Queues the request; false (logged) when the queue is full or the client is shut down.
+    bool send(HttpRequest request);
+    bool get(const std::string& url, const std::string& tag,
+             std::function<void(const HttpResponse&)> onComplete = nullptr);
+
+    // Stops the worker: the request in flight is aborted, queued ones are dropped. Idempotent.
+    void shutdown();
+
+    // For tests: performs requests instead of libcurl (still on the worker thread).
+    using Transport = std::function<HttpResponse(const HttpRequest&, const Options&)>;
+    void setTransport(Transport transport);
+
+private:
+    HttpClient();
+    ~HttpClient();
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+} // namespace engine

@@ -1,0 +1,55 @@
+// The engine's log: levels and tags, printf-style formatting, standard error on the desktop
+// (the platform log on Android). Tests can install a sink to read what was written.
+//
+//   engine::log::debug("main", "hhh findMaxClickToServer %i ", count);
+//   engine::log::warn("atlas", "missing frame %s", name.c_str());
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine::log {
+
+enum class Level
+{
+    Debug = 0,
+    Info = 1,
+    Warning = 2,
+    Error = 3,
+    Silent = 4,
+};
+
+// Lines below this level are dropped. Default: Debug, or the level named by the environment
+// variable VEXEL_LOG_LEVEL ("debug", "info", "warning", "error", "silent").
+void setLevel(Level level);
+Level getLevel();
+
+// Receives every line that passes the level, formatted, without a trailing newline.
+using Sink = std::function<void(Level level, const std::string& tag, const std::string& message)>;
+// Replaces the output (standard error) with `sink`; an empty sink restores standard error.
+void setSink(Sink sink);
+
+void write(Level level, const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+template <typename... Args>
+void debug(const char* tag, const char* format, Args... args)
+{
+    write(Level::Debug, tag, format, args...);
+}
+template <typename... Args>
+void info(const char* tag, const char* format, Args... args)
+{
+    write(Level::Info, tag, format, args...);
+}
+template <typename... Args>
+void warn(const char* tag, const char* format, Args... args)
+{
+    write(Level::Warning, tag, format, args...);
+}
+template <typename... Args>
+void error(const char* tag, const char* format, Args... args)
+{
+    write(Level::Error, tag, format, args...);
+}
+
+} // namespace engine::log

@@ -1,0 +1,36 @@
+// Named notifications. Posting is synchronous: every observer of the name runs before post
+// returns, in order of registration. Observers added or removed during a post do not disturb it:
+// a removed observer is not called any more, an added one hears from the next post on.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Ref;
+
+class NotificationCenter
+{
+public:
+    using Handler = std::function<void(Ref* object)>;
+
+    static NotificationCenter* getInstance();
+
+    // `target` identifies the observer for removal; it is not retained.
+    void addObserver(const void* target, Handler handler, const std::string& name);
+    void removeObserver(const void* target, const std::string& name);
+    // Returns how many observations were removed.
+    int removeAllObservers(const void* target);
+    void postNotification(const std::string& name, Ref* object = nullptr);
+    size_t observerCount(const std::string& name) const;
+
+private:
+    NotificationCenter() = default;
+    struct Observer;
+    std::vector<Observer*> _observers;
+    int _posting = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,92 @@
+// Intrusive reference counting, the ownership model of every engine object.
+//
+// An object starts with one reference owned by whoever made it. `create()` factories hand that
+// reference to the autorelease pool, which drops it at the end of the frame: an object that
+// nobody retained by then is destroyed. A parent node retains its children.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class Ref
+{
+public:
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+    virtual ~Ref();
+
+    void retain();
+    // Destroys the object when the last reference goes.
+    void release();
+    // Hands one reference to the current autorelease pool; returns this for chaining.
+    Ref* autorelease();
+    uint32_t getReferenceCount() const { return _referenceCount; }
+
+protected:
+    Ref() = default;
+
+private:
+    uint32_t _referenceCount = 1;
+};
+
+// The pool that `autorelease()` fills; the director drains it once per frame.
+class AutoreleasePool
+{
+public:
+    static AutoreleasePool& getInstance();
+    ~AutoreleasePool();
+
+    void addObject(Ref* object);
+    // Releases every object added since the last drain (objects added while draining wait
+    // for the next one).
+    void drain();
+    bool contains(const Ref* object) const;
+    size_t size() const { return _objects.size(); }
+
+private:
+    AutoreleasePool() = default;
+    std::vector<Ref*> _objects;
+    bool _draining = false;
+};
+
+// A retaining smart pointer for owners that are not nodes (caches, stored scenes, tests).
+template <typename T>
+class RefPtr
+{
+public:
+    RefPtr() = default;
+    RefPtr(T* p) : _ptr(p) // NOLINT: implicit by design, like a raw pointer
+    {
+        if (_ptr) {
+            _ptr->retain();
+        }
+    }
+    RefPtr(const RefPtr& o) : RefPtr(o._ptr) {}
+    RefPtr(RefPtr&& o) noexcept : _ptr(std::exchange(o._ptr, nullptr)) {}
+    ~RefPtr()
+    {
+        if (_ptr) {
+            _ptr->release();
+        }
+    }
+    RefPtr& operator=(RefPtr o) noexcept
+    {
+        std::swap(_ptr, o._ptr);
+        return *this;
+    }
+
+    T* get() const { return _ptr; }
+    T* operator->() const { return _ptr; }
+    T& operator*() const { return *_ptr; }
+    explicit operator bool() const { return _ptr != nullptr; }
+    void reset() { RefPtr().swap(*this); }
+    void swap(RefPtr& o) noexcept { std::swap(_ptr, o._ptr); }
+
+private:
+    T* _ptr = nullptr;
+};
+
+} // namespace engine

@@ -1,0 +1,78 @@
+// A dynamically typed value as property lists carry it: none, boolean, integer, real, string,
+// array or dictionary. Reading converts, so a missing key (a none value) reads as 0, 0.0, false
+// or the empty string.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Value;
+using ValueVector = std::vector<Value>;
+// Sorted by key, so written files are stable from one save to the next.
+using ValueMap = std::map<std::string, Value>;
+
+class Value
+{
+public:
+    enum class Type
+    {
+        None,
+        Boolean,
+        Integer,
+        Real,
+        String,
+        Vector,
+        Map,
+    };
+
+    Value() = default;
+    explicit Value(bool v);
+    explicit Value(int v);
+    explicit Value(int64_t v);
+    explicit Value(float v);
+    explicit Value(double v);
+    explicit Value(const char* v);
+    explicit Value(std::string v);
+    explicit Value(ValueVector v);
+    explicit Value(ValueMap v);
+    Value(const Value& other);
+    Value(Value&& other) noexcept;
+    Value& operator=(const Value& other);
+    Value& operator=(Value&& other) noexcept;
+    ~Value();
+
+    Type getType() const { return _type; }
+    bool isNull() const { return _type == Type::None; }
+
+    bool asBool() const;
+    int asInt() const;
+    int64_t asInt64() const;
+    float asFloat() const;
+    double asDouble() const;
+    std::string asString() const;
+    // Empty when the value is not of that type.
+    const ValueVector& asValueVector() const;
+    const ValueMap& asValueMap() const;
+    ValueVector& asValueVector();
+    ValueMap& asValueMap();
+
+    bool operator==(const Value& other) const;
+    bool operator!=(const Value& other) const { return !(*this == other); }
+
+private:
+    void reset();
+    Type _type = Type::None;
+    bool _bool = false;
+    int64_t _integer = 0;
+    double _real = 0.0;
+    std::string _string;
+    std::unique_ptr<ValueVector> _vector;
+    std::unique_ptr<ValueMap> _map;
+};
+
+} // namespace engine

@@ -1,0 +1,5 @@
+#include "gameplay/ManagerAll.h"
+
+SceneVexel* ManagerAll::sceneVexel = nullptr;
+PopupEndGame* ManagerAll::popUpEndGame = nullptr;
+bool ManagerAll::firstLauchedColor = true;

@@ -1,0 +1,5 @@
+#include "gameplay/SceneVexel.h"
+
+bool SceneVexel::isGameOver = false;
+
+void SceneVexel::saveDataGameOnLocal() {}
