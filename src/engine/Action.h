@@ -2,8 +2,14 @@
 //
 // Timing is exact: an action of duration d that starts at frame time t lands on its end value in
 // the first frame whose time reaches t + d, and a sequence hands the time left over in that frame
-// to its next step. All create() factories return autoreleased actions (or nullptr on bad
-// arguments); running an action retains it.
+// to its next step. Time accumulates in double precision with a one-microsecond tolerance, so
+// sixty frames of 1/60 s make exactly one second. All create() factories return autoreleased
+// actions (or nullptr on bad arguments); running an action retains it. A negative duration is
+// logged and treated as 0.
+//
+// Stopping: stop() detaches the action from its target (getTarget() becomes nullptr); composite
+// actions check this after every step of a child, so a CallFunc that stops its own sequence ends
+// that sequence at once.
 #pragma once
 
 #include "engine/Geometry.h"
@@ -47,7 +53,7 @@ class ActionInterval : public Action
 {
 public:
     float getDuration() const { return _duration; }
-    float getElapsed() const { return _elapsed; }
+    float getElapsed() const { return static_cast<float>(_elapsed); }
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override;
@@ -57,9 +63,11 @@ public:
 protected:
     bool initWithDuration(float duration);
     float _duration = 0.0f;
-    float _elapsed = 0.0f;
+    double _elapsed = 0.0;
     float _overflow = 0.0f;
+    // True until the first step after a start.
     bool _firstTick = true;
+    bool _done = false;
 };
 
 class MoveTo : public ActionInterval
@@ -142,6 +150,7 @@ class CallFunc : public ActionInterval
 {
 public:
     static CallFunc* create(std::function<void()> function);
+    void startWithTarget(Node* target) override;
     void update(float t) override;
 
 protected:

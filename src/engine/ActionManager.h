@@ -1,8 +1,16 @@
 // Runs every node's actions once per frame. Targets are retained while they have actions;
 // paused targets keep their actions without advancing them.
+//
+// Actions stopped or finished are detached at once (stop()), but released, together with the
+// target's reference, when the manager next tidies up at the end of update(): a CallFunc may
+// therefore remove its own target from its parent or stop its own sequence safely. Targets are
+// stepped in the order they first received an action, actions in the order they were run.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -34,9 +42,15 @@ public:
 
 private:
     struct Element;
-    std::vector<Element*> _elements;
-    Element* _current = nullptr;
-    bool _currentRemoved = false;
+    Element* findElement(const Node* target) const;
+    void detachEntry(Element& element, size_t index);
+    void purge();
+
+    std::vector<std::unique_ptr<Element>> _elements;
+    std::unordered_map<const Node*, Element*> _index;
+    uint64_t _updateSerial = 0;
+    bool _updating = false;
+    bool _needsPurge = false;
 };
 
 } // namespace engine

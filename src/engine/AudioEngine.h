@@ -1,6 +1,11 @@
 // Background music and sound effects behind one interface. The SDL_mixer backend plays them; the
 // recording backend plays nothing and remembers every request (tests, and machines without an
 // audio device, where the engine falls back to it).
+//
+// AudioEngine is a process-wide singleton that is never destroyed: the SDL_mixer device must not
+// be torn down during static destruction, after the platform layer may already have shut SDL
+// down. Paths are resource names ("Sounds/x.mp3") resolved through FileUtils by the backend that
+// reads files.
 #pragma once
 
 #include <memory>
@@ -22,7 +27,8 @@ public:
     virtual bool isBackgroundMusicPlaying() const = 0;
     virtual void preloadEffect(const std::string& path) = 0;
     // Returns an id for the playing sound (0 when it could not play).
-    virtual unsigned int playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) = 0;
+    virtual unsigned int playEffect(const std::string& path, bool loop, float pitch, float pan,
+                                    float gain) = 0;
     virtual void unloadEffect(const std::string& path) = 0;
 };
 
@@ -56,7 +62,8 @@ public:
     void stopBackgroundMusic(bool releaseData) override;
     void pauseBackgroundMusic() override;
     void resumeBackgroundMusic() override;
-    // True after a play until a stop (a pause counts as not playing).
+    // True after a play until a stop or a pause; a resume brings back only a paused track, as
+    // SDL_mixer does.
     bool isBackgroundMusicPlaying() const override;
     void preloadEffect(const std::string& path) override;
     unsigned int playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
@@ -68,8 +75,14 @@ public:
     void clear() { _requests.clear(); }
 
 private:
+    enum class MusicState
+    {
+        Stopped,
+        Playing,
+        Paused,
+    };
     std::vector<AudioRequest> _requests;
-    bool _musicPlaying = false;
+    MusicState _musicState = MusicState::Stopped;
     unsigned int _nextId = 1;
 };
 
@@ -77,15 +90,23 @@ class AudioEngine
 {
 public:
     static AudioEngine* getInstance();
+    // Opens the audio device through SDL_mixer (MP3, OGG and WAV) and installs its backend.
+    // Returns false, keeping the current backend, when no device can be opened (one log line).
+    // Installing it again while it is in place changes nothing and returns true.
+    static bool installMixerBackend();
+
     // Replaces the backend (the default is the recording one until the platform installs
-    // SDL_mixer's).
+    // SDL_mixer's); nullptr installs a fresh recording backend, which also closes the device.
     void setBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend& backend() { return *_backend; }
     // The recording backend when it is the one installed, else nullptr.
     RecordingAudioBackend* recording();
 
     void preloadBackgroundMusic(const std::string& path) { _backend->preloadBackgroundMusic(path); }
-    void playBackgroundMusic(const std::string& path, bool loop) { _backend->playBackgroundMusic(path, loop); }
+    void playBackgroundMusic(const std::string& path, bool loop)
+    {
+        _backend->playBackgroundMusic(path, loop);
+    }
     void stopBackgroundMusic(bool releaseData = false) { _backend->stopBackgroundMusic(releaseData); }
     void pauseBackgroundMusic() { _backend->pauseBackgroundMusic(); }
     void resumeBackgroundMusic() { _backend->resumeBackgroundMusic(); }

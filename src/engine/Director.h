@@ -23,6 +23,7 @@ class Node;
 class Renderer;
 class Scene;
 class Scheduler;
+class TransitionFade;
 class View;
 
 class Director
@@ -32,7 +33,9 @@ public:
 
     void runWithScene(Scene* scene);
     // Takes effect at the end of the current frame's actions (or at once when no frame runs);
-    // the replaced scene exits and is released.
+    // the replaced scene exits and is released, without clean-up, so a scene that someone keeps
+    // finds its scheduled calls and actions again when it comes back. A replacement while a fade
+    // runs first completes that fade.
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return _runningScene; }
 
@@ -71,9 +74,12 @@ public:
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher.get(); }
 
 private:
+    friend class TransitionFade;
     Director();
     ~Director();
     void setNextScene();
+    // Called by a fade when it ends: `inScene` becomes the running scene without entering again.
+    void finishTransition(TransitionFade* transition, Scene* inScene);
 
     std::unique_ptr<Scheduler> _scheduler;
     std::unique_ptr<ActionManager> _actionManager;

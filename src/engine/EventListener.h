@@ -41,6 +41,8 @@ private:
     Type _type;
     bool _enabled = true;
     bool _registered = false;
+    // Set while the node of a scene-graph listener is paused or off stage.
+    bool _paused = false;
     Node* _node = nullptr;
     int _fixedPriority = 0;
     uint64_t _registrationOrder = 0;
@@ -84,7 +86,8 @@ private:
 class EventListenerCustom : public EventListener
 {
 public:
-    static EventListenerCustom* create(const std::string& eventName, std::function<void(EventCustom*)> callback);
+    static EventListenerCustom* create(const std::string& eventName,
+                                       std::function<void(EventCustom*)> callback);
     const std::string& getEventName() const { return _eventName; }
 
 private:

@@ -7,6 +7,10 @@
 // The resource root holds the generated assets; relative names ("GameUI.plist", "Sounds/x.mp3")
 // resolve against it. It is, in order: the path set with setResourceRoot, $VEXEL_RESOURCE_DIR,
 // a "resources" folder beside the executable, the build tree's resource folder.
+//
+// Reads take a name relative to the resource root or an absolute path; writes and removals use
+// the path as given (callers build it from getWritablePath()). One process-wide instance, never
+// destroyed, because the settings store still writes through it while the process exits.
 #pragma once
 
 #include "engine/Value.h"
@@ -34,8 +38,12 @@ public:
     // Empty when the file cannot be read.
     std::string getStringFromFile(const std::string& path);
     std::vector<uint8_t> getDataFromFile(const std::string& path);
-    // Replaces the file atomically (temporary file, sync, rename, sync of the directory).
+    // Replaces the file atomically (temporary file, sync, rename, sync of the directory). On
+    // false the old file is untouched and no temporary file is left behind.
     bool writeStringToFile(const std::string& text, const std::string& path);
+    // Removes the temporary files that writes of `path` left when their process died (a live
+    // process's are kept); returns how many went.
+    int removeStaleTemporaryFiles(const std::string& path);
     bool removeFile(const std::string& path);
     // The extension in lower case with its leading dot (".plist"), or empty.
     std::string getFileExtension(const std::string& path) const;

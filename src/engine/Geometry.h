@@ -114,8 +114,8 @@ struct AffineTransform
     // (this * other): apply `other` first, then `this`.
     constexpr AffineTransform operator*(const AffineTransform& o) const
     {
-        return {a * o.a + c * o.b,         b * o.a + d * o.b,         a * o.c + c * o.d,
-                b * o.c + d * o.d,         a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
 
     AffineTransform inverse() const
@@ -146,11 +146,29 @@ struct AffineTransform
     static constexpr AffineTransform translation(float x, float y) { return {1, 0, 0, 1, x, y}; }
     static constexpr AffineTransform scaling(float sx, float sy) { return {sx, 0, 0, sy, 0, 0}; }
     // Clockwise on screen (y up), in degrees.
+    // Quarter turns are exact (no 6e-17 residue), so a node rotated by 90 degrees keeps integral
+    // bounds and hit tests on its edges stay reliable.
     static AffineTransform rotationClockwise(float degrees)
     {
-        const double radians = degrees * 3.14159265358979323846 / 180.0;
-        const float cs = static_cast<float>(std::cos(radians));
-        const float sn = static_cast<float>(std::sin(radians));
+        float cs = 1.0f;
+        float sn = 0.0f;
+        const double turns = std::fmod(static_cast<double>(degrees), 360.0);
+        const double normalized = turns < 0.0 ? turns + 360.0 : turns;
+        if (normalized == 0.0) {
+            cs = 1.0f;
+        } else if (normalized == 90.0) {
+            cs = 0.0f;
+            sn = 1.0f;
+        } else if (normalized == 180.0) {
+            cs = -1.0f;
+        } else if (normalized == 270.0) {
+            cs = 0.0f;
+            sn = -1.0f;
+        } else {
+            const double radians = normalized * 3.14159265358979323846 / 180.0;
+            cs = static_cast<float>(std::cos(radians));
+            sn = static_cast<float>(std::sin(radians));
+        }
         return {cs, -sn, sn, cs, 0, 0};
     }
 };
@@ -176,7 +194,10 @@ struct Color4B
     uint8_t r = 255, g = 255, b = 255, a = 255;
 
     constexpr Color4B() = default;
-    constexpr Color4B(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) : r(red), g(green), b(blue), a(alpha) {}
+    constexpr Color4B(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha)
+        : r(red), g(green), b(blue), a(alpha)
+    {
+    }
     constexpr Color4B(const Color3B& c, uint8_t alpha) : r(c.r), g(c.g), b(c.b), a(alpha) {}
     constexpr bool operator==(const Color4B& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
 

@@ -1,6 +1,10 @@
 // HTTP GET on one worker thread (libcurl), with connect and total timeouts, TLS peer
 // verification on, and a bounded queue. Completions run on the main thread (through the
 // scheduler's main-thread queue). Tests may replace the transport.
+//
+// A process-wide client, called from the main thread. Only http and https URLs are fetched, and
+// redirects are followed only to those. The worker starts with the first request; shutdown(),
+// also run at process exit, aborts the transfer in flight and joins it before the director goes.
 #pragma once
 
 #include <functional>
@@ -47,7 +51,8 @@ public:
     bool get(const std::string& url, const std::string& tag,
              std::function<void(const HttpResponse&)> onComplete = nullptr);
 
-    // Stops the worker: the request in flight is aborted, queued ones are dropped. Idempotent.
+    // Stops the worker: the request in flight is aborted, queued ones are dropped, and no
+    // completion runs afterwards (not even one already waiting for the next frame). Idempotent.
     void shutdown();
 
     // For tests: performs requests instead of libcurl (still on the worker thread).

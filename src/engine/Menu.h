@@ -8,6 +8,12 @@
 // begins on a visible, enabled item selects it; moving off unselects it; ending on it activates
 // it; a cancelled touch unselects. Its touch handlers are virtual so that extended menus replace
 // the rules.
+//
+// Ownership: items are children of the menu, images are children of their item, both retained
+// by their parent. The menu retains the listener that init() registers, so a derived menu may
+// unregister it (EventDispatcher::removeEventListenersForTarget(menu)) and register its own
+// without leaving a dangling pointer; the destructor unregisters it if it is still registered.
+// The selected item is a plain pointer that the menu forgets when the item is removed from it.
 #pragma once
 
 #include "engine/Node.h"
@@ -25,7 +31,9 @@ class MenuItem : public Node
 public:
     using Callback = std::function<void(Ref* sender)>;
 
+    // Anchors the item at its centre: buttons are laid out by their centres.
     virtual bool initWithCallback(const Callback& callback);
+    // Runs the callback with the item as sender, only while the item is enabled.
     virtual void activate();
     virtual void selected();
     virtual void unselected();
@@ -92,10 +100,17 @@ public:
     virtual void onTouchEnded(Touch* touch, Event* event);
     virtual void onTouchCancelled(Touch* touch, Event* event);
 
+    // An item leaving the menu is no longer the selected one.
+    void removeChild(Node* child, bool cleanup = true) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
+    // A touch in progress ends as cancelled (unselected, not activated).
     void onExit() override;
 
 protected:
     Menu() = default;
+    // The rules before a touch may be claimed: not already tracking one, the menu visible and
+    // enabled, and every ancestor visible.
+    bool canClaimTouch() const;
     // The front-most visible, enabled item whose content rectangle holds the touch, or nullptr.
     virtual MenuItem* getItemForTouch(Touch* touch);
     // The listener registered by init (scene-graph priority, swallowing).

@@ -9,7 +9,12 @@
 //
 // Lifecycle: a node is "running" (on stage) between onEnter and onExit. Its scheduled calls and
 // actions run only while it is running; made or scheduled while off stage, they wait paused until
-// the node enters. cleanup() stops them for good.
+// the node enters. cleanup() stops them for good. onEnter first resumes the node itself and then
+// enters its children; onExit pauses the node and then exits its children, so a child always
+// sees its parent already on (or already off) stage.
+//
+// A node keeps non-owning pointers to the director's scheduler, action manager and event
+// dispatcher, which live until the process ends.
 #pragma once
 
 #include "engine/Geometry.h"
@@ -201,8 +206,15 @@ protected:
     bool _reorderChildDirty = false;
     uint64_t _orderOfArrival = 0;
     bool _running = false;
+    // Set by onEnterTransitionDidFinish, cleared by onExit: children added later get both steps.
+    bool _transitionFinished = false;
+
+    Scheduler* _scheduler = nullptr;
+    ActionManager* _actionManager = nullptr;
+    EventDispatcher* _eventDispatcher = nullptr;
 
 private:
+    bool canAdopt(const Node* child) const;
     void insertChild(Node* child, int localZOrder);
     void detachChild(Node* child, size_t index, bool cleanup);
 };

@@ -1,6 +1,8 @@
 // Named notifications. Posting is synchronous: every observer of the name runs before post
 // returns, in order of registration. Observers added or removed during a post do not disturb it:
-// a removed observer is not called any more, an added one hears from the next post on.
+// a removed observer is not called any more, an added one hears from the next post on. A target
+// observes a name at most once; adding the same (target, name) again is ignored. The posted
+// object is kept alive for the whole post.
 #pragma once
 
 #include <functional>
@@ -29,6 +31,7 @@ public:
 private:
     NotificationCenter() = default;
     struct Observer;
+    void purge();
     std::vector<Observer*> _observers;
     int _posting = 0;
 };

@@ -11,6 +11,8 @@ namespace engine::plist {
 // The root object of the document, or a none value when the text is not a property list.
 Value parse(const std::string& xml);
 // The document text for a root object (usually a map).
+// Equal content always gives the same bytes: keys are sorted, numbers have one shortest form.
 std::string serialize(const Value& root);
+std::string serialize(const ValueMap& root);
 
 } // namespace engine::plist

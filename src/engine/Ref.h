@@ -5,6 +5,7 @@
 // nobody retained by then is destroyed. A parent node retains its children.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>

@@ -3,6 +3,12 @@
 // A target (any pointer, usually a node) owns keyed callbacks: every N seconds (N = 0: every
 // frame), or once after a delay. A target can be paused and resumed as a whole; nodes pause theirs
 // while off stage. Functions queued from other threads run at the start of the next frame.
+//
+// Timing: time accumulates in double precision; a timer fires each time a whole interval has
+// accumulated (several times in one update when dt spans several intervals; the remainder is
+// kept), and receives the interval as its dt. A callback scheduled or replaced during update()
+// first runs in the next update(). The scheduler does not own its targets: a node unschedules
+// itself when it is destroyed.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +16,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -26,9 +34,11 @@ public:
 
     // Runs `callback` every `interval` seconds; scheduling an existing (target, key) again
     // replaces its callback and interval and restarts its timing.
-    void schedule(const Callback& callback, void* target, float interval, bool paused, const std::string& key);
+    void schedule(const Callback& callback, void* target, float interval, bool paused,
+                  const std::string& key);
     // Runs `callback` once after `delay` seconds; ignored while (target, key) is already pending.
-    void scheduleOnce(const Callback& callback, void* target, float delay, bool paused, const std::string& key);
+    void scheduleOnce(const Callback& callback, void* target, float delay, bool paused,
+                      const std::string& key);
     void unschedule(const std::string& key, void* target);
     bool isScheduled(const std::string& key, const void* target) const;
     void unscheduleAllForTarget(void* target);
@@ -50,11 +60,32 @@ public:
 
 private:
     struct Timer;
+    struct TargetEntry;
     struct UpdateEntry;
-    std::vector<std::unique_ptr<Timer>> _timers;
-    std::vector<UpdateEntry> _updates;
-    std::vector<const void*> _pausedTargets;
+    TargetEntry* findEntry(const void* target) const;
+    TargetEntry& entryFor(void* target);
+    Timer* findTimer(const TargetEntry& entry, const std::string& key) const;
+    void addTimer(const Callback& callback, void* target, double interval, bool once, bool paused,
+                  const std::string& key);
+    void runMainThreadFunctions();
+    void runUpdates(float dt);
+    void runTimers(float dt);
+    void purgeRemoved();
+
+    // In order of first scheduling, so firing order is the same on every run.
+    std::vector<std::unique_ptr<TargetEntry>> _targets;
+    std::unordered_map<const void*, TargetEntry*> _targetIndex;
+    // Sorted by priority, then by order of scheduling.
+    std::vector<std::unique_ptr<UpdateEntry>> _updates;
+    std::unordered_map<const void*, UpdateEntry*> _updateIndex;
+    // Reused every frame so that a steady frame allocates nothing.
+    std::vector<UpdateEntry*> _updateScratch;
+    std::vector<std::function<void()>> _mainThreadScratch;
+    std::unordered_set<const void*> _pausedTargets;
+    uint64_t _updateSerial = 0;
+    uint64_t _scheduleOrder = 0;
     bool _updating = false;
+    bool _needsPurge = false;
     std::mutex _mainThreadMutex;
     std::vector<std::function<void()>> _mainThreadFunctions;
 };

@@ -1,9 +1,14 @@
 // A textured quad: from a named frame of a loaded atlas, or from a plain image file. Anchor in
 // the middle; content size = the frame's original (untrimmed) size. Tinted by its displayed
 // colour and opacity.
+//
+// The sprite holds a reference on its frame, the frame one on its texture, so a sprite keeps
+// drawing after its atlas was removed from the frame cache. A trimmed frame is drawn where its
+// offset says inside the original size; a rotated one is turned back upright.
 #pragma once
 
 #include "engine/Node.h"
+#include "engine/Renderer.h"
 
 #include <string>
 
@@ -36,8 +41,10 @@ public:
     // The frame name the sprite was last given (empty for image files).
     const std::string& getSpriteFrameName() const { return _frameName; }
 
-    void setFlippedX(bool flipped) { _flippedX = flipped; }
-    void setFlippedY(bool flipped) { _flippedY = flipped; }
+    void setFlippedX(bool flipped);
+    void setFlippedY(bool flipped);
+    bool isFlippedX() const { return _flippedX; }
+    bool isFlippedY() const { return _flippedY; }
 
     void draw(Renderer* renderer, const AffineTransform& nodeToWorld) override;
 
@@ -47,6 +54,11 @@ protected:
     std::string _frameName;
     bool _flippedX = false;
     bool _flippedY = false;
+
+private:
+    void updateQuad();
+    // The frame's quad in content space, rebuilt only when the frame or a flip changes.
+    Quad _quad;
 };
 
 } // namespace engine

@@ -1,6 +1,12 @@
 // Named frames of texture atlases. An atlas is a property list (a "frames" dict of frame
 // entries with "frame", "offset", "rotated", "sourceSize", and a "metadata" dict naming the
 // texture) plus its image, loaded through the texture cache.
+//
+// A frame's rect is where its pixels lie in the texture, in the frame's own (unrotated)
+// orientation; a rotated frame is stored turned a quarter clockwise, so it covers rect.height x
+// rect.width texture pixels. offset moves the trimmed rect's centre from the centre of the
+// original (untrimmed) size, in points with y up. The cache holds one reference per frame, a
+// frame one on its texture. One process-wide instance, never destroyed.
 #pragma once
 
 #include "engine/Geometry.h"
@@ -8,6 +14,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -26,6 +33,11 @@ public:
     bool isRotated() const { return _rotated; }
     const Vec2& getOffset() const { return _offset; }
     const Size& getOriginalSize() const { return _originalSize; }
+    // Texture coordinates (0 to 1) of a point of the frame given in frame pixels from its
+    // top-left corner, in the frame's own orientation (rotation undone).
+    Vec2 textureCoordinate(float x, float y) const;
+    // Where the trimmed rect lies within the original size, in points with y up.
+    Vec2 getTrimOrigin() const;
 
 private:
     SpriteFrame() = default;

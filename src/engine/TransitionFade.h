@@ -3,8 +3,13 @@
 //
 // Order of events: the new scene enters when the transition starts (its onEnter), the old one
 // gets onExitTransitionDidStart; at the midpoint the old one is hidden; at the end the old scene
-// exits (onExit, without clean-up) and the new one gets onEnterTransitionDidFinish and becomes
-// the running scene.
+// exits (onExit, without clean-up) and is shown again (kept scenes come back visible), and the new
+// one gets onEnterTransitionDidFinish and becomes the running scene.
+//
+// The old scene is the director's running scene at the moment the transition starts (set by the
+// director, so getOutScene() is nullptr before). The transition advances in the scheduler phase
+// of the frame through its own per-frame update; a zero duration ends in the first frame. Scene-
+// graph touch listeners inside either scene do not hear touches while the fade runs.
 #pragma once
 
 #include "engine/Scene.h"
@@ -26,18 +31,26 @@ public:
 
     void onEnter() override;
     void onExit() override;
+    void update(float dt) override;
+    // Draws the old scene during the first half and the new one during the second; the renderer
+    // lays the cover colour over it.
     void visit(Renderer* renderer, const AffineTransform& parentToWorld) override;
+    bool isFinished() const { return _finished; }
 
 private:
+    friend class Director;
     TransitionFade() = default;
     bool initWithDuration(float duration, Scene* scene, const Color3B& color);
+    void setOutScene(Scene* scene);
     void finish();
     float _duration = 0.0f;
-    float _elapsed = 0.0f;
+    double _elapsed = 0.0;
     Scene* _inScene = nullptr;
     Scene* _outScene = nullptr;
     Color3B _color;
     bool _finished = false;
+    bool _outWasVisible = true;
+    bool _outHidden = false;
 };
 
 } // namespace engine

@@ -4,6 +4,11 @@
 // content. Unflushed writes are also saved at the next flush, when the application goes to the
 // background and at a normal exit. A damaged file is moved aside (logged) and the store starts
 // from its defaults.
+//
+// The file holds a property-list dictionary of typed values; a value is read by conversion, so
+// an integer read with getBoolForKey is true when non-zero. The file is read on first use, so
+// the writable directory must be chosen before. One process-wide instance, never destroyed; a
+// flush is registered to run at normal process exit. Main thread only.
 #pragma once
 
 #include "engine/Value.h"
@@ -35,12 +40,17 @@ public:
     // Writes to storage when anything changed since the last flush; returns false on failure.
     bool flush();
     bool hasUnsavedChanges() const { return _dirty; }
+    // The file in use: the one loaded from, or the one that would be.
     std::string getFilePath();
 
 private:
     UserDefault() = default;
     void load();
+    void setValue(const std::string& key, Value value);
+    const Value* find(const std::string& key);
+    void setAside(const std::string& why);
     ValueMap _values;
+    std::string _filePath;
     bool _loaded = false;
     bool _dirty = false;
 };

@@ -1,5 +1,693 @@
 #include "gameplay/SceneVexel.h"
 
+#include "gameplay/BlockUI.h"
+#include "gameplay/BoardUI.h"
+#include "gameplay/GamePlayObserver.h"
+#include "gameplay/ManagerAll.h"
+#include "gameplay/ScoreUI.h"
+#include "gameplay/ThreeBlockUI.h"
+#include "gameplay/TileUI.h"
+#include "services/AdmobUtility.h"
+#include "shell/SoundHelper.h"
+#include "shell/UIHelper.h"
+#include "storage/DataBlockUI.h"
+#include "storage/DataGameStorage.h"
+#include "storage/GameData.h"
+#include "storage/Setting.h"
+#include "storage/UserData.h"
+
+#include "engine/Action.h"
+#include "engine/Boxed.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListener.h"
+#include "engine/LayerColor.h"
+#include "engine/Log.h"
+#include "engine/Touch.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr const char* kTag = "game";
+constexpr const char* kSoundSelectBlock = "Sounds/select_block.mp3";
+constexpr const char* kSoundAddBlock = "Sounds/add_block.wav";
+constexpr const char* kSoundNewThreeBlock = "Sounds/new_three_block.mp3";
+constexpr const char* kSoundAddFail = "Sounds/add_fail.mp3";
+constexpr const char* kSoundGetScore = "Sounds/get_score.mp3";
+constexpr const char* kSoundEndGame = "Sounds/end_game.mp3";
+constexpr engine::Color3B kNightBackground{15, 15, 15};
+constexpr float kStripHeight = 220.0f;
+constexpr float kTopStripBelowTop = 200.0f;
+constexpr int kStripZOrder = 1001;
+
+template <typename T> void appendOnce(std::vector<T*>& list, T* item)
+{
+    if (std::find(list.begin(), list.end(), item) == list.end()) {
+        list.push_back(item);
+    }
+}
+
+BoardCell cellOfTile(const TileUI* tile)
+{
+    return {static_cast<int>(tile->getPosInBoard().x), static_cast<int>(tile->getPosInBoard().y)};
+}
+
+} // namespace
+
 bool SceneVexel::isGameOver = false;
 
-void SceneVexel::saveDataGameOnLocal() {}
+engine::Scene* SceneVexel::createScene()
+{
+    engine::Scene* scene = engine::Scene::create();
+    SceneVexel* layer = create();
+    if (scene == nullptr || layer == nullptr) {
+        engine::log::error(kTag, "the game scene could not be built");
+        return nullptr;
+    }
+    layer->setTag(kMainLayerTag);
+    scene->addChild(layer);
+    return scene;
+}
+
+SceneVexel* SceneVexel::create()
+{
+    auto* layer = new SceneVexel();
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+SceneVexel::~SceneVexel()
+{
+    if (ManagerAll::sceneVexel == this) {
+        ManagerAll::sceneVexel = nullptr;
+    }
+    _clearingTiles.clear();
+    _triggerTiles.clear();
+}
+
+bool SceneVexel::init()
+{
+    if (!SceneInterface::init()) {
+        return false;
+    }
+    initUI();
+    return _board != nullptr && _tray != nullptr && _score != nullptr;
+}
+
+void SceneVexel::onEnter()
+{
+    SceneInterface::onEnter();
+    updateStatusBackground();
+}
+
+void SceneVexel::registerObserverEvent()
+{
+    registerObserver("evt_Change_Mode", [this](engine::Ref* object) { changeMode(object); });
+    registerObserver("evt_Replay_Game", [this](engine::Ref* object) { handlEventRestartGame(object); });
+}
+
+void SceneVexel::initUI()
+{
+    _touchListener = engine::EventListenerTouchOneByOne::create();
+    _touchListener->setSwallowTouches(false);
+    _touchListener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) {
+        return onTouchBegan(touch, event);
+    };
+    _touchListener->onTouchMoved = [this](engine::Touch* touch, engine::Event* event) {
+        onTouchMoved(touch, event);
+    };
+    _touchListener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) {
+        onTouchEnded(touch, event);
+    };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(_touchListener, this);
+
+    initBackground();
+    initScore();
+    if (!initBoardUI() || !initBlocks()) {
+        return;
+    }
+    AdmobUtility::getInstance()->showAdmobBaner();
+    ManagerAll::sceneVexel = this;
+    isGameOver = false;
+
+    const engine::Vec2 raise(0.0f, kLayoutRaise);
+    _board->setPosition(_board->getPosition() + raise);
+    _tray->setPosition(_tray->getPosition() + raise);
+    _score->setPosition(_score->getPosition() + raise);
+
+    if (!Setting::getInstance()->getAlreadySaveBackgroundDayMode()) {
+        schedule([this](float dt) { updateBackgroundDayModeLoaded(dt); }, 2.0f,
+                 "updateBackgroundDayModeLoaded");
+    }
+    SoundHelper::playBackground();
+}
+
+void SceneVexel::initBackground()
+{
+    const engine::Size& visible = uiHelper->visibleSize;
+    const engine::Color4B remote(backgroundColour(false), 255);
+    _background = engine::LayerColor::create(remote, visible.width, visible.height);
+    _bottomStrip = engine::LayerColor::create(remote, visible.width, kStripHeight);
+    _topStrip = engine::LayerColor::create(remote, visible.width, kStripHeight);
+    if (_background == nullptr || _bottomStrip == nullptr || _topStrip == nullptr) {
+        engine::log::error(kTag, "could not make the background layers");
+        return;
+    }
+    addChild(_background);
+    _bottomStrip->setColor(kNightBackground);
+    _bottomStrip->setVisible(false);
+    addChild(_bottomStrip, kStripZOrder);
+    _topStrip->setColor(kNightBackground);
+    _topStrip->setPosition(0.0f, visible.height - kTopStripBelowTop);
+    _topStrip->setVisible(false);
+    addChild(_topStrip, kStripZOrder);
+    if (Setting::getInstance()->isNightMode()) {
+        _background->setColor(kNightBackground);
+    }
+}
+
+void SceneVexel::initScore()
+{
+    _score = ScoreUI::create(engine::Size::ZERO);
+    if (_score == nullptr) {
+        engine::log::error(kTag, "could not make the score display");
+        return;
+    }
+    _score->setPosition(uiHelper->center + engine::Vec2(0.0f, kScoreOffsetY));
+    _score->updateColorScore(Setting::getInstance()->isNightMode());
+    addChild(_score);
+}
+
+bool SceneVexel::loadSnapshot(bool tilesFirst)
+{
+    if (GameData::getInstance()->getUserData()->getSavedCurrentScore() < 1) {
+        return false;
+    }
+    DataGameStorage* storage = DataGameStorage::getInstance();
+    if (tilesFirst) {
+        return storage->loadDataTileUpFromFile() && storage->loadDataBlockUIFromFile();
+    }
+    return storage->loadDataBlockUIFromFile() && storage->loadDataTileUpFromFile();
+}
+
+bool SceneVexel::initBoardUI()
+{
+    _board = BoardUI::create(engine::Size(BoardUI::kSide, BoardUI::kSide));
+    if (_board == nullptr) {
+        engine::log::error(kTag, "could not make the board");
+        return false;
+    }
+    _board->setPosition(uiHelper->center);
+    addChild(_board);
+    if (loadSnapshot(true)) {
+        _board->loadStateAllTiles(DataGameStorage::getInstance()->getTiles());
+    }
+    return true;
+}
+
+bool SceneVexel::initBlocks()
+{
+    _tray = ThreeBlockUI::create();
+    if (_tray == nullptr) {
+        engine::log::error(kTag, "could not make the tray");
+        return false;
+    }
+    _tray->setPosition(uiHelper->center + engine::Vec2(0.0f, kTrayOffsetY));
+    addChild(_tray);
+    if (loadSnapshot(false)) {
+        _tray->loadkStateAllBlocks(DataGameStorage::getInstance()->getBlocks());
+        if (_score != nullptr) {
+            _score->setScore(GameData::getInstance()->getUserData()->getSavedCurrentScore());
+        }
+        reportOffer(true);
+    } else {
+        _tray->resetUI();
+        reportOffer(false);
+        resetBlocksAnimation();
+        AdmobUtility::getInstance()->setCountRewardedVideoShown(0);
+    }
+    return true;
+}
+
+engine::Color3B SceneVexel::backgroundColour(bool night) const
+{
+    return night ? kNightBackground : Setting::getInstance()->getConorRemoteConfig();
+}
+
+engine::Rect SceneVexel::getBoardRect() const
+{
+    const engine::Vec2 half(BoardUI::kSide / 2, BoardUI::kSide / 2);
+    return engine::Rect(_board->getPosition() - half, engine::Size(BoardUI::kSide, BoardUI::kSide));
+}
+
+// ---- touches --------------------------------------------------------------------------------
+
+bool SceneVexel::onTouchBegan(engine::Touch* touch, engine::Event*)
+{
+    _moved = false;
+    // While lines clear, the wave must end before the next drop starts another one; a game that
+    // is over takes no more drops.
+    if (_tray->canDetectBlock() && !isClearing() && !isGameOver) {
+        const engine::Vec2 p = _tray->convertToNodeSpace(touch->getLocation());
+        for (BlockUI* block : _tray->getBlockList()) {
+            if (!block->getRectUI().containsPoint(p)) {
+                continue;
+            }
+            _tray->setCurBlockSelected(block);
+            // A block caught while it flies in follows the finger from now on.
+            block->stopAllActionsByTag(kDealActionTag);
+            block->setPosition(p.x, p.y + block->getDistanceEnd() + kLiftAboveFinger);
+            block->zoomOutAnimation();
+            if (Setting::getInstance()->getPlaySoundSelectBlock()) {
+                SoundHelper::playEffect(kSoundSelectBlock);
+            }
+            break;
+        }
+    }
+    if (BlockUI* current = _tray->getCurBlockSelected()) {
+        _tray->arrangeOrderBlocksFollowBy(current);
+    }
+    return true;
+}
+
+void SceneVexel::onTouchMoved(engine::Touch* touch, engine::Event*)
+{
+    if (touch->getLocation().distance(touch->getStartLocation()) >= kMinimumTravel) {
+        _moved = true;
+    }
+    if (BlockUI* current = _tray->getCurBlockSelected()) {
+        const engine::Vec2 p = _tray->convertToNodeSpace(touch->getLocation());
+        current->setPosition(p.x, p.y + current->getDistanceEnd() + kLiftAboveFinger);
+    }
+}
+
+void SceneVexel::onTouchEnded(engine::Touch*, engine::Event*)
+{
+    BlockUI* current = _tray->getCurBlockSelected();
+    if (current == nullptr) {
+        return;
+    }
+    bool fits = true;
+    for (TileUI* tile : current->getTileList()) {
+        if (!isTileAvailable(tile)) {
+            fits = false;
+            break;
+        }
+    }
+    // A block still held from a cancelled touch cannot land in a game that is over or on a
+    // wave that has not ended.
+    if (fits && _moved && !isGameOver && !isClearing()) {
+        SoundHelper::playEffect(kSoundAddBlock);
+        for (TileUI* tile : current->getTileList()) {
+            const BoardCell cell = cellOfTile(tile);
+            const int index = BoardGrid::indexOf(cell);
+            _board->ve1TileTaiViTri(index, tile->getPosInBoard(), current->getColor());
+            _board->setAvailableAtIndex(index, false);
+        }
+        handleCalculatorScore(current);
+        _tray->koXaiBlockNayNua(current);
+        _tray->setCurBlockSelected(nullptr);
+        if (_tray->getBlockList().empty()) {
+            _tray->resetUI();
+            SoundHelper::playEffect(kSoundNewThreeBlock);
+            reportOffer(false);
+        }
+        if (!isPlayNext(false) && _clearingTiles.empty()) {
+            delayShowPopupEndGame();
+        }
+        if (_tray->getBlockList().size() == ThreeBlockUI::kBlocksPerDeal) {
+            resetBlocksAnimation();
+        }
+        return;
+    }
+    _tray->revertPositionAnimation();
+    current->zoomInAnimation();
+    _tray->setCurBlockSelected(nullptr);
+    SoundHelper::playEffect(kSoundAddFail);
+}
+
+bool SceneVexel::isTileOutBoard(TileUI* tile)
+{
+    const engine::Vec2 q = convertToNodeSpace(tile->getProbePoint());
+    return !getBoardRect().containsPoint(q);
+}
+
+bool SceneVexel::isTileAvailable(TileUI* tile)
+{
+    if (isTileOutBoard(tile)) {
+        return false;
+    }
+    const engine::Vec2 q = tile->getProbePoint();
+    const std::optional<BoardCell> cell = BoardGrid::cellAt(_board->convertToNodeSpace(q));
+    if (!cell) {
+        return false;
+    }
+    const int index = BoardGrid::indexOf(*cell);
+    if (!_board->isAvailableAtIndex(index)) {
+        return false;
+    }
+    TileUI* background = _board->getTileBackgroundList()[static_cast<size_t>(index)];
+    if (!background->getWorldBoundingBox().containsPoint(q)) {
+        return false;
+    }
+    tile->setPosInBoardTemp(background->getPosInBoard());
+    return true;
+}
+
+// ---- scoring and clearing -------------------------------------------------------------------
+
+void SceneVexel::handleCalculatorScore(BlockUI* block)
+{
+    int lines = 0;
+    _triggerTiles.clear();
+    DropReport report;
+    const BoardGrid& grid = _board->getGrid();
+    for (const TileUI* tile : block->getTileList()) {
+        report.cells.push_back(cellOfTile(tile));
+    }
+    // Rows and columns are each looked at once, from the first tile that lies on them.
+    std::vector<int> rowsSeen;
+    std::vector<int> columnsSeen;
+    std::vector<int> rowsDone;
+    std::vector<int> columnsDone;
+    for (TileUI* tile : block->getTileList()) {
+        const BoardCell cell = cellOfTile(tile);
+        if (std::find(rowsSeen.begin(), rowsSeen.end(), cell.y) == rowsSeen.end()) {
+            rowsSeen.push_back(cell.y);
+            if (grid.isRowFull(cell.y)) {
+                tile->setHasRowClear(true);
+                ++lines;
+                rowsDone.push_back(cell.y);
+                appendOnce(_triggerTiles, tile);
+            }
+        }
+        if (std::find(columnsSeen.begin(), columnsSeen.end(), cell.x) == columnsSeen.end()) {
+            columnsSeen.push_back(cell.x);
+            if (grid.isColumnFull(cell.x)) {
+                tile->setHasColClear(true);
+                ++lines;
+                columnsDone.push_back(cell.x);
+                appendOnce(_triggerTiles, tile);
+            }
+        }
+    }
+    const int points = block->getCountTileList() + 10 * lines * (lines + 1) / 2;
+    _score->updateScore(points);
+    if (_observer != nullptr) {
+        report.block = {block->getBlockType(), block->getRotation(), block->getColor()};
+        report.rows = rowsDone;
+        report.columns = columnsDone;
+        report.points = points;
+        report.scoreAfter = _score->getScore();
+        _observer->onDrop(report);
+    }
+    clearFullTile();
+}
+
+void SceneVexel::scheduleVanish(TileUI* tile, float delay)
+{
+    // A tile on a completed row and a completed column comes here twice: the later pass wins.
+    tile->stopAllActions();
+    tile->runAction(
+        engine::Sequence::create({engine::DelayTime::create(delay), tile->createHideAnimation()}));
+    appendOnce(_clearingTiles, tile);
+}
+
+void SceneVexel::scheduleCell(int x, int y, float& delay)
+{
+    for (TileUI* tile : _board->getTileListInBoard()) {
+        const BoardCell cell = cellOfTile(tile);
+        if (cell.x == x && cell.y == y) {
+            scheduleVanish(tile, delay);
+            delay += kWaveStep;
+        }
+    }
+}
+
+void SceneVexel::clearFullTile()
+{
+    _clearingTiles.clear();
+    _clearedCount = 0;
+    if (_triggerTiles.empty()) {
+        return;
+    }
+    SoundHelper::playEffect(kSoundGetScore);
+    for (TileUI* trigger : _triggerTiles) {
+        _tray->setDetectBlock(false);
+        const BoardCell cell = cellOfTile(trigger);
+        // The wave of a line starts on its cell of the diagonal and runs outward both ways.
+        if (trigger->getHasColClear() && cell.x >= 0 && cell.x < BoardGrid::kSide) {
+            const int c = cell.x;
+            float delay = 0.0f;
+            for (int r = c; r < BoardGrid::kSide; ++r) {
+                scheduleCell(c, r, delay);
+            }
+            if (c >= 1) {
+                delay = 0.0f;
+                for (int r = c - 1; r >= 0; --r) {
+                    scheduleCell(c, r, delay);
+                }
+            }
+        }
+        if (trigger->getHasRowClear() && cell.y >= 0 && cell.y < BoardGrid::kSide) {
+            const int r = cell.y;
+            float delay = 0.0f;
+            for (int k = r; k < BoardGrid::kSide; ++k) {
+                scheduleCell(k, r, delay);
+            }
+            if (r >= 1) {
+                delay = 0.0f;
+                for (int k = r - 1; k >= 0; --k) {
+                    scheduleCell(k, r, delay);
+                }
+            }
+        }
+    }
+}
+
+void SceneVexel::handlAfterEffectClearDone(TileUI*)
+{
+    ++_clearedCount;
+    if (_clearedCount != static_cast<int>(_clearingTiles.size())) {
+        return;
+    }
+    finishClearing();
+}
+
+void SceneVexel::finishClearing()
+{
+    std::vector<BoardCell> freed;
+    for (TileUI* tile : _clearingTiles) {
+        const BoardCell cell = cellOfTile(tile);
+        _board->removeTileFormBoard(tile);
+        _board->setAvailableAtIndex(BoardGrid::indexOf(cell), true);
+        freed.push_back(cell);
+    }
+    _clearingTiles.clear();
+    _triggerTiles.clear();
+    _tray->setDetectBlock(true);
+    if (_observer != nullptr) {
+        _observer->onCleared(freed);
+    }
+    if (!isPlayNext(false)) {
+        delayShowPopupEndGame();
+    }
+}
+
+// ---- fit search, end of the game, dealing ---------------------------------------------------
+
+bool SceneVexel::isPlayNext(bool keep)
+{
+    const engine::Vec2 halfCell(BoardGrid::kCellSize / 2, BoardGrid::kCellSize / 2);
+    const std::vector<TileUI*>& backgrounds = _board->getTileBackgroundList();
+    for (BlockUI* block : _tray->getBlockList()) {
+        TileUI* first = block->getTileAtIndex(0);
+        if (first == nullptr) {
+            continue;
+        }
+        const engine::Vec2 remembered = block->getPosition();
+        // Every probe, the first included, is taken at full size: at the tray scale the first
+        // tile's offset is shrunk and the first probe would land on some other placement, never
+        // testing the one where the block's far corner lies on cell 0.
+        block->setScale(BlockUI::kZoomedOutScale);
+        for (TileUI* background : backgrounds) {
+            const engine::Vec2 target = background->getWorldBoundingBox().origin + halfCell;
+            const engine::Vec2 f = first->getWorldBoundingBox().origin + halfCell;
+            const engine::Vec2 blockInWorld = _tray->convertToWorldSpace(block->getPosition());
+            block->setPosition(_tray->convertToNodeSpace(target + (f - blockInWorld)));
+            block->setScale(BlockUI::kZoomedOutScale);
+            bool fits = true;
+            for (TileUI* tile : block->getTileList()) {
+                if (!isTileAvailable(tile)) {
+                    fits = false;
+                    break;
+                }
+            }
+            if (fits) {
+                if (!keep) {
+                    block->setPosition(remembered);
+                    block->setScale(BlockUI::kZoomedInScale);
+                }
+                return true;
+            }
+        }
+        if (!keep) {
+            block->setPosition(remembered);
+            block->setScale(BlockUI::kZoomedInScale);
+        }
+    }
+    return false;
+}
+
+void SceneVexel::delayShowPopupEndGame()
+{
+    isGameOver = true;
+    engine::log::info(kTag, "hhh game over: no block on offer fits the board, score %i", _score->getScore());
+    if (_observer != nullptr) {
+        _observer->onGameOver(offeredBlocks());
+    }
+    // The end-game panel discards the snapshot when it is made and sounds the end; until it
+    // exists the scene does both, so a finished game is never restored at the next launch.
+    runAction(
+        engine::Sequence::create({engine::DelayTime::create(kEndGameDelay), engine::CallFunc::create([] {
+                                      DataGameStorage::getInstance()->clearLocal();
+                                      SoundHelper::playEffect(kSoundEndGame);
+                                  })}));
+}
+
+void SceneVexel::resetBlocksAnimation()
+{
+    _tray->setDetectBlock(false);
+    setVisible(true);
+    const std::vector<BlockUI*>& blocks = _tray->getBlockList();
+    const float offscreen = uiHelper->visibleSize.width / 2 + kDealOffsetX;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        BlockUI* block = blocks[i];
+        const engine::Vec2 home = block->getMyInitDraggingPos();
+        block->stopAllActions();
+        block->setScale(BlockUI::kZoomedInScale);
+        block->setPosition(home + engine::Vec2(offscreen, 0.0f));
+        auto* fly = engine::Spawn::create(
+            {engine::EaseExponentialOut::create(engine::MoveTo::create(kDealDuration, home)),
+             engine::FadeTo::create(kDealDuration, 255)});
+        auto* arrived = engine::CallFunc::create([this, i] {
+            if (i + 1 == _tray->getBlockList().size()) {
+                _tray->setDetectBlock(true);
+            }
+        });
+        engine::Action* deal = engine::Sequence::create(
+            {engine::DelayTime::create(kDealDelayStep * static_cast<float>(i)), fly, arrived});
+        deal->setTag(kDealActionTag);
+        block->runAction(deal);
+    }
+}
+
+void SceneVexel::freeAllTile()
+{
+    const std::vector<TileUI*> tiles = _board->getTileListInBoard();
+    for (TileUI* tile : tiles) {
+        _board->setAvailableAtIndex(BoardGrid::indexOf(cellOfTile(tile)), true);
+    }
+    for (TileUI* tile : tiles) {
+        tile->stopAllActions();
+        _board->removeTileFormBoard(tile);
+    }
+    SoundHelper::playBackground();
+}
+
+void SceneVexel::handlEventRestartGame(engine::Ref*)
+{
+    _clearingTiles.clear();
+    _triggerTiles.clear();
+    _clearedCount = 0;
+    freeAllTile();
+    _tray->resetUI();
+    reportOffer(false);
+    resetBlocksAnimation();
+    _score->autoUpdateHighScore();
+    _score->setScore(0);
+    _score->updateScore(0);
+    isGameOver = false;
+}
+
+// ---- saving, night mode ---------------------------------------------------------------------
+
+void SceneVexel::saveDataGameOnLocal()
+{
+    if (isGameOver) {
+        return;
+    }
+    _tray->savekStateAllBlocks();
+    // Tiles of a wave still running are as good as gone: saving them would bring back full lines
+    // that no drop can clear any more.
+    _board->saveStateAllTiles(_clearingTiles);
+}
+
+void SceneVexel::updateStatusBackground()
+{
+    const bool night = Setting::getInstance()->isNightMode();
+    if (_background != nullptr) {
+        _background->setColor(backgroundColour(night));
+    }
+    if (_score != nullptr) {
+        _score->updateColorScore(night);
+    }
+    if (_board != nullptr) {
+        _board->updateBackgroundWithNight();
+    }
+}
+
+void SceneVexel::changeMode(engine::Ref* object)
+{
+    const auto* boxed = dynamic_cast<engine::Bool*>(object);
+    if (boxed == nullptr) {
+        engine::log::warn(kTag, "evt_Change_Mode without its boolean; night mode left as it is");
+        return;
+    }
+    const bool night = boxed->getValue();
+    if (_background != nullptr) {
+        _background->setColor(backgroundColour(night));
+    }
+    _score->updateColorScore(night);
+    _board->updateBackgroundWithNight();
+}
+
+void SceneVexel::updateBackgroundDayModeLoaded(float)
+{
+    if (!Setting::getInstance()->getAlreadySaveBackgroundDayMode()) {
+        return;
+    }
+    unschedule("updateBackgroundDayModeLoaded");
+    _board->updateBackgroundWithNight();
+}
+
+std::vector<OfferedBlock> SceneVexel::offeredBlocks() const
+{
+    std::vector<OfferedBlock> blocks;
+    for (const BlockUI* block : _tray->getBlockList()) {
+        blocks.push_back({block->getBlockType(), block->getRotation(), block->getColor()});
+    }
+    return blocks;
+}
+
+void SceneVexel::setPlayObserver(GamePlayObserver* observer)
+{
+    _observer = observer;
+    if (_observer != nullptr && _tray != nullptr) {
+        _observer->onOffer(offeredBlocks(), _offerRestored);
+    }
+}
+
+void SceneVexel::reportOffer(bool restored)
+{
+    _offerRestored = restored;
+    if (_observer != nullptr) {
+        _observer->onOffer(offeredBlocks(), restored);
+    }
+}

@@ -1,0 +1,57 @@
+// Library load and unload: the JVM calls these once around the library's life. Loading keeps
+// the JVM, caches the host classes from the loading thread's class loader (the only one that
+// sees them) and sends the game's host calls through JNI; unloading goes back to no host.
+#include "platform/HostBridge.h"
+#include "platform/JniHostBridge.h"
+
+#include "engine/Log.h"
+
+#include <jni.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The host classes of the package com.vexel.game: the activity the game calls, and the three
+// classes whose natives this library exports.
+const std::vector<std::string>& hostClasses()
+{
+    static const std::vector<std::string> classes = {
+        platform::kHostActivityClass,
+        "com/vexel/game/CallCPlus",
+        "com/vexel/game/UnityAdsJNI",
+        "com/vexel/game/LeaderBoard",
+    };
+    return classes;
+}
+
+// The JVM this library was loaded into. A library that links against libvexel.so and has no
+// JNI_OnLoad of its own gets this one run again when it loads (the JVM looks the symbol up
+// through the library's dependencies); the classes are cached and the bridge installed once.
+JavaVM* g_loadedInto = nullptr;
+
+} // namespace
+
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*)
+{
+    if (vm == g_loadedInto) {
+        return JNI_VERSION_1_6;
+    }
+    JNIEnv* env = nullptr;
+    if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) {
+        engine::log::error("host", "JNI 1.6 is not available; the library cannot load");
+        return JNI_ERR;
+    }
+    platform::setHostBridge(std::make_unique<platform::JniHostBridge>(vm, env, hostClasses()));
+    g_loadedInto = vm;
+    engine::log::info("host", "library loaded; host calls go to %s", platform::kHostActivityClass);
+    return JNI_VERSION_1_6;
+}
+
+extern "C" JNIEXPORT void JNICALL JNI_OnUnload(JavaVM*, void*)
+{
+    g_loadedInto = nullptr;
+    platform::setHostBridge(std::make_unique<platform::NoHostBridge>());
+}

@@ -1,0 +1,237 @@
+#include "engine/ActionManager.h"
+
+#include "engine/Action.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+struct Entry
+{
+    Action* action = nullptr;
+    uint64_t addedInUpdate = 0;
+    bool removed = false;
+};
+
+} // namespace
+
+struct ActionManager::Element
+{
+    Node* target = nullptr;
+    bool paused = false;
+    std::vector<Entry> actions;
+};
+
+ActionManager::ActionManager() = default;
+
+ActionManager::~ActionManager()
+{
+    for (auto& element : _elements) {
+        for (Entry& entry : element->actions) {
+            entry.action->release();
+        }
+        element->target->release();
+    }
+}
+
+ActionManager::Element* ActionManager::findElement(const Node* target) const
+{
+    const auto it = _index.find(target);
+    return it == _index.end() ? nullptr : it->second;
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused)
+{
+    if (!action || !target) {
+        log::warn("actions", "addAction without an action or a target ignored");
+        return;
+    }
+    if (action->getTarget()) {
+        log::error("actions", "addAction: the action is already running on a node");
+        return;
+    }
+    Element* element = findElement(target);
+    if (!element) {
+        auto created = std::make_unique<Element>();
+        created->target = target;
+        created->paused = paused;
+        target->retain();
+        element = created.get();
+        _index[target] = element;
+        _elements.push_back(std::move(created));
+    } else if (paused) {
+        element->paused = true;
+    }
+    action->retain();
+    element->actions.push_back(Entry{action, _updating ? _updateSerial : 0, false});
+    action->startWithTarget(target);
+}
+
+void ActionManager::detachEntry(Element& element, size_t index)
+{
+    Entry& entry = element.actions[index];
+    if (entry.removed) {
+        return;
+    }
+    entry.removed = true;
+    _needsPurge = true;
+    Action* action = entry.action;
+    if (action->getTarget()) {
+        action->stop();
+    }
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target)
+{
+    if (Element* element = findElement(target)) {
+        for (size_t i = 0; i < element->actions.size(); ++i) {
+            detachEntry(*element, i);
+        }
+    }
+}
+
+void ActionManager::removeAction(Action* action)
+{
+    if (!action) {
+        return;
+    }
+    Element* element = findElement(action->getTarget());
+    if (!element) {
+        return;
+    }
+    for (size_t i = 0; i < element->actions.size(); ++i) {
+        if (element->actions[i].action == action && !element->actions[i].removed) {
+            detachEntry(*element, i);
+            return;
+        }
+    }
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target)
+{
+    if (Element* element = findElement(target)) {
+        for (size_t i = 0; i < element->actions.size(); ++i) {
+            const Entry& entry = element->actions[i];
+            if (!entry.removed && entry.action->getTag() == tag) {
+                detachEntry(*element, i);
+                return;
+            }
+        }
+    }
+}
+
+void ActionManager::removeAllActionsByTag(int tag, Node* target)
+{
+    if (Element* element = findElement(target)) {
+        for (size_t i = 0; i < element->actions.size(); ++i) {
+            const Entry& entry = element->actions[i];
+            if (!entry.removed && entry.action->getTag() == tag) {
+                detachEntry(*element, i);
+            }
+        }
+    }
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const
+{
+    if (const Element* element = findElement(target)) {
+        for (const Entry& entry : element->actions) {
+            if (!entry.removed && entry.action->getTag() == tag) {
+                return entry.action;
+            }
+        }
+    }
+    return nullptr;
+}
+
+size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const
+{
+    const Element* element = findElement(target);
+    if (!element) {
+        return 0;
+    }
+    return static_cast<size_t>(std::count_if(element->actions.begin(), element->actions.end(),
+                                             [](const Entry& e) { return !e.removed; }));
+}
+
+void ActionManager::pauseTarget(Node* target)
+{
+    if (Element* element = findElement(target)) {
+        element->paused = true;
+    }
+}
+
+void ActionManager::resumeTarget(Node* target)
+{
+    if (Element* element = findElement(target)) {
+        element->paused = false;
+    }
+}
+
+void ActionManager::update(float dt)
+{
+    if (_updating) {
+        log::error("actions", "update() called from inside an action; ignored");
+        return;
+    }
+    if (!(dt >= 0.0f)) {
+        log::warn("actions", "negative frame time %f treated as 0", static_cast<double>(dt));
+        dt = 0.0f;
+    }
+    _updating = true;
+    ++_updateSerial;
+    // Indices, not iterators: actions may run new actions (on new targets too) while we walk.
+    for (size_t i = 0; i < _elements.size(); ++i) {
+        Element* element = _elements[i].get();
+        for (size_t j = 0; j < element->actions.size() && !element->paused; ++j) {
+            if (element->actions[j].removed || element->actions[j].addedInUpdate == _updateSerial) {
+                continue;
+            }
+            Action* action = element->actions[j].action;
+            action->step(dt);
+            if (!element->actions[j].removed && action->isDone()) {
+                detachEntry(*element, j);
+            }
+        }
+    }
+    _updating = false;
+    purge();
+}
+
+void ActionManager::purge()
+{
+    if (!_needsPurge || _updating) {
+        return;
+    }
+    _needsPurge = false;
+    // Released only after the lists are consistent again: a released action may own the last
+    // reference to something whose destructor stops more actions.
+    std::vector<Ref*> toRelease;
+    for (auto& element : _elements) {
+        auto& actions = element->actions;
+        for (const Entry& entry : actions) {
+            if (entry.removed) {
+                toRelease.push_back(entry.action);
+            }
+        }
+        actions.erase(
+            std::remove_if(actions.begin(), actions.end(), [](const Entry& e) { return e.removed; }),
+            actions.end());
+        if (actions.empty()) {
+            _index.erase(element->target);
+            // Dropped at the end of the frame, never in the middle of the target's own code.
+            element->target->autorelease();
+            element.reset();
+        }
+    }
+    _elements.erase(std::remove(_elements.begin(), _elements.end(), nullptr), _elements.end());
+    for (Ref* object : toRelease) {
+        object->release();
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,401 @@
+#include "engine/FileUtils.h"
+
+#include "engine/Log.h"
+#include "engine/Plist.h"
+
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h> // Required for: open()
+#include <pwd.h> // Required for: getpwuid(), the home directory when $HOME is unset
+#include <signal.h> // Required for: kill(pid, 0), telling a live writer from a crashed one
+#include <sys/stat.h> // Required for: fstat(), the mode of a file being replaced
+#include <unistd.h> // Required for: read(), write(), fsync(), close(), getpid()
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kTag = "files";
+// "<target>.tmp-<pid>-<n>": the pid tells a crashed writer's leftovers from a live one's.
+constexpr const char* kTemporaryMarker = ".tmp-";
+
+// Owns one POSIX file descriptor.
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd) : _fd(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor()
+    {
+        if (_fd >= 0) {
+            ::close(_fd);
+        }
+    }
+
+    int get() const { return _fd; }
+    bool isOpen() const { return _fd >= 0; }
+    // Closes now so that the caller sees a late write error; false when closing fails.
+    bool close()
+    {
+        const int fd = _fd;
+        _fd = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int _fd;
+};
+
+std::string withTrailingSlash(std::string path)
+{
+    if (path.empty() || path.back() != '/') {
+        path += '/';
+    }
+    return path;
+}
+
+std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+std::string absolutePath(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
+bool isDirectory(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
+std::string homeDirectory()
+{
+    std::string home = environment("HOME");
+    if (home.empty()) {
+        if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr) {
+            home = entry->pw_dir;
+        }
+    }
+    return home;
+}
+
+std::string defaultWritablePath()
+{
+    if (std::string dir = environment("VEXEL_DATA_DIR"); !dir.empty()) {
+        return dir;
+    }
+    // The XDG rules ignore a relative $XDG_DATA_HOME.
+    if (std::string xdg = environment("XDG_DATA_HOME"); !xdg.empty() && xdg.front() == '/') {
+        return withTrailingSlash(xdg) + "vexel/";
+    }
+    if (std::string home = homeDirectory(); !home.empty()) {
+        return withTrailingSlash(home) + ".local/share/vexel/";
+    }
+    log::warn(kTag, "no home directory; keeping data in ./vexel-data/");
+    return "vexel-data/";
+}
+
+std::string executableDirectory()
+{
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : withTrailingSlash(exe.parent_path().string());
+}
+
+std::string defaultResourceRoot()
+{
+    if (std::string dir = environment("VEXEL_RESOURCE_DIR"); !dir.empty()) {
+        return withTrailingSlash(absolutePath(dir));
+    }
+    if (const std::string exeDir = executableDirectory();
+        !exeDir.empty() && isDirectory(exeDir + "resources")) {
+        return exeDir + "resources/";
+    }
+#ifdef VEXEL_BUILD_RESOURCE_DIR
+    return withTrailingSlash(VEXEL_BUILD_RESOURCE_DIR);
+#else
+    return withTrailingSlash(absolutePath("resources"));
+#endif
+}
+
+bool writeAll(int fd, const std::string& text)
+{
+    const char* data = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+std::string directoryOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The rename is only durable once the directory entry itself is on disk.
+void syncDirectory(const std::string& dir)
+{
+    FileDescriptor fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.isOpen() || ::fsync(fd.get()) != 0) {
+        // Some file systems cannot sync a directory; the new content is in place all the same.
+        log::debug(kTag, "could not sync directory %s: %s", dir.c_str(), std::strerror(errno));
+    }
+}
+
+bool isLiveProcess(pid_t pid)
+{
+    return pid > 0 && (::kill(pid, 0) == 0 || errno != ESRCH);
+}
+
+} // namespace
+
+FileUtils* FileUtils::getInstance()
+{
+    // Never destroyed: the settings store still writes through it from its exit handler.
+    static FileUtils* instance = new FileUtils();
+    return instance;
+}
+
+std::string FileUtils::getWritablePath()
+{
+    if (_writablePath.empty()) {
+        _writablePath = withTrailingSlash(absolutePath(defaultWritablePath()));
+        std::error_code error;
+        std::filesystem::create_directories(_writablePath, error);
+        if (error) {
+            log::warn(kTag, "cannot create the data directory %s: %s", _writablePath.c_str(),
+                      error.message().c_str());
+        }
+    }
+    return _writablePath;
+}
+
+void FileUtils::setWritablePath(const std::string& path)
+{
+    // Empty goes back to the default, found again at the next request.
+    _writablePath.clear();
+    if (path.empty()) {
+        return;
+    }
+    _writablePath = withTrailingSlash(absolutePath(path));
+    std::error_code error;
+    std::filesystem::create_directories(_writablePath, error);
+    if (error) {
+        log::warn(kTag, "cannot create the data directory %s: %s", _writablePath.c_str(),
+                  error.message().c_str());
+    }
+}
+
+const std::string& FileUtils::getResourceRoot()
+{
+    if (_resourceRoot.empty()) {
+        _resourceRoot = defaultResourceRoot();
+    }
+    return _resourceRoot;
+}
+
+void FileUtils::setResourceRoot(const std::string& path)
+{
+    _resourceRoot = path.empty() ? std::string() : withTrailingSlash(absolutePath(path));
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name)
+{
+    if (name.empty() || name.front() == '/') {
+        return name;
+    }
+    return getResourceRoot() + name;
+}
+
+bool FileUtils::isFileExist(const std::string& path)
+{
+    if (path.empty()) {
+        return false;
+    }
+    std::error_code error;
+    return std::filesystem::is_regular_file(fullPathForFilename(path), error);
+}
+
+std::string FileUtils::getStringFromFile(const std::string& path)
+{
+    const std::vector<uint8_t> data = getDataFromFile(path);
+    return std::string(data.begin(), data.end());
+}
+
+std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& path)
+{
+    std::vector<uint8_t> data;
+    if (path.empty()) {
+        return data;
+    }
+    const std::string fullPath = fullPathForFilename(path);
+    FileDescriptor fd(::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.isOpen()) {
+        return data;
+    }
+    struct stat info = {};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return data;
+    }
+    data.reserve(static_cast<size_t>(info.st_size));
+    uint8_t buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer, sizeof(buffer));
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            log::warn(kTag, "cannot read %s: %s", fullPath.c_str(), std::strerror(errno));
+            return {};
+        }
+        if (got == 0) {
+            break;
+        }
+        data.insert(data.end(), buffer, buffer + got);
+    }
+    return data;
+}
+
+bool FileUtils::writeStringToFile(const std::string& text, const std::string& path)
+{
+    if (path.empty()) {
+        log::warn(kTag, "cannot write a file without a name");
+        return false;
+    }
+    static std::atomic<unsigned> counter{0};
+    const std::string temporary =
+        path + kTemporaryMarker + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+
+    // A replaced file keeps its permissions, as an in-place write would have.
+    mode_t mode = 0666;
+    struct stat existing = {};
+    const bool replacing = ::stat(path.c_str(), &existing) == 0;
+    if (replacing) {
+        mode = existing.st_mode & 07777;
+    }
+
+    FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
+    if (!fd.isOpen()) {
+        log::warn(kTag, "cannot write %s: %s", temporary.c_str(), std::strerror(errno));
+        return false;
+    }
+    if (replacing) {
+        ::fchmod(fd.get(), mode);
+    }
+    if (!writeAll(fd.get(), text) || ::fsync(fd.get()) != 0 || !fd.close()) {
+        log::warn(kTag, "cannot write %s: %s", temporary.c_str(), std::strerror(errno));
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        log::warn(kTag, "cannot replace %s: %s", path.c_str(), std::strerror(errno));
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    syncDirectory(directoryOf(path));
+    return true;
+}
+
+bool FileUtils::removeFile(const std::string& path)
+{
+    return !path.empty() && ::unlink(path.c_str()) == 0;
+}
+
+std::string FileUtils::getFileExtension(const std::string& path) const
+{
+    std::string extension = std::filesystem::path(path).extension().string();
+    if (extension == ".") {
+        return std::string();
+    }
+    for (char& c : extension) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return extension;
+}
+
+ValueMap FileUtils::getValueMapFromFile(const std::string& path)
+{
+    const std::string text = getStringFromFile(path);
+    if (text.empty()) {
+        return ValueMap();
+    }
+    Value root = plist::parse(text);
+    if (root.getType() != Value::Type::Map) {
+        log::warn(kTag, "%s is not a property list holding a dictionary", fullPathForFilename(path).c_str());
+        return ValueMap();
+    }
+    return std::move(root).asValueMap();
+}
+
+ValueVector FileUtils::getValueVectorFromFile(const std::string& path)
+{
+    const std::string text = getStringFromFile(path);
+    if (text.empty()) {
+        return ValueVector();
+    }
+    Value root = plist::parse(text);
+    if (root.getType() != Value::Type::Vector) {
+        log::warn(kTag, "%s is not a property list holding an array", fullPathForFilename(path).c_str());
+        return ValueVector();
+    }
+    return std::move(root).asValueVector();
+}
+
+bool FileUtils::writeValueMapToFile(const ValueMap& map, const std::string& path)
+{
+    return writeStringToFile(plist::serialize(map), path);
+}
+
+int FileUtils::removeStaleTemporaryFiles(const std::string& path)
+{
+    const std::filesystem::path target(path);
+    const std::string prefix = target.filename().string() + kTemporaryMarker;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(directoryOf(path), error);
+    if (error) {
+        return 0;
+    }
+    int removed = 0;
+    for (const auto& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) {
+            continue;
+        }
+        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+        if (pid == ::getpid() || isLiveProcess(static_cast<pid_t>(pid))) {
+            continue;
+        }
+        if (::unlink(entry.path().c_str()) == 0) {
+            log::debug(kTag, "removed %s, left by an interrupted write", entry.path().c_str());
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+} // namespace engine

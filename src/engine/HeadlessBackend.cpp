@@ -1,0 +1,139 @@
+#include "engine/HeadlessBackend.h"
+
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Texture2D.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kTag = "render";
+
+// The video subsystem on SDL's offscreen driver, unless video already runs (a windowed game
+// taking a headless capture keeps its own driver).
+sdl::SubsystemGuard startOffscreenVideo()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        return sdl::SubsystemGuard(SDL_INIT_VIDEO);
+    }
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    sdl::SubsystemGuard video(SDL_INIT_VIDEO);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (!video.ok()) {
+        log::info(kTag, "no offscreen video driver: %s", SDL_GetError());
+    }
+    return video;
+}
+
+} // namespace
+
+std::unique_ptr<HeadlessBackend> HeadlessBackend::create(int width, int height, Mode mode)
+{
+    if (width <= 0 || height <= 0) {
+        log::error(kTag, "refusing a headless target of %dx%d", width, height);
+        return nullptr;
+    }
+    std::unique_ptr<HeadlessBackend> backend(new HeadlessBackend());
+    if (mode == Mode::PreferGl && backend->initGl(width, height)) {
+        log::info(kTag, "headless %dx%d on %s", width, height, backend->_description.c_str());
+        return backend;
+    }
+    if (backend->initSoftware(width, height)) {
+        log::info(kTag, "headless %dx%d on %s", width, height, backend->_description.c_str());
+        return backend;
+    }
+    return nullptr;
+}
+
+HeadlessBackend::~HeadlessBackend()
+{
+    _target.reset();
+    if (_renderer) {
+        Texture2D::forgetRenderer(_renderer.get());
+    }
+    _renderer.reset();
+}
+
+bool HeadlessBackend::initGl(int width, int height)
+{
+    _video = startOffscreenVideo();
+    if (!_video.ok()) {
+        return false;
+    }
+    for (const char* driver : {"opengles2", "opengl"}) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
+        // The window only carries the GL context; frames go into the target texture.
+        sdl::WindowPtr window(SDL_CreateWindow("vexel-headless", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 16,
+                                               16, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL));
+        sdl::RendererPtr renderer;
+        if (window) {
+            renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
+        }
+        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+        SDL_RendererInfo info{};
+        if (!renderer || SDL_GetRendererInfo(renderer.get(), &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+            log::info(kTag, "no %s renderer off screen: %s", driver, SDL_GetError());
+            continue;
+        }
+        sdl::TexturePtr target(
+            SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height));
+        if (!target) {
+            log::info(kTag, "no %dx%d target on %s: %s", width, height, driver, SDL_GetError());
+            continue;
+        }
+        _window = std::move(window);
+        _renderer = std::move(renderer);
+        _target = std::move(target);
+        _width = width;
+        _height = height;
+        _software = false;
+        _description = std::string(info.name) + " (offscreen)";
+        return true;
+    }
+    _video = sdl::SubsystemGuard();
+    return false;
+}
+
+bool HeadlessBackend::initSoftware(int width, int height)
+{
+    sdl::SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+    sdl::RendererPtr renderer;
+    if (surface) {
+        renderer.reset(SDL_CreateSoftwareRenderer(surface.get()));
+    }
+    if (!renderer) {
+        log::error(kTag, "no software renderer for %dx%d: %s", width, height, SDL_GetError());
+        return false;
+    }
+    _surface = std::move(surface);
+    _renderer = std::move(renderer);
+    _width = width;
+    _height = height;
+    _software = true;
+    _description = "software (surface)";
+    return true;
+}
+
+void HeadlessBackend::beginFrame()
+{
+    SDL_SetRenderTarget(_renderer.get(), _target.get());
+}
+
+bool HeadlessBackend::readPixels(Image& out)
+{
+    SDL_Texture* previous = SDL_GetRenderTarget(_renderer.get());
+    SDL_SetRenderTarget(_renderer.get(), _target.get());
+    Image image(_width, _height);
+    const bool ok =
+        SDL_RenderReadPixels(_renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, image.getData(), _width * 4) == 0;
+    SDL_SetRenderTarget(_renderer.get(), previous);
+    if (!ok) {
+        log::warn(kTag, "cannot read the headless frame: %s", SDL_GetError());
+        return false;
+    }
+    out = std::move(image);
+    return true;
+}
+
+} // namespace engine

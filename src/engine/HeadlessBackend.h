@@ -1,0 +1,56 @@
+// The off-screen render backend: frames of any size, drawn without a display.
+//
+// It tries, in order: SDL's "offscreen" video driver with a hidden window and the GLES2 renderer,
+// the same with the desktop GL renderer (both on Mesa's EGL), and last SDL's software renderer
+// on a plain surface, which needs no video driver at all. Frames go into a target texture of
+// the requested size, so the size is not bound to what a window may be. The choice is logged.
+#pragma once
+
+#include "engine/RenderBackend.h"
+#include "engine/SdlHandles.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class HeadlessBackend : public RenderBackend
+{
+public:
+    enum class Mode
+    {
+        PreferGl, // GL on the offscreen driver, software when that fails
+        Software, // the software renderer only
+    };
+
+    // nullptr (logged) when not even the software renderer can be made.
+    static std::unique_ptr<HeadlessBackend> create(int width, int height, Mode mode = Mode::PreferGl);
+    ~HeadlessBackend() override;
+
+    SDL_Renderer* getSdlRenderer() const override { return _renderer.get(); }
+    int getPixelWidth() const override { return _width; }
+    int getPixelHeight() const override { return _height; }
+    void beginFrame() override;
+    void present() override {}
+    bool readPixels(Image& out) override;
+    const std::string& getDescription() const override { return _description; }
+    bool isSoftware() const override { return _software; }
+
+private:
+    HeadlessBackend() = default;
+    bool initGl(int width, int height);
+    bool initSoftware(int width, int height);
+
+    int _width = 0;
+    int _height = 0;
+    bool _software = false;
+    std::string _description;
+    // Declared so that they go in reverse: target texture, renderer, window or surface, video.
+    sdl::SubsystemGuard _video;
+    sdl::WindowPtr _window;
+    sdl::SurfacePtr _surface;
+    sdl::RendererPtr _renderer;
+    sdl::TexturePtr _target;
+};
+
+} // namespace engine

@@ -1,0 +1,325 @@
+#include "engine/HttpClient.h"
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Scheduler.h"
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kTag = "http";
+constexpr long kMaxRedirects = 5;
+// How long the worker sleeps in one poll when nothing happens; a shutdown wakes it at once.
+constexpr int kPollMilliseconds = 1000;
+
+// A URL without its query, for log lines: queries may carry signatures that need not be kept.
+std::string withoutQuery(const std::string& url)
+{
+    return url.substr(0, url.find_first_of("?#"));
+}
+
+// libcurl's process-wide state, set up on the main thread before the worker exists.
+class CurlGlobal
+{
+public:
+    CurlGlobal() : _ok(curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK)
+    {
+        if (!_ok) {
+            log::error(kTag, "libcurl could not be initialised; requests will fail");
+        }
+    }
+    ~CurlGlobal()
+    {
+        if (_ok) {
+            curl_global_cleanup();
+        }
+    }
+    CurlGlobal(const CurlGlobal&) = delete;
+    CurlGlobal& operator=(const CurlGlobal&) = delete;
+
+private:
+    bool _ok;
+};
+
+struct EasyDeleter
+{
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct MultiDeleter
+{
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+using EasyPtr = std::unique_ptr<CURL, EasyDeleter>;
+using MultiPtr = std::unique_ptr<CURLM, MultiDeleter>;
+
+// Keeps an easy handle attached to the multi handle for one transfer.
+class Attachment
+{
+public:
+    Attachment(CURLM* multi, CURL* easy)
+        : _multi(multi), _easy(easy), _ok(curl_multi_add_handle(multi, easy) == CURLM_OK)
+    {
+    }
+    ~Attachment()
+    {
+        if (_ok) {
+            curl_multi_remove_handle(_multi, _easy);
+        }
+    }
+    Attachment(const Attachment&) = delete;
+    Attachment& operator=(const Attachment&) = delete;
+    bool ok() const { return _ok; }
+
+private:
+    CURLM* _multi;
+    CURL* _easy;
+    bool _ok;
+};
+
+size_t appendBody(char* data, size_t size, size_t count, void* userData)
+{
+    static_cast<std::string*>(userData)->append(data, size * count);
+    return size * count;
+}
+
+int checkStop(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    // Non-zero aborts the transfer.
+    return static_cast<const std::atomic<bool>*>(userData)->load() ? 1 : 0;
+}
+
+} // namespace
+
+struct HttpClient::Impl
+{
+    CurlGlobal curlGlobal; // first: cleaned up last
+    MultiPtr multi{curl_multi_init()};
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<HttpRequest> queue;
+    Options options;
+    Transport transport;
+    std::thread worker;
+    bool stopped = false;
+    std::atomic<bool> stopFlag{false};
+    // Read and cleared on the main thread only: completions already handed to the scheduler when
+    // the client shuts down are dropped there.
+    std::shared_ptr<bool> deliver = std::make_shared<bool>(true);
+
+    void run();
+    HttpResponse perform(const HttpRequest& request, const Options& requestOptions);
+};
+
+void HttpClient::Impl::run()
+{
+    for (;;) {
+        HttpRequest request;
+        Options requestOptions;
+        Transport requestTransport;
+        {
+            std::unique_lock lock(mutex);
+            wake.wait(lock, [this] { return stopped || !queue.empty(); });
+            if (stopped) {
+                return;
+            }
+            request = std::move(queue.front());
+            queue.pop_front();
+            requestOptions = options;
+            requestTransport = transport;
+        }
+        HttpResponse response =
+            requestTransport ? requestTransport(request, requestOptions) : perform(request, requestOptions);
+        response.url = request.url;
+        response.tag = request.tag;
+        if (!response.succeeded) {
+            log::warn(kTag, "GET %s (tag %s) failed: %s", withoutQuery(request.url).c_str(),
+                      request.tag.c_str(), response.error.c_str());
+        }
+        if (!request.onComplete || stopFlag.load()) {
+            continue;
+        }
+        // shutdown() joins this thread before the director can go, so the scheduler is alive here.
+        Director::getInstance()->getScheduler()->runOnMainThread(
+            [deliverFlag = deliver, onComplete = std::move(request.onComplete), reply = std::move(response)] {
+                if (*deliverFlag) {
+                    onComplete(reply);
+                }
+            });
+    }
+}
+
+HttpResponse HttpClient::Impl::perform(const HttpRequest& request, const Options& requestOptions)
+{
+    HttpResponse response;
+    EasyPtr easy(curl_easy_init());
+    if (!easy || !multi) {
+        response.error = "libcurl is not available";
+        return response;
+    }
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    CURL* handle = easy.get();
+    curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+    // No signals from a worker thread (libcurl's own timeout alarm would hit the whole process).
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, requestOptions.connectTimeoutSeconds);
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT, requestOptions.totalTimeoutSeconds);
+    // Only the web: a URL (or a redirect) must never make us read a file or speak another protocol.
+#if LIBCURL_VERSION_NUM >= 0x075500
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+#else
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!requestOptions.caFile.empty()) {
+        curl_easy_setopt(handle, CURLOPT_CAINFO, requestOptions.caFile.c_str());
+    }
+    curl_easy_setopt(handle, CURLOPT_USERAGENT, "Vexel/1.0");
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, checkStop);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &stopFlag);
+
+    CURLcode result = CURLE_FAILED_INIT;
+    {
+        Attachment attachment(multi.get(), handle);
+        if (!attachment.ok()) {
+            response.error = "the transfer could not be started";
+            return response;
+        }
+        int running = 1;
+        while (running > 0 && !stopFlag.load()) {
+            if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+                break;
+            }
+            if (running > 0) {
+                curl_multi_poll(multi.get(), nullptr, 0, kPollMilliseconds, nullptr);
+            }
+        }
+        int pending = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi.get(), &pending)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == handle) {
+                result = message->data.result;
+            }
+        }
+        if (stopFlag.load() && result != CURLE_OK) {
+            result = CURLE_ABORTED_BY_CALLBACK;
+        }
+    }
+    response.succeeded = result == CURLE_OK;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.responseCode);
+    if (!response.succeeded) {
+        response.error = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result);
+        response.body.clear();
+    }
+    return response;
+}
+
+HttpClient* HttpClient::getInstance()
+{
+    // Function statics are destroyed in reverse order of construction: making sure the director
+    // exists first keeps it alive until our destructor has joined the worker that posts to it.
+    static Director* const director = Director::getInstance();
+    (void)director;
+    static HttpClient instance;
+    return &instance;
+}
+
+HttpClient::HttpClient() : _impl(std::make_unique<Impl>())
+{
+}
+
+HttpClient::~HttpClient()
+{
+    shutdown();
+}
+
+void HttpClient::setOptions(const Options& options)
+{
+    std::lock_guard lock(_impl->mutex);
+    _impl->options = options;
+}
+
+const HttpClient::Options& HttpClient::getOptions() const
+{
+    return _impl->options;
+}
+
+void HttpClient::setTransport(Transport transport)
+{
+    std::lock_guard lock(_impl->mutex);
+    _impl->transport = std::move(transport);
+}
+
+bool HttpClient::send(HttpRequest request)
+{
+    {
+        std::lock_guard lock(_impl->mutex);
+        if (_impl->stopped) {
+            log::warn(kTag, "client shut down; request %s dropped", request.tag.c_str());
+            return false;
+        }
+        if (_impl->queue.size() >= _impl->options.maxQueuedRequests) {
+            log::warn(kTag, "queue full (%zu waiting); request %s dropped", _impl->queue.size(),
+                      request.tag.c_str());
+            return false;
+        }
+        _impl->queue.push_back(std::move(request));
+        // The worker starts with the first request, so a run that never goes online has no thread.
+        if (!_impl->worker.joinable()) {
+            _impl->worker = std::thread([impl = _impl.get()] { impl->run(); });
+        }
+    }
+    _impl->wake.notify_one();
+    return true;
+}
+
+bool HttpClient::get(const std::string& url, const std::string& tag,
+                     std::function<void(const HttpResponse&)> onComplete)
+{
+    return send(HttpRequest{url, tag, std::move(onComplete)});
+}
+
+void HttpClient::shutdown()
+{
+    *_impl->deliver = false;
+    std::deque<HttpRequest> dropped;
+    {
+        std::lock_guard lock(_impl->mutex);
+        if (_impl->stopped) {
+            return;
+        }
+        _impl->stopped = true;
+        dropped.swap(_impl->queue);
+    }
+    _impl->stopFlag = true;
+    _impl->wake.notify_all();
+    if (_impl->multi) {
+        curl_multi_wakeup(_impl->multi.get());
+    }
+    if (_impl->worker.joinable()) {
+        _impl->worker.join();
+    }
+    if (!dropped.empty()) {
+        log::info(kTag, "shut down with %zu requests unsent", dropped.size());
+    }
+}
+
+} // namespace engine

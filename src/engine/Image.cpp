@@ -1,0 +1,141 @@
+#include "engine/Image.h"
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/SdlHandles.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <atomic>
+#include <cstdio>  // Required for: std::rename(), std::remove()
+#include <cstring> // Required for: std::memcpy()
+#include <unistd.h> // Required for: getpid(), to keep temporary names apart between processes
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kTag = "image";
+
+std::string temporaryPathFor(const std::string& path)
+{
+    static std::atomic<unsigned> counter{0};
+    return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+}
+
+} // namespace
+
+Image::Image(int width, int height, const Color4B& fill)
+{
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    _width = width;
+    _height = height;
+    _pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    for (size_t i = 0; i < _pixels.size(); i += 4) {
+        _pixels[i] = fill.r;
+        _pixels[i + 1] = fill.g;
+        _pixels[i + 2] = fill.b;
+        _pixels[i + 3] = fill.a;
+    }
+}
+
+bool Image::initWithImageFile(const std::string& path)
+{
+    *this = Image();
+    const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
+    sdl::SurfacePtr surface(IMG_Load(fullPath.c_str()));
+    if (!surface) {
+        log::warn(kTag, "cannot load image %s: %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    return initWithSurface(surface.get());
+}
+
+bool Image::initWithSurface(SDL_Surface* surface)
+{
+    *this = Image();
+    if (!surface || surface->w <= 0 || surface->h <= 0) {
+        log::warn(kTag, "empty surface");
+        return false;
+    }
+    sdl::SurfacePtr rgba(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
+    if (!rgba) {
+        log::warn(kTag, "cannot convert a %dx%d surface: %s", surface->w, surface->h, SDL_GetError());
+        return false;
+    }
+    _width = rgba->w;
+    _height = rgba->h;
+    _pixels.resize(static_cast<size_t>(_width) * static_cast<size_t>(_height) * 4);
+    const size_t rowBytes = static_cast<size_t>(_width) * 4;
+    if (SDL_LockSurface(rgba.get()) != 0) {
+        *this = Image();
+        return false;
+    }
+    for (int y = 0; y < _height; ++y) {
+        std::memcpy(_pixels.data() + rowBytes * static_cast<size_t>(y),
+                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(rgba->pitch) * y, rowBytes);
+    }
+    SDL_UnlockSurface(rgba.get());
+    return true;
+}
+
+Color4B Image::getPixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= _width || y >= _height) {
+        return Color4B(0, 0, 0, 0);
+    }
+    const uint8_t* p = _pixels.data() + (static_cast<size_t>(y) * _width + x) * 4;
+    return Color4B(p[0], p[1], p[2], p[3]);
+}
+
+void Image::setPixel(int x, int y, const Color4B& color)
+{
+    if (x < 0 || y < 0 || x >= _width || y >= _height) {
+        return;
+    }
+    uint8_t* p = _pixels.data() + (static_cast<size_t>(y) * _width + x) * 4;
+    p[0] = color.r;
+    p[1] = color.g;
+    p[2] = color.b;
+    p[3] = color.a;
+}
+
+bool Image::saveToFile(const std::string& path, bool withAlpha) const
+{
+    if (isEmpty()) {
+        log::warn(kTag, "nothing to save into %s: the image is empty", path.c_str());
+        return false;
+    }
+    // SDL only borrows the pixels; the surface never outlives this call.
+    sdl::SurfacePtr rgba(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(_pixels.data()), _width, _height, 32,
+                                                            _width * 4, SDL_PIXELFORMAT_RGBA32));
+    if (!rgba) {
+        log::warn(kTag, "cannot save %s: %s", path.c_str(), SDL_GetError());
+        return false;
+    }
+    sdl::SurfacePtr rgb;
+    if (!withAlpha) {
+        rgb.reset(SDL_ConvertSurfaceFormat(rgba.get(), SDL_PIXELFORMAT_RGB24, 0));
+        if (!rgb) {
+            log::warn(kTag, "cannot save %s: %s", path.c_str(), SDL_GetError());
+            return false;
+        }
+    }
+    // A reader (the host sharing the file) never sees a half-written PNG.
+    const std::string temporary = temporaryPathFor(path);
+    if (IMG_SavePNG(withAlpha ? rgba.get() : rgb.get(), temporary.c_str()) != 0) {
+        log::warn(kTag, "cannot write %s: %s", path.c_str(), IMG_GetError());
+        std::remove(temporary.c_str());
+        return false;
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        log::warn(kTag, "cannot replace %s", path.c_str());
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,55 @@
+// RGBA pixels in memory, 8 bits per channel, straight (not premultiplied) alpha, rows from the
+// top. The texture cache decodes files into it, captures read frames back into it, and it
+// saves itself as PNG with or without its alpha channel through SDL_image.
+//
+// A plain value: copies are deep, moves are cheap, so an image can be handed whole to a worker
+// task that saves it while the main thread goes on.
+#pragma once
+
+#include "engine/Geometry.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SDL_Surface;
+
+namespace engine {
+
+class Image
+{
+public:
+    Image() = default;
+    // width x height pixels of `fill`; an empty image when either is not positive.
+    Image(int width, int height, const Color4B& fill = Color4B(0, 0, 0, 0));
+
+    // Decodes a PNG (or any format SDL_image reads); false, logged and left empty on failure.
+    // Relative names are resolved through FileUtils.
+    bool initWithImageFile(const std::string& path);
+    // Copies the pixels of any SDL surface, converting them to RGBA.
+    bool initWithSurface(SDL_Surface* surface);
+
+    int getWidth() const { return _width; }
+    int getHeight() const { return _height; }
+    bool isEmpty() const { return _pixels.empty(); }
+    // width * height * 4 bytes: R, G, B, A for each pixel, rows from the top.
+    const uint8_t* getData() const { return _pixels.data(); }
+    uint8_t* getData() { return _pixels.data(); }
+    size_t getDataLen() const { return _pixels.size(); }
+
+    // Transparent black outside the image.
+    Color4B getPixel(int x, int y) const;
+    void setPixel(int x, int y, const Color4B& color);
+
+    // Writes a PNG at `path` as given (callers build it from the writable directory), 8-bit RGBA
+    // or, without alpha, 8-bit RGB. The file is replaced atomically: a failed save leaves the old
+    // file. False (logged) on failure or for an empty image. Safe to call from a worker thread.
+    bool saveToFile(const std::string& path, bool withAlpha = true) const;
+
+private:
+    int _width = 0;
+    int _height = 0;
+    std::vector<uint8_t> _pixels;
+};
+
+} // namespace engine

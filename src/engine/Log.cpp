@@ -1,0 +1,158 @@
+#include "engine/Log.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <strings.h> // strcasecmp
+#include <vector>
+
+#ifdef __ANDROID__
+#include <android/log.h>
+#endif
+
+namespace engine::log {
+
+namespace {
+
+Level levelFromEnvironment()
+{
+    const char* value = std::getenv("VEXEL_LOG_LEVEL");
+    if (!value || !*value) {
+        return Level::Debug;
+    }
+    struct Name
+    {
+        const char* text;
+        Level level;
+    };
+    static constexpr Name kNames[] = {{"debug", Level::Debug},     {"info", Level::Info},
+                                      {"warning", Level::Warning}, {"warn", Level::Warning},
+                                      {"error", Level::Error},     {"silent", Level::Silent}};
+    for (const Name& name : kNames) {
+        if (strcasecmp(value, name.text) == 0) {
+            return name.level;
+        }
+    }
+    std::fprintf(stderr, "[W] log: unknown VEXEL_LOG_LEVEL \"%s\"; logging everything\n", value);
+    return Level::Debug;
+}
+
+// The HTTP worker and the task pool log too, so the state is shared under a lock.
+struct State
+{
+    std::atomic<int> level{static_cast<int>(levelFromEnvironment())};
+    std::mutex mutex;
+    Sink sink;
+};
+
+State& state()
+{
+    static State instance;
+    return instance;
+}
+
+char levelLetter(Level level)
+{
+    switch (level) {
+    case Level::Debug:
+        return 'D';
+    case Level::Info:
+        return 'I';
+    case Level::Warning:
+        return 'W';
+    case Level::Error:
+        return 'E';
+    case Level::Silent:
+        break;
+    }
+    return '?';
+}
+
+std::string format(const char* text, va_list args)
+{
+    char buffer[512];
+    va_list copy;
+    va_copy(copy, args);
+    const int needed = std::vsnprintf(buffer, sizeof buffer, text, copy);
+    va_end(copy);
+    if (needed < 0) {
+        return text;
+    }
+    if (static_cast<size_t>(needed) < sizeof buffer) {
+        return std::string(buffer, static_cast<size_t>(needed));
+    }
+    std::vector<char> large(static_cast<size_t>(needed) + 1);
+    std::vsnprintf(large.data(), large.size(), text, args);
+    return std::string(large.data(), static_cast<size_t>(needed));
+}
+
+void writeToPlatform(Level level, const char* tag, const std::string& message)
+{
+#ifdef __ANDROID__
+    int priority = ANDROID_LOG_DEBUG;
+    switch (level) {
+    case Level::Info:
+        priority = ANDROID_LOG_INFO;
+        break;
+    case Level::Warning:
+        priority = ANDROID_LOG_WARN;
+        break;
+    case Level::Error:
+        priority = ANDROID_LOG_ERROR;
+        break;
+    default:
+        break;
+    }
+    __android_log_print(priority, tag, "%s", message.c_str());
+#else
+    std::fprintf(stderr, "[%c] %s: %s\n", levelLetter(level), tag, message.c_str());
+#endif
+}
+
+} // namespace
+
+void setLevel(Level level)
+{
+    state().level.store(static_cast<int>(level));
+}
+
+Level getLevel()
+{
+    return static_cast<Level>(state().level.load());
+}
+
+void setSink(Sink sink)
+{
+    State& s = state();
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    s.sink = std::move(sink);
+}
+
+void write(Level level, const char* tag, const char* format_, ...)
+{
+    State& s = state();
+    if (level == Level::Silent || static_cast<int>(level) < s.level.load()) {
+        return;
+    }
+    va_list args;
+    va_start(args, format_);
+    const std::string message = format(format_ ? format_ : "", args);
+    va_end(args);
+    const char* safeTag = tag ? tag : "";
+
+    Sink sink;
+    {
+        const std::lock_guard<std::mutex> lock(s.mutex);
+        sink = s.sink;
+    }
+    // Called outside the lock so that a sink may log in turn.
+    if (sink) {
+        sink(level, safeTag, message);
+        return;
+    }
+    writeToPlatform(level, safeTag, message);
+}
+
+} // namespace engine::log

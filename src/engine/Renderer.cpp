@@ -1,0 +1,233 @@
+#include "engine/Renderer.h"
+
+#include "engine/Director.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/RenderBackend.h"
+#include "engine/Texture2D.h"
+#include "engine/TransitionFade.h"
+#include "engine/View.h"
+
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kTag = "render";
+
+Renderer* gCurrent = nullptr;
+
+SDL_Color vertexColor(const Color4B& color)
+{
+    return SDL_Color{color.r, color.g, color.b, color.a};
+}
+
+// Captures blend onto transparent black, which leaves premultiplied colour in the target; the
+// image keeps straight alpha like every other.
+void unpremultiply(Image& image)
+{
+    uint8_t* p = image.getData();
+    const size_t length = image.getDataLen();
+    for (size_t i = 0; i < length; i += 4) {
+        const unsigned alpha = p[i + 3];
+        if (alpha == 0 || alpha == 255) {
+            continue;
+        }
+        for (size_t c = 0; c < 3; ++c) {
+            const unsigned value = (p[i + c] * 255u + alpha / 2) / alpha;
+            p[i + c] = static_cast<uint8_t>(value > 255u ? 255u : value);
+        }
+    }
+}
+
+AffineTransform parentToWorldOf(const Node* node)
+{
+    const Node* parent = node->getParent();
+    return parent ? parent->getNodeToWorldTransform() : AffineTransform::identity();
+}
+
+} // namespace
+
+Renderer::Renderer(RenderBackend& backend) : _backend(backend), _sdl(backend.getSdlRenderer()) {}
+
+Renderer::~Renderer()
+{
+    if (_installed) {
+        Director::getInstance()->setDrawHook(nullptr);
+    }
+    if (gCurrent == this) {
+        gCurrent = nullptr;
+    }
+    if (_captureTarget) {
+        SDL_DestroyTexture(_captureTarget);
+    }
+}
+
+Renderer* Renderer::getCurrent()
+{
+    return gCurrent;
+}
+
+void Renderer::install()
+{
+    gCurrent = this;
+    _installed = true;
+    Director::getInstance()->setDrawHook(
+        [this](Node* runningScene, Node* overlay) { drawFrame(runningScene, overlay); });
+}
+
+void Renderer::updateFrameMapping()
+{
+    const float width = static_cast<float>(_backend.getPixelWidth());
+    const float height = static_cast<float>(_backend.getPixelHeight());
+    const View* view = Director::getInstance()->getOpenGLView();
+    Rect area(0.0f, 0.0f, width, height);
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    if (view && view->getFrameSize().width > 0.0f && view->getFrameSize().height > 0.0f &&
+        view->getDesignResolutionSize().width > 0.0f) {
+        // The view speaks in its frame's pixels; the backend's may differ (a view sized before the
+        // window settled), so scale one into the other.
+        const float frameToTargetX = width / view->getFrameSize().width;
+        const float frameToTargetY = height / view->getFrameSize().height;
+        const Rect viewport = view->getViewportRect();
+        area = Rect(viewport.origin.x * frameToTargetX, viewport.origin.y * frameToTargetY,
+                    viewport.size.width * frameToTargetX, viewport.size.height * frameToTargetY);
+        scaleX = view->getScaleX() * frameToTargetX;
+        scaleY = view->getScaleY() * frameToTargetY;
+    }
+    _worldToTarget = AffineTransform{scaleX, 0.0f, 0.0f, -scaleY, area.origin.x, area.origin.y + area.size.height};
+    _viewport = SDL_Rect{static_cast<int>(std::lround(area.origin.x)), static_cast<int>(std::lround(area.origin.y)),
+                         static_cast<int>(std::lround(area.size.width)),
+                         static_cast<int>(std::lround(area.size.height))};
+}
+
+void Renderer::drawFrame(Node* runningScene, Node* overlay)
+{
+    updateFrameMapping();
+    _backend.beginFrame();
+    SDL_RenderSetClipRect(_sdl, nullptr);
+    SDL_SetRenderDrawColor(_sdl, 0, 0, 0, 255);
+    SDL_RenderClear(_sdl);
+
+    RenderQueue* const previousQueue = _queue;
+    _queue = &_frameQueue;
+    _frameQueue.clear();
+    if (runningScene) {
+        _layer = RenderQueue::Layer::Scene;
+        runningScene->visit(this, AffineTransform::identity());
+        if (const auto* fade = dynamic_cast<const TransitionFade*>(runningScene)) {
+            const uint8_t opacity = fade->getCoverOpacity();
+            if (opacity > 0) {
+                _layer = RenderQueue::Layer::Cover;
+                const Size visible = Director::getInstance()->getVisibleSize();
+                const Vec2 origin = Director::getInstance()->getVisibleOrigin();
+                const Quad cover{{origin, {origin.x + visible.width, origin.y},
+                                  {origin.x + visible.width, origin.y + visible.height},
+                                  {origin.x, origin.y + visible.height}},
+                                 {}};
+                addQuad(AffineTransform::identity(), cover, nullptr, Color4B(fade->getCoverColor(), opacity), 0.0f);
+            }
+        }
+    }
+    if (overlay) {
+        _layer = RenderQueue::Layer::Overlay;
+        overlay->visit(this, AffineTransform::identity());
+    }
+    _layer = RenderQueue::Layer::Scene;
+
+    SDL_RenderSetClipRect(_sdl, &_viewport);
+    _lastStats.quads = _frameQueue.getQuadCount();
+    _lastStats.drawCalls = _frameQueue.submit(_sdl);
+    SDL_RenderSetClipRect(_sdl, nullptr);
+    _queue = previousQueue;
+    ++_framesDrawn;
+}
+
+void Renderer::addQuad(const AffineTransform& nodeToWorld, const Quad& quad, Texture2D* texture, const Color4B& color,
+                       float globalZ, SDL_BlendMode blend)
+{
+    SDL_Texture* sdlTexture = nullptr;
+    if (texture) {
+        sdlTexture = texture->getSdlTexture(_sdl);
+        if (!sdlTexture) {
+            return;
+        }
+    }
+    const AffineTransform toTarget = _worldToTarget * nodeToWorld;
+    const SDL_Color vertex = vertexColor(color);
+    SDL_Vertex vertices[4];
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p = toTarget.apply(quad.position[i]);
+        vertices[i].position = SDL_FPoint{p.x, p.y};
+        vertices[i].color = vertex;
+        vertices[i].tex_coord = SDL_FPoint{quad.texCoord[i].x, quad.texCoord[i].y};
+    }
+    _queue->addQuad(vertices, sdlTexture, blend, globalZ, _layer);
+}
+
+bool Renderer::captureNodes(const std::vector<Node*>& nodes, int width, int height, const Color4B& clear, Image& out)
+{
+    if (width <= 0 || height <= 0) {
+        log::warn(kTag, "refusing a capture of %dx%d", width, height);
+        return false;
+    }
+    if (!_captureTarget || _captureWidth != width || _captureHeight != height) {
+        if (_captureTarget) {
+            SDL_DestroyTexture(_captureTarget);
+        }
+        _captureTarget = SDL_CreateTexture(_sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+        _captureWidth = _captureTarget ? width : 0;
+        _captureHeight = _captureTarget ? height : 0;
+        if (!_captureTarget) {
+            log::warn(kTag, "cannot make a %dx%d capture target: %s", width, height, SDL_GetError());
+            return false;
+        }
+    }
+    SDL_Texture* const previousTarget = SDL_GetRenderTarget(_sdl);
+    RenderQueue* const previousQueue = _queue;
+    const AffineTransform previousMapping = _worldToTarget;
+    const RenderQueue::Layer previousLayer = _layer;
+
+    SDL_SetRenderTarget(_sdl, _captureTarget);
+    SDL_RenderSetClipRect(_sdl, nullptr);
+    const unsigned alpha = clear.a;
+    SDL_SetRenderDrawColor(_sdl, static_cast<uint8_t>(clear.r * alpha / 255u), static_cast<uint8_t>(clear.g * alpha / 255u),
+                           static_cast<uint8_t>(clear.b * alpha / 255u), clear.a);
+    SDL_RenderClear(_sdl);
+
+    _queue = &_captureQueue;
+    _captureQueue.clear();
+    _layer = RenderQueue::Layer::Scene;
+    _worldToTarget = AffineTransform{1.0f, 0.0f, 0.0f, -1.0f, 0.0f, static_cast<float>(height)};
+    for (Node* node : nodes) {
+        if (node) {
+            node->visit(this, parentToWorldOf(node));
+        }
+    }
+    _captureQueue.submit(_sdl);
+
+    Image image(width, height);
+    const bool read =
+        SDL_RenderReadPixels(_sdl, nullptr, SDL_PIXELFORMAT_RGBA32, image.getData(), width * 4) == 0;
+    SDL_SetRenderTarget(_sdl, previousTarget);
+    _queue = previousQueue;
+    _worldToTarget = previousMapping;
+    _layer = previousLayer;
+    if (!read) {
+        log::warn(kTag, "cannot read a %dx%d capture back: %s", width, height, SDL_GetError());
+        return false;
+    }
+    unpremultiply(image);
+    out = std::move(image);
+    return true;
+}
+
+bool Renderer::readFrame(Image& out)
+{
+    return _backend.readPixels(out);
+}
+
+} // namespace engine

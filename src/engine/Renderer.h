@@ -1,0 +1,103 @@
+// The frame renderer: draws the running scene and then the overlay into a render backend.
+//
+// Each frame it visits the scene graph (Node::visit), where visual nodes queue quads with their
+// full node-to-world transform, colour and global z-order; the queue then draws them sorted by
+// global z-order (scene-graph order among equals) and batched by texture. The overlay is its
+// own pass above the scene, and while a TransitionFade runs its colour cover lies between the
+// two. Design points (y up) map to target pixels (y down) through the View's show-all viewport;
+// the letterbox bars stay black.
+//
+// It also renders a single node off screen into an image (captures), one design point per
+// pixel with world (0, 0) at the image's lower-left corner.
+//
+// The renderer borrows its backend, which must outlive it. install() makes it the director's
+// draw hook and the current renderer (for captures); the destructor undoes both.
+#pragma once
+
+#include "engine/Geometry.h"
+#include "engine/RenderQueue.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class Image;
+class Node;
+class RenderBackend;
+class Texture2D;
+
+// A quad in a node's content space: corners and texture coordinates (0 to 1, v down) in the order
+// bottom-left, bottom-right, top-right, top-left.
+struct Quad
+{
+    Vec2 position[4];
+    Vec2 texCoord[4];
+};
+
+class Renderer
+{
+public:
+    struct FrameStats
+    {
+        size_t quads = 0;
+        size_t drawCalls = 0;
+    };
+
+    explicit Renderer(RenderBackend& backend);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // The installed renderer, or nullptr.
+    static Renderer* getCurrent();
+    // Becomes the director's draw hook and the current renderer.
+    void install();
+
+    // One frame: the running scene (with a transition's cover), then the overlay.
+    void drawFrame(Node* runningScene, Node* overlay);
+    uint64_t getFramesDrawn() const { return _framesDrawn; }
+    const FrameStats& getLastFrameStats() const { return _lastStats; }
+
+    // Called from Node::draw: queues one quad. texture nullptr = a solid colour. A texture that
+    // cannot be uploaded is skipped, never drawn as a solid block.
+    void addQuad(const AffineTransform& nodeToWorld, const Quad& quad, Texture2D* texture, const Color4B& color,
+                 float globalZ, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
+
+    // Draws the nodes (each with its subtree, in order, as they are now) into a width x height
+    // image cleared to `clear`: straight alpha, rows from the top. False (logged) when the target
+    // cannot be made or read.
+    bool captureNodes(const std::vector<Node*>& nodes, int width, int height, const Color4B& clear, Image& out);
+    bool captureNode(Node* node, int width, int height, const Color4B& clear, Image& out)
+    {
+        return captureNodes(std::vector<Node*>{node}, width, height, clear, out);
+    }
+    // The frame drawn last (read a window before it is presented).
+    bool readFrame(Image& out);
+
+    RenderBackend& getBackend() const { return _backend; }
+    SDL_Renderer* getSdlRenderer() const { return _sdl; }
+
+private:
+    void updateFrameMapping();
+
+    RenderBackend& _backend;
+    SDL_Renderer* _sdl;
+    RenderQueue _frameQueue;
+    RenderQueue _captureQueue;
+    RenderQueue* _queue = &_frameQueue;
+    RenderQueue::Layer _layer = RenderQueue::Layer::Scene;
+    // Design points to target pixels for the pass being collected.
+    AffineTransform _worldToTarget;
+    SDL_Rect _viewport{0, 0, 0, 0};
+    FrameStats _lastStats;
+    uint64_t _framesDrawn = 0;
+    bool _installed = false;
+    SDL_Texture* _captureTarget = nullptr;
+    int _captureWidth = 0;
+    int _captureHeight = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,108 @@
+#include "engine/SdlWindowBackend.h"
+
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Texture2D.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kTag = "render";
+
+} // namespace
+
+std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& title, int width, int height)
+{
+    if (width <= 0 || height <= 0) {
+        log::error(kTag, "refusing a window of %dx%d", width, height);
+        return nullptr;
+    }
+    std::unique_ptr<SdlWindowBackend> backend(new SdlWindowBackend());
+    backend->_video = sdl::SubsystemGuard(SDL_INIT_VIDEO);
+    if (!backend->_video.ok()) {
+        log::error(kTag, "no video driver: %s", SDL_GetError());
+        return nullptr;
+    }
+    backend->_window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                            height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!backend->_window) {
+        log::error(kTag, "cannot open a %dx%d window: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    const Uint32 attempts[] = {SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE,
+                               SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE,
+                               SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE};
+    for (const Uint32 flags : attempts) {
+        backend->_renderer.reset(SDL_CreateRenderer(backend->_window.get(), -1, flags));
+        if (backend->_renderer) {
+            break;
+        }
+        log::info(kTag, "renderer with flags 0x%x refused: %s", flags, SDL_GetError());
+    }
+    if (!backend->_renderer) {
+        log::error(kTag, "no renderer for the window: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(backend->_renderer.get(), &info);
+    backend->_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    backend->_description = std::string(info.name) + ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? " (window, vsync)"
+                                                                                                 : " (window)");
+    backend->refreshSize();
+    log::info(kTag, "window %dx%d points, %dx%d pixels on %s", width, height, backend->_pixelWidth,
+              backend->_pixelHeight, backend->_description.c_str());
+    if (backend->_software) {
+        log::warn(kTag, "no GL renderer: drawing with SDL's software renderer");
+    }
+    return backend;
+}
+
+SdlWindowBackend::~SdlWindowBackend()
+{
+    if (_renderer) {
+        Texture2D::forgetRenderer(_renderer.get());
+    }
+    _renderer.reset();
+    _window.reset();
+}
+
+bool SdlWindowBackend::refreshSize()
+{
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    int pointWidth = 0;
+    int pointHeight = 0;
+    SDL_GetRendererOutputSize(_renderer.get(), &pixelWidth, &pixelHeight);
+    SDL_GetWindowSize(_window.get(), &pointWidth, &pointHeight);
+    const bool changed = pixelWidth != _pixelWidth || pixelHeight != _pixelHeight;
+    _pixelWidth = pixelWidth;
+    _pixelHeight = pixelHeight;
+    _ratioX = pointWidth > 0 ? static_cast<float>(pixelWidth) / static_cast<float>(pointWidth) : 1.0f;
+    _ratioY = pointHeight > 0 ? static_cast<float>(pixelHeight) / static_cast<float>(pointHeight) : 1.0f;
+    return changed;
+}
+
+void SdlWindowBackend::beginFrame()
+{
+    SDL_SetRenderTarget(_renderer.get(), nullptr);
+}
+
+void SdlWindowBackend::present()
+{
+    SDL_RenderPresent(_renderer.get());
+}
+
+bool SdlWindowBackend::readPixels(Image& out)
+{
+    Image image(_pixelWidth, _pixelHeight);
+    if (image.isEmpty() || SDL_RenderReadPixels(_renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, image.getData(),
+                                                 _pixelWidth * 4) != 0) {
+        log::warn(kTag, "cannot read the window's frame: %s", SDL_GetError());
+        return false;
+    }
+    out = std::move(image);
+    return true;
+}
+
+} // namespace engine

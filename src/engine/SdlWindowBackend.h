@@ -1,0 +1,48 @@
+// The windowed render backend: a resizable, HiDPI-aware SDL window with SDL's default (GL)
+// renderer and vsync when the driver offers it. SDL's software renderer is the last fallback.
+// The renderer in use is logged.
+#pragma once
+
+#include "engine/RenderBackend.h"
+#include "engine/SdlHandles.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class SdlWindowBackend : public RenderBackend
+{
+public:
+    // width x height in screen points. nullptr (logged) without a display or a renderer.
+    static std::unique_ptr<SdlWindowBackend> create(const std::string& title, int width, int height);
+    ~SdlWindowBackend() override;
+
+    SDL_Window* getWindow() const { return _window.get(); }
+    SDL_Renderer* getSdlRenderer() const override { return _renderer.get(); }
+    int getPixelWidth() const override { return _pixelWidth; }
+    int getPixelHeight() const override { return _pixelHeight; }
+    float getPixelRatioX() const override { return _ratioX; }
+    float getPixelRatioY() const override { return _ratioY; }
+    void beginFrame() override;
+    void present() override;
+    bool readPixels(Image& out) override;
+    bool refreshSize() override;
+    const std::string& getDescription() const override { return _description; }
+    bool isSoftware() const override { return _software; }
+
+private:
+    SdlWindowBackend() = default;
+
+    int _pixelWidth = 0;
+    int _pixelHeight = 0;
+    float _ratioX = 1.0f;
+    float _ratioY = 1.0f;
+    bool _software = false;
+    std::string _description;
+    sdl::SubsystemGuard _video;
+    sdl::WindowPtr _window;
+    sdl::RendererPtr _renderer;
+};
+
+} // namespace engine

@@ -1,0 +1,95 @@
+#include "engine/TextureCache.h"
+
+#include "engine/FileUtils.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Texture2D.h"
+
+#include <sys/stat.h> // Required for: stat(), to see that a cached file changed on disk
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kTag = "texture";
+
+bool fileStamp(const std::string& path, int64_t& modifiedNanoseconds, int64_t& size)
+{
+    struct stat info{};
+    if (::stat(path.c_str(), &info) != 0) {
+        return false;
+    }
+    modifiedNanoseconds = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    size = static_cast<int64_t>(info.st_size);
+    return true;
+}
+
+} // namespace
+
+TextureCache* TextureCache::getInstance()
+{
+    static auto* instance = new TextureCache();
+    return instance;
+}
+
+Texture2D* TextureCache::addImage(const std::string& path)
+{
+    const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
+    int64_t modified = 0;
+    int64_t size = 0;
+    if (!fileStamp(fullPath, modified, size)) {
+        log::warn(kTag, "missing image file %s", path.c_str());
+        return nullptr;
+    }
+    const auto found = _textures.find(fullPath);
+    if (found != _textures.end()) {
+        if (found->second.modifiedNanoseconds == modified && found->second.fileSize == size) {
+            return found->second.texture;
+        }
+        log::debug(kTag, "%s changed on disk, reloading", path.c_str());
+    }
+    Image image;
+    if (!image.initWithImageFile(fullPath)) {
+        log::warn(kTag, "cannot decode image file %s", path.c_str());
+        return nullptr;
+    }
+    if (found != _textures.end()) {
+        // Sprites already holding the old texture see the new pixels too.
+        found->second.texture->setImage(std::move(image));
+        found->second.modifiedNanoseconds = modified;
+        found->second.fileSize = size;
+        return found->second.texture;
+    }
+    Texture2D* texture = Texture2D::createWithImage(std::move(image));
+    if (!texture) {
+        return nullptr;
+    }
+    texture->retain();
+    _textures[fullPath] = Entry{texture, modified, size};
+    return texture;
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& path) const
+{
+    const auto found = _textures.find(FileUtils::getInstance()->fullPathForFilename(path));
+    return found == _textures.end() ? nullptr : found->second.texture;
+}
+
+void TextureCache::removeTextureForKey(const std::string& path)
+{
+    const auto found = _textures.find(FileUtils::getInstance()->fullPathForFilename(path));
+    if (found != _textures.end()) {
+        found->second.texture->release();
+        _textures.erase(found);
+    }
+}
+
+void TextureCache::removeAllTextures()
+{
+    for (auto& entry : _textures) {
+        entry.second.texture->release();
+    }
+    _textures.clear();
+}
+
+} // namespace engine

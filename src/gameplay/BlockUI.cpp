@@ -1,0 +1,126 @@
+#include "gameplay/BlockUI.h"
+
+#include "gameplay/ShapeTable.h"
+#include "gameplay/TileUI.h"
+#include "storage/DataBlockUI.h"
+
+#include "engine/Action.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+
+namespace {
+constexpr const char* kTag = "block";
+}
+
+BlockUI* BlockUI::create(const BlockType& type)
+{
+    auto* block = new BlockUI();
+    if (!block->init(type)) {
+        delete block;
+        return nullptr;
+    }
+    const auto colour = static_cast<TileType>(engine::random::nextC() % kTileColourCount + 1);
+    block->_angleUI = ShapeTable::kAngles[engine::random::nextC() % 4];
+    if (!block->shapingByType(type, colour)) {
+        delete block;
+        return nullptr;
+    }
+    block->setRotation(block->_angleUI);
+    block->setScale(kZoomedInScale);
+    block->autorelease();
+    return block;
+}
+
+bool BlockUI::init(const BlockType& type)
+{
+    if (!engine::Node::init()) {
+        return false;
+    }
+    _blockType = type;
+    setContentSize(engine::Size(kSide, kSide));
+    // Fades of the block (the dealing animation) reach its tiles.
+    setCascadeOpacityEnabled(true);
+    return true;
+}
+
+bool BlockUI::shapingByType(const BlockType& type, const TileType& colour)
+{
+    _colour = colour;
+    if (!ShapeTable::isValid(type)) {
+        engine::log::warn(kTag, "block type %i is not a shape; the block has no tiles",
+                          static_cast<int>(type));
+    }
+    for (const engine::Vec2& centre : ShapeTable::tileCentres(type)) {
+        TileUI* tile = TileUI::create(colour);
+        if (tile == nullptr) {
+            return false;
+        }
+        tile->setPosition(centre);
+        addChild(tile);
+        _tiles.push_back(tile);
+    }
+    _distanceEnd = ShapeTable::distanceEnd(type, _angleUI);
+    return true;
+}
+
+void BlockUI::runZoom(float blockScale, float tileScale)
+{
+    for (TileUI* tile : _tiles) {
+        tile->setScale(tileScale);
+    }
+    // A zoom replaces the one still running, so the two never fight over the scale.
+    stopAllActionsByTag(kZoomActionTag);
+    engine::Action* zoom = engine::ScaleTo::create(kZoomDuration, blockScale);
+    zoom->setTag(kZoomActionTag);
+    runAction(zoom);
+}
+
+void BlockUI::zoomInAnimation()
+{
+    runZoom(kZoomedInScale, 1.0f);
+}
+
+void BlockUI::zoomOutAnimation()
+{
+    runZoom(kZoomedOutScale, kDraggedTileScale);
+}
+
+void BlockUI::changeStateToZoomIn()
+{
+    setScale(kZoomedInScale);
+}
+
+engine::Rect BlockUI::getRectUI() const
+{
+    return engine::Rect(getPosition() - engine::Vec2(kSide / 2, kSide / 2), engine::Size(kSide, kSide));
+}
+
+TileUI* BlockUI::getTileAtIndex(int index) const
+{
+    if (index < 0 || index >= getCountTileList()) {
+        return nullptr;
+    }
+    return _tiles[static_cast<size_t>(index)];
+}
+
+void BlockUI::resetBackToFirstState()
+{
+    for (TileUI* tile : _tiles) {
+        tile->setHasColClear(false);
+        tile->setHasRowClear(false);
+    }
+}
+
+void BlockUI::changeColorBlock(const TileType& colour)
+{
+    _colour = colour;
+    for (TileUI* tile : _tiles) {
+        tile->changeColor(colour);
+    }
+}
+
+std::unique_ptr<DataBlockUI> BlockUI::getDataBlockUI() const
+{
+    return std::make_unique<DataBlockUI>(static_cast<int32_t>(_blockType), static_cast<int32_t>(_colour),
+                                         _posIndex, getPositionX(), getPositionY(), getRotation());
+}

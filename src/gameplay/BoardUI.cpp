@@ -1,0 +1,166 @@
+#include "gameplay/BoardUI.h"
+
+#include "gameplay/TileUI.h"
+#include "storage/DataGameStorage.h"
+#include "storage/DataTitleUp.h"
+
+#include "engine/Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+constexpr const char* kTag = "board";
+}
+
+BoardUI* BoardUI::create(const engine::Size& size)
+{
+    auto* board = new BoardUI();
+    if (!board->init(size)) {
+        delete board;
+        return nullptr;
+    }
+    board->autorelease();
+    return board;
+}
+
+bool BoardUI::init(const engine::Size& size)
+{
+    if (!engine::Node::init()) {
+        return false;
+    }
+    setContentSize(size);
+    return initUI();
+}
+
+bool BoardUI::initUI()
+{
+    _backgroundTiles.reserve(BoardGrid::kCellCount);
+    _readyTiles.reserve(BoardGrid::kCellCount);
+    _tilesInBoard.reserve(BoardGrid::kCellCount);
+    for (int y = 0; y < BoardGrid::kSide; ++y) {
+        for (int x = 0; x < BoardGrid::kSide; ++x) {
+            TileUI* background = TileUI::create(TileType::Empty);
+            TileUI* ready = TileUI::create(TileType::Blue);
+            if (background == nullptr || ready == nullptr) {
+                engine::log::error(kTag, "the board cannot be built without its tile frames");
+                return false;
+            }
+            background->setState(TileState::Background);
+            background->setPosInBoard(engine::Vec2(static_cast<float>(x), static_cast<float>(y)));
+            addChild(background);
+            _backgroundTiles.push_back(background);
+            addChild(ready);
+            ready->setVisible(false);
+            _readyTiles.push_back(ready);
+        }
+    }
+    _grid.setAllFree();
+    return true;
+}
+
+std::vector<bool> BoardUI::getAvailableList() const
+{
+    return std::vector<bool>(_grid.flags().begin(), _grid.flags().end());
+}
+
+void BoardUI::setAvailableAtIndex(int index, bool free)
+{
+    _grid.setFree(index, free);
+}
+
+TileUI* BoardUI::getTileAtIndexInBoard(int index) const
+{
+    if (index < 0 || index >= getCountTileListInBoard()) {
+        return nullptr;
+    }
+    return _tilesInBoard[static_cast<size_t>(index)];
+}
+
+TileUI* BoardUI::getReadyTileAtIndex(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(_readyTiles.size())) {
+        return nullptr;
+    }
+    return _readyTiles[static_cast<size_t>(index)];
+}
+
+void BoardUI::ve1TileTaiViTri(int index, const engine::Vec2& cell, const TileType& colour)
+{
+    if (index < 0 || index >= static_cast<int>(_readyTiles.size())) {
+        engine::log::warn(kTag, "no cell with index %i to show a tile in", index);
+        return;
+    }
+    TileUI* tile = _readyTiles[static_cast<size_t>(index)];
+    // The clearing animation left the tile faded and shrunk, and may still be running on it.
+    tile->stopAllActions();
+    tile->setPosition(_backgroundTiles[static_cast<size_t>(index)]->getPosition());
+    _tilesInBoard.push_back(tile);
+    tile->setVisible(true);
+    tile->setPosInBoard(cell);
+    tile->setScale(1.0f);
+    tile->setOpacity(255);
+    tile->changeColor(colour);
+}
+
+void BoardUI::removeTileFormBoard(TileUI* tile)
+{
+    if (tile == nullptr) {
+        return;
+    }
+    tile->setVisible(false);
+    const auto found = std::find(_tilesInBoard.begin(), _tilesInBoard.end(), tile);
+    if (found != _tilesInBoard.end()) {
+        _tilesInBoard.erase(found);
+    }
+}
+
+void BoardUI::saveStateAllTiles(const std::vector<TileUI*>& leaveOut)
+{
+    std::vector<std::unique_ptr<DataTitleUp>> records;
+    std::vector<DataTitleUp*> view;
+    records.reserve(_tilesInBoard.size());
+    for (TileUI* tile : _tilesInBoard) {
+        if (std::find(leaveOut.begin(), leaveOut.end(), tile) != leaveOut.end()) {
+            continue;
+        }
+        records.push_back(tile->getDataTitleUp());
+        view.push_back(records.back().get());
+    }
+    DataGameStorage::getInstance()->saveDataTileUpToFile(view);
+}
+
+void BoardUI::loadStateAllTiles(const std::vector<DataTitleUp*>& records)
+{
+    for (const DataTitleUp* record : records) {
+        if (record == nullptr) {
+            continue;
+        }
+        const float column = std::trunc(record->posInBoardX);
+        const float row = std::trunc(record->posInBoardY);
+        if (!(column >= 0.0f && column < BoardGrid::kSide && row >= 0.0f && row < BoardGrid::kSide)) {
+            engine::log::warn(kTag, "skipped a saved tile outside the board (%g, %g)",
+                              static_cast<double>(record->posInBoardX),
+                              static_cast<double>(record->posInBoardY));
+            continue;
+        }
+        const BoardCell cell{static_cast<int>(column), static_cast<int>(row)};
+        TileUI* tile = TileUI::create2(record);
+        if (tile == nullptr) {
+            continue;
+        }
+        addChild(tile);
+        _tilesInBoard.push_back(tile);
+        tile->setPosInBoard(engine::Vec2(static_cast<float>(cell.x), static_cast<float>(cell.y)));
+        tile->setScale(1.0f);
+        _grid.setFree(BoardGrid::indexOf(cell), false);
+    }
+}
+
+void BoardUI::updateBackgroundWithNight()
+{
+    for (TileUI* tile : _backgroundTiles) {
+        tile->combineBackgroundWithNight();
+    }
+}

@@ -1,0 +1,55 @@
+// The score display above the board: the trophy, the current score to its left and the best
+// score to its right. It also hands every change of the score to the score records, which keep
+// the current game's score and raise the best score.
+//
+// The best label is refreshed only when the display is made and when a game restarts, so during
+// a game it keeps the best score from before the game. The trophy and labels are children; a
+// missing frame or font leaves that piece out (logged) and the numbers still count.
+#pragma once
+
+#include "engine/Node.h"
+
+namespace engine {
+class Label;
+class Sprite;
+} // namespace engine
+
+class ScoreUI : public engine::Node
+{
+public:
+    static constexpr const char* kFont = "Font/Digitalt.ttf";
+    static constexpr float kScoreFontSize = 150.0f;
+    static constexpr float kBestFontSize = 160.0f;
+
+    static ScoreUI* create(const engine::Size& size);
+    using engine::Node::init;
+    virtual bool init(const engine::Size& size);
+    void initUI();
+
+    void setScore(int score);
+    void setHightScore(int best);
+    // Adds points, shows the total and saves it as the current game's score.
+    void updateScore(int delta);
+    void autoUpdateHighScore();
+    void updateColorScore(bool night);
+
+    int getScore() const { return _score; }
+    int getHightScore() const { return _best; }
+    engine::Label* getScoreLabel() const { return _scoreLabel; }
+    engine::Label* getBestLabel() const { return _bestLabel; }
+    engine::Sprite* getTrophy() const { return _trophy; }
+
+protected:
+    ScoreUI() = default;
+
+private:
+    void updateSize();
+
+    int _score = 0;
+    int _best = 0;
+    // Non-owning: children of this node (nullptr when their asset is missing).
+    engine::Sprite* _trophy = nullptr;
+    engine::Label* _scoreLabel = nullptr;
+    engine::Label* _bestLabel = nullptr;
+    engine::Size _trophySize;
+};

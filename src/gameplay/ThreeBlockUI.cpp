@@ -1,0 +1,217 @@
+#include "gameplay/ThreeBlockUI.h"
+
+#include "gameplay/BlockType.h"
+#include "gameplay/BlockUI.h"
+#include "gameplay/ManagerAll.h"
+#include "gameplay/ShapeTable.h"
+#include "storage/DataBlockUI.h"
+#include "storage/DataGameStorage.h"
+
+#include "engine/Action.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr const char* kTag = "tray";
+constexpr int kPoolZOrder = 1;
+constexpr int kPickedZOrder = 2;
+// The order in which the pool is made, before it is shuffled.
+constexpr std::array<BlockType, kBlockTypeCount> kPoolOrder = {
+    BlockType::Square2, BlockType::Square3, BlockType::Corner3, BlockType::Corner5, BlockType::Single,
+    BlockType::Line2,   BlockType::Line3,   BlockType::Line4,   BlockType::Line5,
+};
+// The colours of the first deal of the process, in slot order.
+constexpr std::array<TileType, ThreeBlockUI::kBlocksPerDeal> kFirstDealColours = {
+    TileType::Red, TileType::Orange, TileType::Green};
+
+} // namespace
+
+ThreeBlockUI* ThreeBlockUI::create()
+{
+    auto* tray = new ThreeBlockUI();
+    if (!tray->init()) {
+        delete tray;
+        return nullptr;
+    }
+    tray->autorelease();
+    return tray;
+}
+
+bool ThreeBlockUI::init()
+{
+    if (!engine::Node::init()) {
+        return false;
+    }
+    if (!initArrayTemp()) {
+        return false;
+    }
+    initArrayColors();
+    return true;
+}
+
+bool ThreeBlockUI::initArrayTemp()
+{
+    for (const BlockType type : kPoolOrder) {
+        BlockUI* block = BlockUI::create(type);
+        if (block == nullptr) {
+            engine::log::error(kTag, "could not make the block of shape %i", static_cast<int>(type));
+            return false;
+        }
+        _pool.push_back(block);
+        addChild(block, kPoolZOrder);
+        block->setVisible(false);
+    }
+    _indexList.clear();
+    for (int i = 0; i < kBlockTypeCount; ++i) {
+        _indexList.push_back(i);
+    }
+    engine::random::shuffle(_pool);
+    engine::random::shuffle(_indexList);
+    return true;
+}
+
+void ThreeBlockUI::initArrayColors()
+{
+    _colours.clear();
+    for (int colour = 1; colour <= kTileColourCount; ++colour) {
+        _colours.push_back(static_cast<TileType>(colour));
+    }
+    engine::random::shuffle(_colours);
+}
+
+engine::Vec2 ThreeBlockUI::slotPosition(int slot)
+{
+    return engine::Vec2(kSlotSpacing * static_cast<float>(slot) - kSlotSpacing, 0.0f);
+}
+
+void ThreeBlockUI::resetUI()
+{
+    for (BlockUI* block : _blockList) {
+        block->setVisible(false);
+    }
+    _curBlockSelected = nullptr;
+    _blockList.clear();
+    std::array<bool, kBlockTypeCount> used{};
+    for (int slot = 0; slot < kBlocksPerDeal; ++slot) {
+        int k = 0;
+        do {
+            engine::random::shuffle(_indexList);
+            k = _indexList.front();
+        } while (used[static_cast<size_t>(k)]);
+        BlockUI* block = _pool[static_cast<size_t>(k)];
+        _blockList.push_back(block);
+        block->setPosition(slotPosition(slot));
+        block->setVisible(true);
+        block->setMyInitDraggingPos(slotPosition(slot));
+        used[static_cast<size_t>(k)] = true;
+    }
+    if (ManagerAll::firstLauchedColor) {
+        ManagerAll::firstLauchedColor = false;
+        for (size_t i = 0; i < _blockList.size(); ++i) {
+            _blockList[i]->changeColorBlock(kFirstDealColours[i]);
+        }
+    } else {
+        engine::random::shuffle(_colours);
+        for (size_t i = 0; i < _blockList.size(); ++i) {
+            _blockList[i]->changeColorBlock(_colours[i]);
+        }
+    }
+}
+
+void ThreeBlockUI::revertPositionAnimation()
+{
+    if (_curBlockSelected == nullptr) {
+        return;
+    }
+    _detect = false;
+    auto* move = engine::EaseInOut::create(
+        engine::MoveTo::create(kRevertDuration, _curBlockSelected->getMyInitDraggingPos()), kRevertEaseRate);
+    auto* done = engine::CallFunc::create([this] { _detect = true; });
+    _curBlockSelected->runAction(engine::Sequence::create({move, done}));
+}
+
+void ThreeBlockUI::koXaiBlockNayNua(BlockUI* block)
+{
+    if (block == nullptr) {
+        return;
+    }
+    block->resetBackToFirstState();
+    block->zoomInAnimation();
+    const auto found = std::find(_blockList.begin(), _blockList.end(), block);
+    if (found != _blockList.end()) {
+        _blockList.erase(found);
+    }
+    block->setVisible(false);
+}
+
+void ThreeBlockUI::arrangeOrderBlocksFollowBy(BlockUI* block)
+{
+    for (BlockUI* offered : _blockList) {
+        offered->setLocalZOrder(offered == block ? kPickedZOrder : kPoolZOrder);
+    }
+    if (block != nullptr && std::find(_blockList.begin(), _blockList.end(), block) == _blockList.end()) {
+        block->setLocalZOrder(kPickedZOrder);
+    }
+}
+
+void ThreeBlockUI::savekStateAllBlocks()
+{
+    std::vector<std::unique_ptr<DataBlockUI>> records;
+    std::vector<DataBlockUI*> view;
+    for (const BlockUI* block : _blockList) {
+        records.push_back(block->getDataBlockUI());
+        view.push_back(records.back().get());
+    }
+    DataGameStorage::getInstance()->saveDataBlockUIToFile(view);
+}
+
+void ThreeBlockUI::loadkStateAllBlocks(const std::vector<DataBlockUI*>& records)
+{
+    // Blocks still on offer would otherwise stay on screen without being part of the offer.
+    for (BlockUI* block : _blockList) {
+        block->setVisible(false);
+    }
+    _blockList.clear();
+    _curBlockSelected = nullptr;
+    _detect = true;
+    for (const DataBlockUI* record : records) {
+        if (record == nullptr) {
+            continue;
+        }
+        const auto found = std::find_if(_pool.begin(), _pool.end(), [&](const BlockUI* block) {
+            return static_cast<int32_t>(block->getBlockType()) == record->blockType;
+        });
+        if (found == _pool.end()) {
+            engine::log::warn(kTag, "skipped a saved block of unknown shape %i", record->blockType);
+            continue;
+        }
+        BlockUI* block = *found;
+        if (std::find(_blockList.begin(), _blockList.end(), block) != _blockList.end()) {
+            engine::log::warn(kTag, "skipped a second saved block of shape %i", record->blockType);
+            continue;
+        }
+        const engine::Vec2 position(record->x, record->y);
+        _blockList.push_back(block);
+        block->setPosition(position);
+        block->setVisible(true);
+        block->setMyInitDraggingPos(position);
+        block->changeColorBlock(static_cast<TileType>(record->colorType));
+        // The saved rotation is the block's orientation from now on; the lift while dragging
+        // follows it, so AngleUI and DistanceEnd are brought in line with it.
+        const float angle = ShapeTable::kAngles[ShapeTable::quarterTurns(record->rotation)];
+        if (std::fmod(record->rotation, 90.0f) != 0.0f) {
+            engine::log::warn(kTag, "saved rotation %g of shape %i is not a quarter turn; using %g",
+                              static_cast<double>(record->rotation), record->blockType,
+                              static_cast<double>(angle));
+        }
+        block->setRotation(angle);
+        block->setAngleUI(angle);
+        block->setDistanceEnd(ShapeTable::distanceEnd(block->getBlockType(), angle));
+    }
+}

@@ -1,0 +1,41 @@
+// The game's side of the host's analytics: it hands the tracking identifier to the host at
+// start-up and turns two notifications into host calls, "evt_Change_Scene" into a screen view
+// and "evt_Send" (a dictionary of category, event and label) into an event. Other code never
+// calls the host for analytics; it posts "evt_Send".
+//
+// One process-wide instance, made on first use (which subscribes it) and never destroyed, so
+// its subscriptions last for the whole run. Derived from engine::Ref as observers are.
+#pragma once
+
+#include "engine/Ref.h"
+
+#include <string>
+
+class GAUtility : public engine::Ref
+{
+public:
+    static constexpr const char* kEventChangeScene = "evt_Change_Scene";
+    static constexpr const char* kEventSend = "evt_Send";
+    static constexpr const char* kKeyCategory = "key_Category";
+    static constexpr const char* kKeyEvent = "key_Event";
+    static constexpr const char* kKeyLabel = "key_Label";
+
+    using Handler = void (GAUtility::*)(engine::Ref* object);
+
+    static GAUtility* getInstance();
+
+    // Subscribes handleChangeScene and handleSendEvent.
+    void registerObserver();
+    void registerObserver(const std::string& name, Handler handler);
+
+    // Passes the configured tracking identifier to the host.
+    void setup();
+    // Sends the current screen name; the object is ignored.
+    void handleChangeScene(engine::Ref* object);
+    // Sends the dictionary's category, event and label; missing ones (or no dictionary at all)
+    // as empty texts.
+    void handleSendEvent(engine::Ref* object);
+
+private:
+    GAUtility() = default;
+};

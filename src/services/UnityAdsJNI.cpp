@@ -1,0 +1,10 @@
+#include "services/UnityAdsJNI.h"
+
+#include "engine/Log.h"
+#include "engine/NotificationCenter.h"
+
+void UnityAdsJNI::reward(const std::string& placementId)
+{
+    engine::log::debug("UnityAdsJNI", "placement id = %s", placementId.c_str());
+    engine::NotificationCenter::getInstance()->postNotification("evt_WatchVideo_Success");
+}

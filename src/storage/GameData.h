@@ -1,0 +1,26 @@
+// The single process-wide owner of the score records, and the flag that the achievement
+// handling has run. Made on first use, never destroyed; main thread only.
+#pragma once
+
+#include <memory>
+
+class UserData;
+
+class GameData
+{
+public:
+    static GameData* getInstance();
+
+    // Owned by the GameData; never null.
+    UserData* getUserData() const { return _userData.get(); }
+
+    void setHandleAchievement(bool handled) { _handleAchievement = handled; }
+    bool isHandleAchievement() const { return _handleAchievement; }
+
+private:
+    GameData();
+    ~GameData();
+
+    std::unique_ptr<UserData> _userData;
+    bool _handleAchievement = false;
+};

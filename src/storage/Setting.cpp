@@ -1,0 +1,211 @@
+#include "storage/Setting.h"
+
+#include "engine/Log.h"
+#include "engine/UserDefault.h"
+#include "shell/SoundHelper.h"
+
+namespace {
+
+constexpr const char* kTag = "settings";
+
+engine::UserDefault* store()
+{
+    return engine::UserDefault::getInstance();
+}
+
+uint8_t lowByte(int value)
+{
+    return static_cast<uint8_t>(static_cast<unsigned int>(value) & 0xFFu);
+}
+
+} // namespace
+
+Setting* Setting::getInstance()
+{
+    static Setting* instance = new Setting();
+    return instance;
+}
+
+Setting::Setting()
+    : _soundEnabled(store()->getBoolForKey(kKeySound, true)),
+      _musicEnabled(store()->getBoolForKey(kKeyMusic, true)),
+      _vibrateEnabled(store()->getBoolForKey(kKeyVibrate, true))
+{
+}
+
+bool Setting::getIsFirstLaunched() const
+{
+    return _isFirstLaunched;
+}
+
+void Setting::setIsFirstLaunched(bool firstLaunched)
+{
+    _isFirstLaunched = firstLaunched;
+}
+
+void Setting::setSoundEnable(bool enabled)
+{
+    _soundEnabled = enabled;
+    lazySaveSetting();
+}
+
+void Setting::setVibrateEnable(bool enabled)
+{
+    _vibrateEnabled = enabled;
+    lazySaveSetting();
+}
+
+void Setting::setMusicEnable(bool enabled)
+{
+    _musicEnabled = enabled;
+    lazySaveSetting();
+    if (enabled) {
+        SoundHelper::playBackground();
+    } else {
+        SoundHelper::stopBackground();
+    }
+}
+
+void Setting::lazySaveSetting()
+{
+    writeSoundTrio();
+    store()->flush();
+}
+
+void Setting::writeSoundTrio()
+{
+    store()->setBoolForKey(kKeySound, _soundEnabled);
+    store()->setBoolForKey(kKeyMusic, _musicEnabled);
+    store()->setBoolForKey(kKeyVibrate, _vibrateEnabled);
+}
+
+bool Setting::isNightMode()
+{
+    return store()->getBoolForKey(kKeyNightMode, false);
+}
+
+void Setting::setEnableNightMode(bool enabled)
+{
+    store()->setBoolForKey(kKeyNightMode, enabled);
+    store()->flush();
+}
+
+bool Setting::isSnowOn()
+{
+    return store()->getBoolForKey(kKeySnow, true);
+}
+
+void Setting::setSnowOn(bool on)
+{
+    store()->setBoolForKey(kKeySnow, on);
+    writeSoundTrio();
+    store()->flush();
+}
+
+engine::Color3B Setting::getConorRemoteConfig()
+{
+    _remoteColor =
+        engine::Color3B(lowByte(store()->getIntegerForKey(kKeyRemoteColorRed, kDefaultRemoteColorChannel)),
+                        lowByte(store()->getIntegerForKey(kKeyRemoteColorGreen, kDefaultRemoteColorChannel)),
+                        lowByte(store()->getIntegerForKey(kKeyRemoteColorBlue, kDefaultRemoteColorChannel)));
+    return _remoteColor;
+}
+
+void Setting::setColorRemoteConfig(int red, int green, int blue)
+{
+    store()->setIntegerForKey(kKeyRemoteColorRed, red);
+    store()->setIntegerForKey(kKeyRemoteColorGreen, green);
+    store()->setIntegerForKey(kKeyRemoteColorBlue, blue);
+    store()->flush();
+}
+
+bool Setting::getContinuePlayMusic()
+{
+    return store()->getIntegerForKey(kKeyContinuePlayMusic, 1) != 0;
+}
+
+void Setting::setContinuePlayMusic(bool loop)
+{
+    store()->setIntegerForKey(kKeyContinuePlayMusic, loop ? 1 : 0);
+}
+
+bool Setting::getPlaySoundSelectBlock()
+{
+    return store()->getIntegerForKey(kKeyPlaySoundSelectBlock, 1) != 0;
+}
+
+void Setting::setPlaySoundSelectBlock(bool play)
+{
+    store()->setIntegerForKey(kKeyPlaySoundSelectBlock, play ? 1 : 0);
+}
+
+int Setting::getBackgroundDayMode()
+{
+    return store()->getIntegerForKey(kKeyBackgroundDayMode, 0);
+}
+
+void Setting::setBackgroundDayMode(int mode)
+{
+    engine::log::debug(kTag, "hhh Setting::setBackgroundDayMode %i ", mode);
+    store()->setIntegerForKey(kKeyBackgroundDayMode, mode);
+    store()->flush();
+    setAlreadySaveBackgroundDayMode(true);
+}
+
+bool Setting::getAlreadySaveBackgroundDayMode()
+{
+    return store()->getBoolForKey(kKeyAlreadySaveBackgroundDayMode, false);
+}
+
+void Setting::setAlreadySaveBackgroundDayMode(bool saved)
+{
+    engine::log::debug(kTag, "hhh Setting::setAlreadySaveBackgroundDayMode %i ", saved ? 1 : 0);
+    store()->setBoolForKey(kKeyAlreadySaveBackgroundDayMode, saved);
+    store()->flush();
+}
+
+bool Setting::getKeepHideBanana()
+{
+    return store()->getBoolForKey(kKeyKeepHideBanana, true);
+}
+
+void Setting::setKeepHideBanana(bool keep)
+{
+    store()->setBoolForKey(kKeyKeepHideBanana, keep);
+    store()->flush();
+}
+
+bool Setting::getShowSnowAfterContinue()
+{
+    return store()->getBoolForKey(kKeyShowSnowAfterContinue, false);
+}
+
+void Setting::setShowSnowAfterContinue(bool show)
+{
+    engine::log::debug(kTag, "hhh Setting::setShowSnowAfterContinue %i ", show ? 1 : 0);
+    store()->setBoolForKey(kKeyShowSnowAfterContinue, show);
+    store()->flush();
+}
+
+int Setting::getNumOfLimitClickToDay()
+{
+    return store()->getIntegerForKey(kKeyNumOfLimitClickToDay, kDefaultNumOfLimitClickToDay);
+}
+
+void Setting::setNumOfLimitClickToDay(int limit)
+{
+    store()->setIntegerForKey(kKeyNumOfLimitClickToDay, limit);
+    store()->flush();
+}
+
+bool Setting::getSnowLieOnBanner()
+{
+    return store()->getBoolForKey(kKeySnowLieOnBanner, true);
+}
+
+void Setting::setSnowLieOnBanner(bool lie)
+{
+    engine::log::debug(kTag, "hhh Setting::setSnowLieOnBanner %i ", lie ? 1 : 0);
+    store()->setBoolForKey(kKeySnowLieOnBanner, lie);
+    store()->flush();
+}

@@ -1,0 +1,577 @@
+// The HTTP client against real sockets: a loopback HTTP server in this process, and for TLS a
+// python3 server with a certificate from a CA that the test makes with openssl.
+#include "engine/HttpClient.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "support/LoopbackHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h> // O_WRONLY for the children's redirections
+#include <poll.h> // waiting for the TLS server's port line
+#include <signal.h> // kill
+#include <spawn.h> // posix_spawnp: openssl and python3 without a shell
+#include <sys/wait.h> // waitpid
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using engine::HttpClient;
+using engine::HttpRequest;
+using engine::HttpResponse;
+using vexel::test::LoopbackHttpServer;
+using namespace std::chrono_literals;
+
+// Set while the director steps, so that a completion can prove it ran inside a frame.
+bool insideStep = false;
+
+// Steps frames until `done` holds. The wait is for real I/O on other threads, so the deadline is
+// on the steady clock and generous.
+template <typename Predicate> bool stepUntil(Predicate done, std::chrono::seconds deadline = 20s)
+{
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        insideStep = true;
+        engine::Director::getInstance()->step(1.0f / 60.0f);
+        insideStep = false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+void stepFrames(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        engine::Director::getInstance()->step(1.0f / 60.0f);
+    }
+}
+
+struct Completion
+{
+    HttpResponse response;
+    bool onMainThread = false;
+    bool duringStep = false;
+};
+
+// Collects completions in the order they run.
+class Collector
+{
+public:
+    std::function<void(const HttpResponse&)> handler()
+    {
+        const std::thread::id mainThread = std::this_thread::get_id();
+        return [this, mainThread](const HttpResponse& response) {
+            _done.push_back({response, std::this_thread::get_id() == mainThread, insideStep});
+        };
+    }
+    const std::vector<Completion>& done() const { return _done; }
+    bool waitFor(size_t count)
+    {
+        return stepUntil([&] { return _done.size() >= count; });
+    }
+
+private:
+    std::vector<Completion> _done;
+};
+
+class HttpClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // A proxy from the environment must not stand between the client and the loopback server.
+        setenv("no_proxy", "127.0.0.1,localhost", 1);
+        ASSERT_TRUE(server.start());
+    }
+    void TearDown() override { HttpClient::getInstance()->shutdown(); }
+
+    void setTimeouts(long connectSeconds, long totalSeconds)
+    {
+        HttpClient::Options options = HttpClient::getInstance()->getOptions();
+        options.connectTimeoutSeconds = connectSeconds;
+        options.totalTimeoutSeconds = totalSeconds;
+        HttpClient::getInstance()->setOptions(options);
+    }
+
+    LoopbackHttpServer server;
+    Collector collector;
+};
+
+TEST_F(HttpClientTest, RepliesArriveWithStatusBodyAndTagOnTheMainThreadDuringAFrame)
+{
+    struct Case
+    {
+        std::string target;
+        std::string tag;
+        int status;
+        std::string body;
+    };
+    const std::vector<Case> cases = {
+        {"/addsthget?id=5&timeclient=1700000000&hash=abc", "123", 200, "ok"},
+        {"/missing", "not-found", 404, "no such page"},
+        {"/broken", "server-error", 500, ""},
+    };
+    for (const Case& c : cases) {
+        server.enqueueResponse({c.status, c.body, {}});
+    }
+    for (const Case& c : cases) {
+        ASSERT_TRUE(HttpClient::getInstance()->get(server.url(c.target), c.tag, collector.handler()));
+    }
+    // Nothing is delivered outside a frame, however fast the worker is.
+    ASSERT_TRUE(server.waitForRequests(cases.size(), 20s));
+    EXPECT_TRUE(collector.done().empty());
+
+    ASSERT_TRUE(collector.waitFor(cases.size()));
+    ASSERT_EQ(collector.done().size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].target);
+        const Completion& done = collector.done()[i];
+        // Any status is a reply: success means the server answered.
+        EXPECT_TRUE(done.response.succeeded);
+        EXPECT_EQ(done.response.responseCode, cases[i].status);
+        EXPECT_EQ(done.response.body, cases[i].body);
+        EXPECT_EQ(done.response.tag, cases[i].tag);
+        EXPECT_EQ(done.response.url, server.url(cases[i].target));
+        EXPECT_TRUE(done.onMainThread);
+        EXPECT_TRUE(done.duringStep);
+    }
+    const std::vector<LoopbackHttpServer::Request> seen = server.requests();
+    ASSERT_EQ(seen.size(), cases.size());
+    EXPECT_EQ(seen[0].requestLine, "GET /addsthget?id=5&timeclient=1700000000&hash=abc HTTP/1.1");
+    EXPECT_EQ(seen[0].path, "/addsthget");
+    EXPECT_EQ(seen[0].query, "id=5&timeclient=1700000000&hash=abc");
+}
+
+TEST_F(HttpClientTest, ARequestWithoutAHandlerIsSentAndItsReplyDropped)
+{
+    ASSERT_TRUE(HttpClient::getInstance()->get(server.url("/addsthget?id=1"), "123"));
+    ASSERT_TRUE(server.waitForRequests(1, 20s));
+    stepFrames(10);
+    EXPECT_EQ(server.requestLines().at(0), "GET /addsthget?id=1 HTTP/1.1");
+}
+
+TEST_F(HttpClientTest, RedirectsAreFollowedOnlyToTheWeb)
+{
+    server.enqueueResponse({302, "", {{"Location", "/second"}}});
+    server.enqueueResponse({200, "moved here", {}});
+    server.enqueueResponse({302, "", {{"Location", "file:///etc/hostname"}}});
+    ASSERT_TRUE(HttpClient::getInstance()->get(server.url("/first"), "web", collector.handler()));
+    ASSERT_TRUE(HttpClient::getInstance()->get(server.url("/to-file"), "file", collector.handler()));
+    ASSERT_TRUE(collector.waitFor(2));
+
+    const HttpResponse& followed = collector.done()[0].response;
+    EXPECT_TRUE(followed.succeeded);
+    EXPECT_EQ(followed.responseCode, 200);
+    EXPECT_EQ(followed.body, "moved here");
+    EXPECT_EQ(server.requests().at(1).path, "/second");
+
+    const HttpResponse& refused = collector.done()[1].response;
+    EXPECT_FALSE(refused.succeeded);
+    EXPECT_FALSE(refused.error.empty());
+    EXPECT_TRUE(refused.body.empty());
+}
+
+TEST_F(HttpClientTest, TransportFailuresReportFailureOnTheMainThread)
+{
+    // A port that was just listened on and closed: the connection is refused.
+    LoopbackHttpServer closed;
+    ASSERT_TRUE(closed.start());
+    const std::string refusedUrl = closed.url("/x");
+    closed.stop();
+
+    const std::vector<std::string> urls = {
+        refusedUrl,
+        "file:///etc/hostname", // only http and https are fetched
+        "ftp://127.0.0.1:" + std::to_string(server.port()) + "/",
+        "http://",
+        "",
+    };
+    for (const std::string& url : urls) {
+        ASSERT_TRUE(HttpClient::getInstance()->get(url, url, collector.handler()));
+    }
+    ASSERT_TRUE(collector.waitFor(urls.size()));
+    for (size_t i = 0; i < urls.size(); ++i) {
+        SCOPED_TRACE(urls[i]);
+        const Completion& done = collector.done()[i];
+        EXPECT_FALSE(done.response.succeeded);
+        EXPECT_FALSE(done.response.error.empty());
+        EXPECT_TRUE(done.response.body.empty());
+        EXPECT_EQ(done.response.tag, urls[i]);
+        EXPECT_TRUE(done.onMainThread);
+    }
+    // Neither the ftp URL nor anything else reached the server.
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(HttpClientTest, AServerThatNeverAnswersHitsTheTotalTimeout)
+{
+    server.setNeverAnswer(true);
+    setTimeouts(1, 1);
+    ASSERT_TRUE(HttpClient::getInstance()->get(server.url("/slow"), "slow", collector.handler()));
+    ASSERT_TRUE(collector.waitFor(1));
+    const HttpResponse& response = collector.done()[0].response;
+    EXPECT_FALSE(response.succeeded);
+    EXPECT_FALSE(response.error.empty());
+    EXPECT_EQ(response.tag, "slow");
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST_F(HttpClientTest, ShutdownAbortsTheRequestInFlightAndDropsTheQueue)
+{
+    server.setNeverAnswer(true);
+    const long totalTimeout = 60;
+    setTimeouts(totalTimeout, totalTimeout);
+    HttpClient* client = HttpClient::getInstance();
+    ASSERT_TRUE(client->get(server.url("/in-flight"), "a", collector.handler()));
+    ASSERT_TRUE(client->get(server.url("/queued"), "b", collector.handler()));
+    ASSERT_TRUE(server.waitForRequests(1, 20s));
+
+    const auto before = std::chrono::steady_clock::now();
+    client->shutdown();
+    const auto took = std::chrono::steady_clock::now() - before;
+    // Not a speed target: only proof that shutdown did not sit out the transfer's timeout.
+    EXPECT_LT(took, std::chrono::seconds(totalTimeout / 4));
+
+    stepFrames(30);
+    EXPECT_TRUE(collector.done().empty());
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_FALSE(client->get(server.url("/after"), "c", collector.handler()));
+    client->shutdown(); // idempotent
+}
+
+TEST_F(HttpClientTest, CompletionsWaitingForTheNextFrameAreDroppedAtShutdown)
+{
+    std::promise<void> secondStarted;
+    std::atomic<bool> release{false};
+    HttpClient* client = HttpClient::getInstance();
+    client->setTransport([&](const HttpRequest& request, const HttpClient::Options&) {
+        if (request.tag == "second") {
+            secondStarted.set_value();
+            while (!release.load()) {
+                std::this_thread::yield();
+            }
+        }
+        HttpResponse response;
+        response.succeeded = true;
+        response.responseCode = 200;
+        return response;
+    });
+    ASSERT_TRUE(client->get("http://example.invalid/1", "first", collector.handler()));
+    ASSERT_TRUE(client->get("http://example.invalid/2", "second", collector.handler()));
+    // The worker is sequential: once the second request runs, the first reply has been handed
+    // to the main-thread queue, where it waits for a frame.
+    ASSERT_EQ(secondStarted.get_future().wait_for(20s), std::future_status::ready);
+    release = true;
+    client->shutdown();
+    stepFrames(5);
+    EXPECT_TRUE(collector.done().empty());
+}
+
+TEST_F(HttpClientTest, TheQueueIsBounded)
+{
+    HttpClient* client = HttpClient::getInstance();
+    HttpClient::Options options = client->getOptions();
+    options.maxQueuedRequests = 2;
+    client->setOptions(options);
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool firstStarted = false;
+    bool release = false;
+    client->setTransport([&](const HttpRequest& request, const HttpClient::Options&) {
+        std::unique_lock lock(mutex);
+        if (request.tag == "a") {
+            firstStarted = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return release; });
+        }
+        HttpResponse response;
+        response.succeeded = true;
+        response.responseCode = 200;
+        response.body = request.tag;
+        return response;
+    });
+
+    std::vector<std::string> warnings;
+    engine::log::setSink([&](engine::log::Level level, const std::string& tag, const std::string& message) {
+        if (level >= engine::log::Level::Warning && tag == "http") {
+            warnings.push_back(message);
+        }
+    });
+
+    ASSERT_TRUE(client->get("http://example.invalid/a", "a", collector.handler()));
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 20s, [&] { return firstStarted; }));
+    }
+    // "a" is in flight; two may wait behind it.
+    EXPECT_TRUE(client->get("http://example.invalid/b", "b", collector.handler()));
+    EXPECT_TRUE(client->get("http://example.invalid/c", "c", collector.handler()));
+    EXPECT_FALSE(client->get("http://example.invalid/d", "d", collector.handler()));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("queue full"), std::string::npos);
+    engine::log::setSink(nullptr);
+
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    changed.notify_all();
+    ASSERT_TRUE(collector.waitFor(3));
+    std::vector<std::string> bodies;
+    for (const Completion& done : collector.done()) {
+        bodies.push_back(done.response.body);
+    }
+    EXPECT_EQ(bodies, (std::vector<std::string>{"a", "b", "c"}));
+}
+
+// --- HTTPS ---
+
+// Runs a program without a shell; its output goes nowhere. Returns its exit status, or -1.
+int runQuietly(const std::vector<std::string>& arguments, const std::string& directory)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        return -1;
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+// A child process whose first output line is read; terminated and reaped on destruction.
+class ChildProcess
+{
+public:
+    ChildProcess() = default;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess()
+    {
+        if (_pid > 0) {
+            kill(_pid, SIGTERM);
+            waitpid(_pid, nullptr, 0);
+        }
+        if (_output >= 0) {
+            close(_output);
+        }
+    }
+
+    bool start(const std::vector<std::string>& arguments)
+    {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0) {
+            return false;
+        }
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        const int spawned = posix_spawnp(&_pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipeEnds[1]);
+        _output = pipeEnds[0];
+        if (spawned != 0) {
+            _pid = 0;
+            return false;
+        }
+        return true;
+    }
+
+    // The first line the child prints, waiting at most `timeout` for it.
+    std::optional<std::string> readLine(std::chrono::milliseconds timeout)
+    {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        std::string line;
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                return std::nullopt;
+            }
+            pollfd fd{_output, POLLIN, 0};
+            if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) {
+                continue;
+            }
+            char c = 0;
+            if (read(_output, &c, 1) != 1) {
+                return std::nullopt;
+            }
+            if (c == '\n') {
+                return line;
+            }
+            line += c;
+        }
+    }
+
+private:
+    pid_t _pid = 0;
+    int _output = -1;
+};
+
+constexpr const char* kTlsServerScript = R"(
+import http.server, ssl, sys
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        body = b"secure hello"
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.wfile.write(body)
+    def log_message(self, *args):
+        pass
+server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
+context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+context.load_cert_chain(sys.argv[1], sys.argv[2])
+server.socket = context.wrap_socket(server.socket, server_side=True)
+print(server.server_address[1], flush=True)
+server.serve_forever()
+)";
+
+// A throw-away CA and a server certificate for 127.0.0.1 and localhost, signed by it.
+class TestCertificates
+{
+public:
+    TestCertificates()
+    {
+        char pattern[] = "/tmp/vexel-tls-XXXXXX";
+        if (mkdtemp(pattern)) {
+            _directory = pattern;
+        }
+    }
+    ~TestCertificates()
+    {
+        if (!_directory.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(_directory, ignored);
+        }
+    }
+
+    bool make()
+    {
+        if (_directory.empty()) {
+            return false;
+        }
+        std::ofstream(_directory + "/server.ext") << "subjectAltName=IP:127.0.0.1,DNS:localhost\n"
+                                                     "basicConstraints=CA:FALSE\n"
+                                                     "keyUsage=digitalSignature\n"
+                                                     "extendedKeyUsage=serverAuth\n";
+        const std::vector<std::vector<std::string>> steps = {
+            {"openssl",
+             "req",
+             "-x509",
+             "-new",
+             "-newkey",
+             "ec",
+             "-pkeyopt",
+             "ec_paramgen_curve:prime256v1",
+             "-nodes",
+             "-keyout",
+             "ca.key",
+             "-out",
+             "ca.pem",
+             "-days",
+             "2",
+             "-subj",
+             "/CN=Vexel Test CA",
+             "-addext",
+             "basicConstraints=critical,CA:TRUE",
+             "-addext",
+             "keyUsage=critical,keyCertSign,cRLSign"},
+            {"openssl", "req", "-new", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+             "-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=localhost"},
+            {"openssl", "x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+             "-CAcreateserial", "-out", "server.pem", "-days", "2", "-extfile", "server.ext"},
+        };
+        for (const auto& step : steps) {
+            if (runQuietly(step, _directory) != 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::string path(const std::string& name) const { return _directory + "/" + name; }
+
+private:
+    std::string _directory;
+};
+
+TEST_F(HttpClientTest, HttpsVerifiesThePeerAgainstTheGivenCa)
+{
+    if (runQuietly({"openssl", "version"}, "/") != 0 ||
+        runQuietly({"python3", "-c", "import ssl"}, "/") != 0) {
+        GTEST_SKIP() << "openssl and python3 with ssl are needed (scripts/install-deps.sh installs them)";
+    }
+    TestCertificates certificates;
+    ASSERT_TRUE(certificates.make());
+    ChildProcess tlsServer;
+    ASSERT_TRUE(tlsServer.start({"python3", "-c", kTlsServerScript, certificates.path("server.pem"),
+                                 certificates.path("server.key")}));
+    const std::optional<std::string> port = tlsServer.readLine(30s);
+    ASSERT_TRUE(port.has_value());
+    const std::string url = "https://127.0.0.1:" + *port + "/secure";
+
+    HttpClient* client = HttpClient::getInstance();
+    HttpClient::Options options = client->getOptions();
+    options.caFile = certificates.path("ca.pem");
+    client->setOptions(options);
+    ASSERT_TRUE(client->get(url, "trusted", collector.handler()));
+    ASSERT_TRUE(collector.waitFor(1));
+
+    options.caFile.clear(); // the system's CAs know nothing of the test CA
+    client->setOptions(options);
+    ASSERT_TRUE(client->get(url, "untrusted", collector.handler()));
+    ASSERT_TRUE(collector.waitFor(2));
+
+    const HttpResponse& trusted = collector.done()[0].response;
+    EXPECT_TRUE(trusted.succeeded) << trusted.error;
+    EXPECT_EQ(trusted.responseCode, 200);
+    EXPECT_EQ(trusted.body, "secure hello");
+
+    const HttpResponse& untrusted = collector.done()[1].response;
+    EXPECT_FALSE(untrusted.succeeded);
+    EXPECT_FALSE(untrusted.error.empty());
+    EXPECT_TRUE(untrusted.body.empty());
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+# The Java test host: libvexel.so loaded into a real JVM under -Xcheck:jni. The Java sources are
+# compiled with the JDK's javac during the build; a test-only native library (the probe) shares
+# libvexel.so's bridge to reach host methods directly.
+if(NOT TARGET vexel_android)
+  message(STATUS "host test: skipped (the JNI library is not built)")
+  return()
+endif()
+find_package(Java 11 COMPONENTS Runtime Development)
+if(NOT Java_JAVAC_EXECUTABLE OR NOT Java_JAVA_EXECUTABLE)
+  message(STATUS "host test: skipped (no JDK found)")
+  return()
+endif()
+
+set(host_dir ${CMAKE_CURRENT_LIST_DIR})
+set(host_build ${CMAKE_CURRENT_BINARY_DIR}/host)
+set(host_classes ${host_build}/classes)
+file(GLOB host_java_sources CONFIGURE_DEPENDS ${host_dir}/java/com/vexel/game/*.java)
+
+add_custom_command(
+  OUTPUT ${host_build}/classes.stamp
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${host_classes}
+  COMMAND ${Java_JAVAC_EXECUTABLE} --release 11 -Xlint:all -Werror -encoding UTF-8 -d ${host_classes}
+          ${host_java_sources}
+  COMMAND ${CMAKE_COMMAND} -E touch ${host_build}/classes.stamp
+  DEPENDS ${host_java_sources}
+  COMMENT "Compiling the Java test host"
+  VERBATIM)
+add_custom_target(vexel_host_java ALL DEPENDS ${host_build}/classes.stamp)
+
+add_library(vexel_host_probe SHARED ${host_dir}/native/HostProbe.cpp)
+target_include_directories(vexel_host_probe PRIVATE $<TARGET_PROPERTY:vexel_platform,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_definitions(vexel_host_probe PRIVATE
+  $<TARGET_PROPERTY:vexel_platform,INTERFACE_COMPILE_DEFINITIONS>)
+# Only libvexel.so: a second copy of the platform layer would bring a second bridge.
+target_link_libraries(vexel_host_probe PRIVATE vexel_android)
+target_link_options(vexel_host_probe PRIVATE -Wl,--no-undefined)
+add_dependencies(vexel_host_probe vexel_host_java)
+
+set(host_env "VEXEL_DATA_DIR=${host_build}/data/" "VEXEL_LOG_LEVEL=warning")
+if(VEXEL_SANITIZE)
+  # The JVM is not built with the sanitizers: their runtime must come first in the process,
+  # and the JVM's own use of SIGSEGV (and its allocations) must be left to it.
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+                  OUTPUT_VARIABLE asan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+  list(APPEND host_env "LD_PRELOAD=${asan_runtime}"
+       "ASAN_OPTIONS=detect_leaks=0:handle_segv=0:allow_user_segv_handler=1:detect_stack_use_after_return=0")
+endif()
+
+add_test(NAME host.java.fresh_data COMMAND ${CMAKE_COMMAND} -E rm -rf ${host_build}/data)
+set_tests_properties(host.java.fresh_data PROPERTIES FIXTURES_SETUP vexel_host_data)
+
+add_test(NAME host.java
+         COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -cp ${host_classes} com.vexel.game.HostTest
+                 $<TARGET_FILE:vexel_android> $<TARGET_FILE:vexel_host_probe>)
+set_tests_properties(host.java PROPERTIES
+  ENVIRONMENT "${host_env}"
+  FIXTURES_REQUIRED vexel_host_data
+  FAIL_REGULAR_EXPRESSION "WARNING in native method;FATAL ERROR in native method"
+  TIMEOUT 120)

@@ -1,0 +1,240 @@
+#include "platform/DesktopHostBridge.h"
+
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "support/TempDataDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::DesktopHostBridge;
+using platform::HostValue;
+
+class DesktopHostBridgeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        engine::log::setLevel(engine::log::Level::Debug);
+        engine::log::setSink(
+            [this](engine::log::Level level, const std::string& tag, const std::string& message) {
+                if (tag == "host") {
+                    _lines.push_back({level, message});
+                }
+            });
+    }
+    void TearDown() override { engine::log::setSink({}); }
+
+    std::optional<HostValue> call(DesktopHostBridge& bridge, const char* method, const char* signature,
+                                  const std::vector<HostValue>& args = {})
+    {
+        return bridge.callStatic(platform::kHostActivityClass, method, signature, args);
+    }
+    bool query(DesktopHostBridge& bridge, const char* method)
+    {
+        const std::optional<HostValue> result = call(bridge, method, "()Z");
+        return result && std::get<bool>(*result);
+    }
+    static void step(float seconds) { engine::Director::getInstance()->step(seconds); }
+
+    // Index of the first log line at or after `from` that starts with `prefix`, or npos.
+    size_t findLine(const std::string& prefix, size_t from = 0) const
+    {
+        for (size_t i = from; i < _lines.size(); ++i) {
+            if (_lines[i].message.rfind(prefix, 0) == 0) {
+                return i;
+            }
+        }
+        return std::string::npos;
+    }
+
+    struct Line
+    {
+        engine::log::Level level;
+        std::string message;
+    };
+    engine::test::TempDataDir _data;
+    std::vector<Line> _lines;
+};
+
+TEST_F(DesktopHostBridgeTest, BannerArrivesSomeSecondsAfterTheFirstShowAndReadsAsShownUntilHidden)
+{
+    int arrivals = 0;
+    DesktopHostBridge bridge({}, [&] { ++arrivals; });
+    EXPECT_FALSE(query(bridge, "isBannerRecivedAndShow"));
+    call(bridge, "showBannerAdmob", "()V");
+    call(bridge, "showBannerAdmob", "()V"); // a second request does not start a second banner
+    step(DesktopHostBridge::kBannerDelaySeconds - 0.5f);
+    EXPECT_FALSE(query(bridge, "isBannerRecivedAndShow"));
+    EXPECT_EQ(arrivals, 0);
+    step(1.0f);
+    EXPECT_TRUE(query(bridge, "isBannerRecivedAndShow"));
+    EXPECT_EQ(arrivals, 1);
+
+    call(bridge, "hideBanner", "()V");
+    EXPECT_FALSE(query(bridge, "isBannerRecivedAndShow"));
+    call(bridge, "showBannerAdmob", "()V");
+    EXPECT_TRUE(query(bridge, "isBannerRecivedAndShow")) << "an arrived banner shows again at once";
+    step(2 * DesktopHostBridge::kBannerDelaySeconds);
+    EXPECT_EQ(arrivals, 1);
+}
+
+TEST_F(DesktopHostBridgeTest, RewardedVideoIsLoadedAndRewardsThePlayerAfterItsDelay)
+{
+    int rewards = 0;
+    DesktopHostBridge bridge([&] { ++rewards; });
+    EXPECT_TRUE(query(bridge, "isRewardVideoLoaded"));
+    ASSERT_TRUE(call(bridge, "showRewardedVideo", "()V"));
+    call(bridge, "showRewardedVideo", "()V"); // pressed again while it plays: still one reward
+    step(DesktopHostBridge::kRewardDelaySeconds - 0.5f);
+    EXPECT_EQ(rewards, 0);
+    step(1.0f);
+    EXPECT_EQ(rewards, 1);
+    step(10.0f);
+    EXPECT_EQ(rewards, 1);
+
+    call(bridge, "showRewardedVideo", "()V");
+    step(DesktopHostBridge::kRewardDelaySeconds + 0.1f);
+    EXPECT_EQ(rewards, 2) << "each video watched rewards once";
+}
+
+TEST_F(DesktopHostBridgeTest, DestroyedBridgeLeavesNoPendingCallbacks)
+{
+    int rewards = 0;
+    {
+        DesktopHostBridge bridge([&] { ++rewards; });
+        call(bridge, "showRewardedVideo", "()V");
+        call(bridge, "showBannerAdmob", "()V");
+    }
+    step(10.0f);
+    EXPECT_EQ(rewards, 0);
+}
+
+TEST_F(DesktopHostBridgeTest, AdRequestsAreLoggedInTheOrderTheGameMadeThem)
+{
+    DesktopHostBridge bridge({});
+    EXPECT_TRUE(query(bridge, "isAdmobFullLoaded"));
+    call(bridge, "showBannerAdmob", "()V");
+    call(bridge, "showInterstitialAdmob", "()V");
+    call(bridge, "showRewardedVideo", "()V");
+    call(bridge, "moveBannerToTop", "()V");
+    call(bridge, "hideBanner", "()V");
+    step(DesktopHostBridge::kRewardDelaySeconds + DesktopHostBridge::kBannerDelaySeconds);
+
+    std::vector<std::string> requests;
+    for (const Line& line : _lines) {
+        if (line.level == engine::log::Level::Info && line.message.find("()") != std::string::npos) {
+            requests.push_back(line.message.substr(0, line.message.find("()") + 2));
+        }
+    }
+    const std::vector<std::string> expected = {"showBannerAdmob()", "showInterstitialAdmob()",
+                                               "showRewardedVideo()", "moveBannerToTop()", "hideBanner()"};
+    EXPECT_EQ(requests, expected);
+    const size_t interstitial = findLine("showInterstitialAdmob()");
+    ASSERT_NE(interstitial, std::string::npos);
+    EXPECT_NE(_lines[interstitial].message.find("full-screen ad"), std::string::npos);
+    EXPECT_NE(findLine("the rewarded video finished", interstitial), std::string::npos);
+    EXPECT_NE(findLine("the banner arrived (hidden)", interstitial), std::string::npos);
+    EXPECT_NE(findLine("isAdmobFullLoaded() -> true"), std::string::npos)
+        << "queries are logged at debug level";
+}
+
+TEST_F(DesktopHostBridgeTest, LeaderboardAndAchievementsPersistInTheWritableDirectory)
+{
+    {
+        DesktopHostBridge bridge({});
+        for (const int32_t score : {120, 80, 300, 299}) {
+            call(bridge, "submitScore", "(I)V", {score});
+        }
+        call(bridge, "reportAchievement", "(Ljava/lang/String;F)V",
+             {std::string("achievement_nice_player"), 0.3f});
+        call(bridge, "reportAchievement", "(Ljava/lang/String;F)V",
+             {std::string("achievement_nice_player"), 0.1f});
+        call(bridge, "reportAchievement", "(Ljava/lang/String;F)V",
+             {std::string("achievement_gods_level"), 1.5f});
+        EXPECT_EQ(bridge.getBestScore(), 300);
+    }
+    const std::string path = _data.file(DesktopHostBridge::kFileName);
+    ASSERT_TRUE(engine::FileUtils::getInstance()->isFileExist(path));
+
+    DesktopHostBridge reopened({});
+    EXPECT_EQ(reopened.getBestScore(), 300);
+    EXPECT_FLOAT_EQ(reopened.getAchievementProgress("achievement_nice_player"), 0.3f)
+        << "progress never goes back";
+    EXPECT_FLOAT_EQ(reopened.getAchievementProgress("achievement_gods_level"), 1.5f);
+    EXPECT_FLOAT_EQ(reopened.getAchievementProgress("achievement_king_of_kings"), 0.0f);
+    call(reopened, "showLeaderboards", "()V");
+    EXPECT_NE(findLine("showLeaderboards(): would open the leaderboard, best score 300"), std::string::npos);
+}
+
+TEST_F(DesktopHostBridgeTest, DamagedLeaderboardFileIsKeptAsideAndStartsEmpty)
+{
+    const std::string path = _data.file(DesktopHostBridge::kFileName);
+    ASSERT_TRUE(engine::FileUtils::getInstance()->writeStringToFile("<plist><dict><key>bestSc", path));
+
+    DesktopHostBridge bridge({});
+    EXPECT_EQ(bridge.getBestScore(), 0);
+    EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(path + ".bad"));
+    const auto warning = std::find_if(_lines.begin(), _lines.end(), [](const Line& line) {
+        return line.level == engine::log::Level::Warning && line.message.find("damaged") != std::string::npos;
+    });
+    EXPECT_NE(warning, _lines.end());
+
+    call(bridge, "submitScore", "(I)V", {int32_t{42}});
+    EXPECT_EQ(DesktopHostBridge({}).getBestScore(), 42);
+}
+
+TEST_F(DesktopHostBridgeTest, AnswersOnlyTheHostMethodsItKnows)
+{
+    DesktopHostBridge bridge({});
+    const std::optional<HostValue> rate = call(bridge, "getScreenRateGame", "()F");
+    ASSERT_TRUE(rate);
+    EXPECT_FLOAT_EQ(std::get<float>(*rate), 1.0f);
+    EXPECT_TRUE(call(bridge, "trackEventJNI", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+                     {std::string("MenuScene"), std::string("Play Game"), std::string("Play Game")}));
+
+    struct Case
+    {
+        const char* why;
+        const char* className;
+        const char* method;
+        const char* signature;
+        std::vector<HostValue> args;
+    };
+    const std::vector<Case> unknown = {
+        {"another class", "com/vexel/game/CallCPlus", "showBannerAdmob", "()V", {}},
+        {"an unknown method", platform::kHostActivityClass, "showNativeAd", "()V", {}},
+        {"a known method under another signature",
+         platform::kHostActivityClass,
+         "getScreenRateGame",
+         "()Z",
+         {}},
+        {"a missing argument", platform::kHostActivityClass, "submitScore", "(I)V", {}},
+        {"an argument of the wrong type",
+         platform::kHostActivityClass,
+         "shareFB",
+         "(Ljava/lang/String;)V",
+         {int32_t{1}}},
+    };
+    for (const Case& c : unknown) {
+        EXPECT_FALSE(bridge.callStatic(c.className, c.method, c.signature, c.args)) << c.why;
+    }
+}
+
+TEST_F(DesktopHostBridgeTest, RateAndShareLogWhatTheHostWouldOpen)
+{
+    DesktopHostBridge bridge({});
+    call(bridge, "rateGame", "()V");
+    call(bridge, "shareFB", "(Ljava/lang/String;)V", {std::string("I scored 1200 in Vexel")});
+    EXPECT_NE(findLine("rateGame(): would open the game's page in the store"), std::string::npos);
+    EXPECT_NE(findLine("shareFB(\"I scored 1200 in Vexel\"): would open the share sheet"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,47 @@
+// The description of an atlas as committed in assets/atlas/atlas.xml: the page, and for each
+// frame either the vector drawings it is built from (drawn over each other, or cut out of what
+// is below) or the procedural tile it is painted as (from the colour table tiles.xml).
+#pragma once
+
+#include "atlas_builder/TilePainter.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace atlas {
+
+struct FrameLayer
+{
+    std::string svgPath; // absolute, resolved against the manifest's folder
+    bool cut = false;    // true: removes coverage instead of adding it
+};
+
+struct FrameSpec
+{
+    std::string name;
+    int width = 0;
+    int height = 0;
+    std::vector<FrameLayer> layers;
+    std::optional<TileSpec> tile;
+};
+
+struct AtlasManifest
+{
+    std::string textureFile = "atlas.png";
+    std::string plistFile = "atlas.plist";
+    int pageWidth = 2048;
+    int gap = 2;        // transparent pixels between two frames' extruded edges
+    int extrude = 1;    // edge pixels repeated around each frame
+    int supersample = 3;
+    // The coloured tiles' mean luminances must lie at least this far apart (0 = unchecked).
+    float tileLuminanceGap = 0.0f;
+    TileStyle tileStyle;
+    std::vector<FrameSpec> frames;
+
+    // Reads the manifest and the files it names; false, with the reason on standard error,
+    // when anything is missing or inconsistent.
+    bool load(const std::string& path);
+};
+
+} // namespace atlas

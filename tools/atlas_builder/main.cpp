@@ -1,0 +1,193 @@
+// atlas_builder: makes the game's pictures from the sources in assets/.
+//
+//   atlas_builder atlas <manifest.xml> <output folder> [--verbose]
+//       every frame of the manifest on one page: <texture>.png and <plist> in the folder
+//   atlas_builder image <drawing.svg> <width> <height> <output.png> [--supersample N]
+//       one drawing as a plain image (the logo)
+//
+// Nothing here reads the clock or a random source: the same sources give the same bytes.
+#include "atlas_builder/AtlasManifest.h"
+#include "atlas_builder/AtlasPacker.h"
+#include "atlas_builder/Image.h"
+#include "atlas_builder/PlistWriter.h"
+#include "atlas_builder/SvgRasterizer.h"
+#include "atlas_builder/TilePainter.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using atlas::Image;
+
+// Mean Rec. 601 luma of the covered pixels, weighted by coverage: what a greyscale screenshot
+// of the tile on the board shows.
+float meanLuminance(const Image& image)
+{
+    double sum = 0.0;
+    double weight = 0.0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const uint8_t* p = image.pixel(x, y);
+            const double a = p[3] / 255.0;
+            sum += (0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]) * a;
+            weight += a;
+        }
+    }
+    return weight > 0.0 ? static_cast<float>(sum / weight) : 0.0f;
+}
+
+bool writeText(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "atlas: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+Image buildFrame(const atlas::FrameSpec& spec, const atlas::AtlasManifest& manifest)
+{
+    if (spec.tile) {
+        return atlas::TilePainter(manifest.tileStyle).paint(*spec.tile);
+    }
+    const atlas::SvgRasterizer rasterizer(manifest.supersample);
+    Image frame(spec.width, spec.height);
+    for (const atlas::FrameLayer& layer : spec.layers) {
+        const Image drawn = rasterizer.rasterize(layer.svgPath, spec.width, spec.height);
+        if (drawn.empty()) {
+            return Image();
+        }
+        if (layer.cut) {
+            frame.cutOut(drawn);
+        } else {
+            frame.drawOver(drawn);
+        }
+    }
+    return frame;
+}
+
+bool checkTileLuminances(const std::map<std::string, float>& luminances, float gap)
+{
+    bool ok = true;
+    for (auto a = luminances.begin(); a != luminances.end(); ++a) {
+        for (auto b = std::next(a); b != luminances.end(); ++b) {
+            if (std::fabs(a->second - b->second) < gap) {
+                std::fprintf(stderr, "atlas: %s (%.1f) and %s (%.1f) are less than %.0f luminance levels apart\n",
+                             a->first.c_str(), a->second, b->first.c_str(), b->second, gap);
+                ok = false;
+            }
+        }
+    }
+    return ok;
+}
+
+int buildAtlas(const std::string& manifestPath, std::string outDir, bool verbose)
+{
+    atlas::AtlasManifest manifest;
+    if (!manifest.load(manifestPath)) {
+        return 1;
+    }
+    if (!outDir.empty() && outDir.back() != '/') {
+        outDir += '/';
+    }
+
+    std::vector<Image> images;
+    std::vector<atlas::PackedFrame> packed;
+    std::map<std::string, float> tileLuminances;
+    for (const atlas::FrameSpec& spec : manifest.frames) {
+        Image image = buildFrame(spec, manifest);
+        if (image.empty()) {
+            std::fprintf(stderr, "atlas: frame %s could not be made\n", spec.name.c_str());
+            return 1;
+        }
+        if (spec.tile && spec.tile->kind == atlas::TileKind::Raised) {
+            tileLuminances[spec.name] = meanLuminance(image);
+        }
+        if (verbose) {
+            std::printf("%-24s %4dx%-4d mean luminance %.1f\n", spec.name.c_str(), image.width(), image.height(),
+                        meanLuminance(image));
+        }
+        packed.push_back({spec.name, image.width(), image.height(), 0, 0});
+        images.push_back(std::move(image));
+    }
+    if (manifest.tileLuminanceGap > 0.0f && !checkTileLuminances(tileLuminances, manifest.tileLuminanceGap)) {
+        return 1;
+    }
+
+    const atlas::AtlasPacker packer(manifest.pageWidth, manifest.extrude, manifest.gap);
+    const int pageHeight = packer.pack(packed);
+    if (pageHeight == 0) {
+        std::fprintf(stderr, "atlas: the frames do not fit a page %d pixels wide\n", manifest.pageWidth);
+        return 1;
+    }
+    Image page(manifest.pageWidth, pageHeight);
+    for (size_t i = 0; i < packed.size(); ++i) {
+        page.copyFrom(images[i], packed[i].x, packed[i].y);
+    }
+    for (const atlas::PackedFrame& frame : packed) {
+        page.extrude(frame.x, frame.y, frame.width, frame.height, manifest.extrude);
+    }
+    // Colour only; the gap stays fully transparent.
+    page.bleedColour(manifest.gap + 2);
+
+    if (!page.savePng(outDir + manifest.textureFile)) {
+        return 1;
+    }
+    if (!writeText(outDir + manifest.plistFile,
+                   atlas::PlistWriter::write(packed, manifest.textureFile, manifest.pageWidth, pageHeight))) {
+        return 1;
+    }
+    if (verbose) {
+        std::printf("page %dx%d, %zu frames\n", manifest.pageWidth, pageHeight, packed.size());
+    }
+    return 0;
+}
+
+int buildImage(const std::string& svg, int width, int height, const std::string& out, int supersample)
+{
+    if (width <= 0 || height <= 0) {
+        std::fprintf(stderr, "atlas: image size must be positive\n");
+        return 1;
+    }
+    const Image image = atlas::SvgRasterizer(supersample).rasterize(svg, width, height);
+    if (image.empty()) {
+        return 1;
+    }
+    Image bled = image;
+    bled.bleedColour(4);
+    return bled.savePng(out) ? 0 : 1;
+}
+
+void usage()
+{
+    std::fprintf(stderr, "usage: atlas_builder atlas <manifest.xml> <output folder> [--verbose]\n"
+                         "       atlas_builder image <drawing.svg> <width> <height> <output.png> [--supersample N]\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() >= 3 && args[0] == "atlas") {
+        return buildAtlas(args[1], args[2], args.size() > 3 && args[3] == "--verbose");
+    }
+    if (args.size() >= 5 && args[0] == "image") {
+        int supersample = 3;
+        if (args.size() >= 7 && args[5] == "--supersample") {
+            supersample = std::atoi(args[6].c_str());
+        }
+        return buildImage(args[1], std::atoi(args[2].c_str()), std::atoi(args[3].c_str()), args[4], supersample);
+    }
+    usage();
+    return 2;
+}
