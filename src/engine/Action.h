@@ -206,7 +206,9 @@ protected:
     ActionInterval* _inner = nullptr;
 };
 
-// Eases: the inner action sees eased progress.
+// Eases: the inner action sees eased progress. They wrap single property actions (move, scale,
+// fade, rotate); a sequence or spawn inside an ease is stepped by time, not by progress, and
+// would not move.
 class ActionEase : public ActionInterval
 {
 public:

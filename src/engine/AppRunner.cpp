@@ -1,13 +1,254 @@
 #include "engine/AppRunner.h"
 
+#include "engine/Application.h"
+#include "engine/Director.h"
+#include "engine/HeadlessBackend.h"
+#include "engine/Image.h"
 #include "engine/Log.h"
+#include "engine/Ref.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/SdlHandles.h"
+#include "engine/SdlInput.h"
+#include "engine/SdlWindowBackend.h"
+#include "engine/UserDefault.h"
+#include "engine/View.h"
+
+#include <algorithm>
+#include <memory>
 
 namespace engine {
 
-int runApp(const RunOptions&)
+namespace {
+
+constexpr const char* kTag = "app";
+// A frame that took longer than this (a debugger stop, a suspended laptop) is not replayed in
+// one jump: the game just runs slower for that frame.
+constexpr double kLongestStep = 0.1;
+// How often a backgrounded window redraws its last frame while waiting for focus.
+constexpr int kBackgroundWaitMs = 100;
+
+class Loop
 {
-    log::error("app", "run loop not available yet");
-    return 1;
+public:
+    explicit Loop(const RunOptions& options) : _options(options) {}
+    int run();
+
+private:
+    bool start();
+    void launch();
+    // false once the loop must end.
+    bool pollEvents();
+    void enterBackground();
+    void enterForeground();
+    void resized();
+    // false when a screenshot was asked for and could not be written.
+    bool writeScreenshot();
+    void quit();
+
+    const RunOptions& _options;
+    sdl::SubsystemGuard _events;
+    std::unique_ptr<RenderBackend> _backend;
+    std::unique_ptr<Renderer> _renderer;
+    RefPtr<View> _view;
+    SdlInput _input;
+    bool _background = false;
+};
+
+bool Loop::start()
+{
+    _events = sdl::SubsystemGuard(SDL_INIT_EVENTS);
+    if (!_events.ok()) {
+        log::error(kTag, "SDL cannot start: %s", SDL_GetError());
+        return false;
+    }
+    if (_options.headless) {
+        _backend = HeadlessBackend::create(_options.windowWidth, _options.windowHeight);
+    } else {
+        _backend = SdlWindowBackend::create(_options.title, _options.windowWidth, _options.windowHeight);
+        if (!_backend) {
+            log::error(kTag, "no window could be opened (no display?); run headless instead");
+        }
+    }
+    if (!_backend) {
+        return false;
+    }
+    _renderer = std::make_unique<Renderer>(*_backend);
+    _renderer->install();
+    _input.setPixelRatio(_backend->getPixelRatioX(), _backend->getPixelRatioY());
+
+    Director* director = Director::getInstance();
+    const Size frame(static_cast<float>(_backend->getPixelWidth()), static_cast<float>(_backend->getPixelHeight()));
+    if (View* existing = director->getOpenGLView()) {
+        existing->setFrameSize(frame);
+        _view = existing;
+    } else {
+        _view = View::create(_options.title, frame);
+        director->setOpenGLView(_view.get());
+    }
+    return true;
+}
+
+void Loop::launch()
+{
+    if (_options.onLaunch) {
+        _options.onLaunch();
+    } else if (Application* app = Application::getInstance()) {
+        app->applicationDidFinishLaunching();
+    } else {
+        log::warn(kTag, "nothing to launch: no launch callback and no application object");
+    }
+}
+
+void Loop::enterBackground()
+{
+    _background = true;
+    Director::getInstance()->pause();
+    UserDefault::getInstance()->flush();
+    if (_options.onEnterBackground) {
+        _options.onEnterBackground();
+    } else if (Application* app = Application::getInstance()) {
+        app->applicationDidEnterBackground();
+    }
+}
+
+void Loop::enterForeground()
+{
+    _background = false;
+    Director::getInstance()->resume();
+    if (_options.onEnterForeground) {
+        _options.onEnterForeground();
+    } else if (Application* app = Application::getInstance()) {
+        app->applicationWillEnterForeground();
+    }
+}
+
+void Loop::resized()
+{
+    if (_backend->refreshSize()) {
+        _view->setFrameSize(
+            Size(static_cast<float>(_backend->getPixelWidth()), static_cast<float>(_backend->getPixelHeight())));
+    }
+    _input.setPixelRatio(_backend->getPixelRatioX(), _backend->getPixelRatioY());
+}
+
+bool Loop::pollEvents()
+{
+    SDL_Event event;
+    bool keepGoing = true;
+    while (SDL_PollEvent(&event) != 0) {
+        switch (_input.translate(event)) {
+        case SdlInput::Result::Quit:
+            keepGoing = false;
+            break;
+        case SdlInput::Result::EnterBackground:
+            enterBackground();
+            break;
+        case SdlInput::Result::EnterForeground:
+            enterForeground();
+            break;
+        case SdlInput::Result::Resized:
+            resized();
+            break;
+        case SdlInput::Result::Handled:
+        case SdlInput::Result::Ignored:
+            break;
+        }
+    }
+    return keepGoing;
+}
+
+bool Loop::writeScreenshot()
+{
+    if (_options.screenshotPath.empty()) {
+        return true;
+    }
+    // A window's back buffer is undefined once presented, so the state as it is now is drawn
+    // once more (nothing advances) and read before anything else touches it.
+    Director* director = Director::getInstance();
+    _renderer->drawFrame(director->getRunningScene(), director->getNotificationNode());
+    Image frame;
+    if (!_renderer->readFrame(frame) || !frame.saveToFile(_options.screenshotPath, false)) {
+        log::error(kTag, "cannot write the screenshot %s", _options.screenshotPath.c_str());
+        return false;
+    }
+    log::info(kTag, "screenshot %dx%d written to %s", frame.getWidth(), frame.getHeight(),
+              _options.screenshotPath.c_str());
+    return true;
+}
+
+void Loop::quit()
+{
+    if (_options.onQuit) {
+        _options.onQuit();
+    }
+    UserDefault::getInstance()->flush();
+}
+
+int Loop::run()
+{
+    if (!start()) {
+        return 1;
+    }
+    launch();
+
+    Director* director = Director::getInstance();
+    const double interval = director->getAnimationInterval() > 0.0 ? director->getAnimationInterval() : 1.0 / 60.0;
+    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 previous = SDL_GetPerformanceCounter();
+    uint64_t frames = 0;
+    while (pollEvents()) {
+        if (_background && !_options.headless) {
+            // Nothing advances; keep the window showing the last frame without spinning.
+            _renderer->drawFrame(director->getRunningScene(), director->getNotificationNode());
+            _backend->present();
+            SDL_WaitEventTimeout(nullptr, kBackgroundWaitMs);
+            previous = SDL_GetPerformanceCounter();
+            continue;
+        }
+        const double frameInterval =
+            director->getAnimationInterval() > 0.0 ? director->getAnimationInterval() : interval;
+        double dt = frameInterval;
+        if (!_options.headless) {
+            const Uint64 now = SDL_GetPerformanceCounter();
+            dt = std::clamp(static_cast<double>(now - previous) / ticksPerSecond, 0.0, kLongestStep);
+            if (frames == 0) {
+                dt = frameInterval;
+            }
+            previous = now;
+        }
+        const uint64_t drawnBefore = _renderer->getFramesDrawn();
+        director->step(static_cast<float>(dt));
+        if (_renderer->getFramesDrawn() != drawnBefore) {
+            _backend->present();
+        }
+        if (_options.afterFrame) {
+            _options.afterFrame();
+        }
+        ++frames;
+        if ((_options.maxFrames != 0 && frames >= _options.maxFrames) || director->isEndRequested()) {
+            break;
+        }
+        if (!_options.headless) {
+            // Vsync usually did the waiting already; without it, sleep off the rest of the frame.
+            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - previous) / ticksPerSecond;
+            if (spent < frameInterval) {
+                SDL_Delay(static_cast<Uint32>((frameInterval - spent) * 1000.0));
+            }
+        }
+    }
+    const bool screenshotWritten = writeScreenshot();
+    quit();
+    log::info(kTag, "ended after %llu frames", static_cast<unsigned long long>(frames));
+    return screenshotWritten ? 0 : 1;
+}
+
+} // namespace
+
+int runApp(const RunOptions& options)
+{
+    Loop loop(options);
+    return loop.run();
 }
 
 } // namespace engine

@@ -49,8 +49,8 @@ struct RunOptions
     std::function<void()> onQuit;
 };
 
-// Runs the loop; returns the process exit code (0 on a normal end, 1 when SDL or every render
-// backend failed to start).
+// Runs the loop; returns the process exit code: 0 on a normal end, 1 when SDL or every render
+// backend failed to start or the requested screenshot could not be written.
 int runApp(const RunOptions& options);
 
 } // namespace engine

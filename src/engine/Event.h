@@ -51,7 +51,10 @@ private:
 class EventCustom : public Event
 {
 public:
-    EventCustom(std::string name, void* userData) : Event(Type::Custom), _name(std::move(name)), _userData(userData) {}
+    EventCustom(std::string name, void* userData)
+        : Event(Type::Custom), _name(std::move(name)), _userData(userData)
+    {
+    }
     const std::string& getEventName() const { return _name; }
     void* getUserData() const { return _userData; }
 

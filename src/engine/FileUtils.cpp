@@ -130,6 +130,22 @@ std::string defaultResourceRoot()
 #endif
 }
 
+// mkdir -p with the mode the XDG rules ask of data directories: only the user's own (0700).
+// Folders that already exist keep their mode.
+void createDataDirectory(const std::string& path)
+{
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        const std::string prefix = path.substr(0, slash);
+        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
+            log::warn(kTag, "cannot create the data directory %s: %s", prefix.c_str(), std::strerror(errno));
+            return;
+        }
+    }
+    if (!isDirectory(path)) {
+        log::warn(kTag, "the data directory %s is not a directory", path.c_str());
+    }
+}
+
 bool writeAll(int fd, const std::string& text)
 {
     const char* data = text.data();
@@ -185,12 +201,7 @@ std::string FileUtils::getWritablePath()
 {
     if (_writablePath.empty()) {
         _writablePath = withTrailingSlash(absolutePath(defaultWritablePath()));
-        std::error_code error;
-        std::filesystem::create_directories(_writablePath, error);
-        if (error) {
-            log::warn(kTag, "cannot create the data directory %s: %s", _writablePath.c_str(),
-                      error.message().c_str());
-        }
+        createDataDirectory(_writablePath);
     }
     return _writablePath;
 }
@@ -203,12 +214,7 @@ void FileUtils::setWritablePath(const std::string& path)
         return;
     }
     _writablePath = withTrailingSlash(absolutePath(path));
-    std::error_code error;
-    std::filesystem::create_directories(_writablePath, error);
-    if (error) {
-        log::warn(kTag, "cannot create the data directory %s: %s", _writablePath.c_str(),
-                  error.message().c_str());
-    }
+    createDataDirectory(_writablePath);
 }
 
 const std::string& FileUtils::getResourceRoot()
@@ -386,8 +392,10 @@ int FileUtils::removeStaleTemporaryFiles(const std::string& path)
         if (name.compare(0, prefix.size(), prefix) != 0) {
             continue;
         }
-        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
-        if (pid == ::getpid() || isLiveProcess(static_cast<pid_t>(pid))) {
+        // Only names of our own making: "<pid>-<n>" after the marker.
+        char* end = nullptr;
+        const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
+        if (pid <= 0 || *end != '-' || pid == ::getpid() || isLiveProcess(static_cast<pid_t>(pid))) {
             continue;
         }
         if (::unlink(entry.path().c_str()) == 0) {

@@ -1,6 +1,7 @@
 #include "engine/LayerColor.h"
 
 #include "engine/Director.h"
+#include "engine/Renderer.h"
 
 namespace engine {
 
@@ -32,6 +33,15 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height)
     return true;
 }
 
-void LayerColor::draw(Renderer*, const AffineTransform&) {}
+void LayerColor::draw(Renderer* renderer, const AffineTransform& nodeToWorld)
+{
+    if (!renderer || _contentSize.width <= 0.0f || _contentSize.height <= 0.0f || _displayedOpacity == 0) {
+        return;
+    }
+    const Quad quad{{Vec2::ZERO, Vec2(_contentSize.width, 0.0f), Vec2(_contentSize.width, _contentSize.height),
+                     Vec2(0.0f, _contentSize.height)},
+                    {}};
+    renderer->addQuad(nodeToWorld, quad, nullptr, Color4B(_displayedColor, _displayedOpacity), _globalZOrder);
+}
 
 } // namespace engine

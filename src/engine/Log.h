@@ -31,23 +31,19 @@ void setSink(Sink sink);
 
 void write(Level level, const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
-template <typename... Args>
-void debug(const char* tag, const char* format, Args... args)
+template <typename... Args> void debug(const char* tag, const char* format, Args... args)
 {
     write(Level::Debug, tag, format, args...);
 }
-template <typename... Args>
-void info(const char* tag, const char* format, Args... args)
+template <typename... Args> void info(const char* tag, const char* format, Args... args)
 {
     write(Level::Info, tag, format, args...);
 }
-template <typename... Args>
-void warn(const char* tag, const char* format, Args... args)
+template <typename... Args> void warn(const char* tag, const char* format, Args... args)
 {
     write(Level::Warning, tag, format, args...);
 }
-template <typename... Args>
-void error(const char* tag, const char* format, Args... args)
+template <typename... Args> void error(const char* tag, const char* format, Args... args)
 {
     write(Level::Error, tag, format, args...);
 }

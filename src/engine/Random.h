@@ -27,8 +27,7 @@ uint32_t uniformShuffleDraw(uint32_t low, uint32_t high);
 
 // Forward Fisher-Yates: for each position but the last, swap it with a position drawn
 // uniformly from itself to the last.
-template <typename T>
-void shuffle(std::vector<T>& items)
+template <typename T> void shuffle(std::vector<T>& items)
 {
     if (items.size() < 2) {
         return;

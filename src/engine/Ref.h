@@ -54,8 +54,7 @@ private:
 };
 
 // A retaining smart pointer for owners that are not nodes (caches, stored scenes, tests).
-template <typename T>
-class RefPtr
+template <typename T> class RefPtr
 {
 public:
     RefPtr() = default;

@@ -1,10 +1,16 @@
 // A nine-slice sprite: the frame is cut by its cap insets into corners (never scaled), edges
 // (scaled along one axis) and a centre (scaled both ways) to fill the preferred size. Anchor in
-// the middle; content size = the preferred size.
+// the middle; content size = the preferred size. A preferred size smaller than the two corners
+// together shrinks the corners on that axis alone, evenly, rather than folding them over.
+//
+// The sprite holds a reference on its frame; the nine quads are rebuilt only when the frame,
+// the insets or the size change.
 #pragma once
 
 #include "engine/Node.h"
+#include "engine/Renderer.h"
 
+#include <array>
 #include <string>
 
 namespace engine {
@@ -21,11 +27,13 @@ public:
     ~Scale9Sprite() override;
 
     bool initWithSpriteFrameName(const std::string& frameName, const Rect& capInsets);
+    // Insets that do not fit inside the frame are replaced by the middle third (logged).
     void setCapInsets(const Rect& capInsets);
     const Rect& getCapInsets() const { return _capInsets; }
     void setPreferredSize(const Size& size);
     const Size& getPreferredSize() const { return _contentSize; }
     bool setSpriteFrame(const std::string& frameName);
+    void setContentSize(const Size& size) override;
 
     void draw(Renderer* renderer, const AffineTransform& nodeToWorld) override;
 
@@ -33,6 +41,11 @@ protected:
     Scale9Sprite() = default;
     SpriteFrame* _frame = nullptr;
     Rect _capInsets;
+
+private:
+    void updateSlices();
+    std::array<Quad, 9> _slices{};
+    size_t _sliceCount = 0;
 };
 
 } // namespace engine

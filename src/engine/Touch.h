@@ -9,7 +9,9 @@ namespace engine {
 class Touch : public Ref
 {
 public:
-    Touch(int id, const Vec2& location) : _id(id), _location(location), _previous(location), _start(location) {}
+    Touch(int id, const Vec2& location) : _id(id), _location(location), _previous(location), _start(location)
+    {
+    }
 
     int getId() const { return _id; }
     Vec2 getLocation() const { return _location; }

@@ -166,6 +166,10 @@ void ThreeBlockUI::savekStateAllBlocks()
     std::vector<DataBlockUI*> view;
     for (const BlockUI* block : _blockList) {
         records.push_back(block->getDataBlockUI());
+        // A block saved while it flies in, flies home or is held would come back off its slot
+        // (or off the screen) for good; its home is where it belongs.
+        records.back()->x = block->getMyInitDraggingPos().x;
+        records.back()->y = block->getMyInitDraggingPos().y;
         view.push_back(records.back().get());
     }
     DataGameStorage::getInstance()->saveDataBlockUIToFile(view);

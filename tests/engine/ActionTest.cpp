@@ -66,22 +66,28 @@ TEST_F(ActionTest, EveryActionAndEaseAtItsStartMiddleAndEnd)
     const auto move = [] { return MoveTo::create(1.0f, {100, 0}); };
     const ActionCase cases[] = {
         {"MoveTo", [](Node* n) { n->setPosition(20, 0); }, move, kX, 20, 40, 60, 100},
-        {"MoveBy", [](Node* n) { n->setPosition(10, 10); }, [] { return MoveBy::create(1.0f, {40, -20}); }, kY, 10,
-         5, 0, -10},
+        {"MoveBy", [](Node* n) { n->setPosition(10, 10); },
+         [] {
+             return MoveBy::create(1.0f, {40, -20});
+         },
+         kY, 10, 5, 0, -10},
         {"ScaleTo uniform", none, [] { return ScaleTo::create(1.0f, 3.0f); }, kScaleY, 1, 1.5f, 2, 3},
-        {"ScaleTo per axis", none, [] { return ScaleTo::create(1.0f, 2.0f, 0.5f); }, kScaleY, 1, 0.875f, 0.75f, 0.5f},
+        {"ScaleTo per axis", none, [] { return ScaleTo::create(1.0f, 2.0f, 0.5f); }, kScaleY, 1, 0.875f,
+         0.75f, 0.5f},
         {"FadeTo", none, [] { return FadeTo::create(1.0f, 55); }, kOpacity, 255, 205, 155, 55},
         {"FadeOut", none, [] { return FadeOut::create(1.0f); }, kOpacity, 255, 191, 128, 0},
-        {"FadeIn", [](Node* n) { n->setOpacity(0); }, [] { return FadeIn::create(1.0f); }, kOpacity, 0, 64, 128, 255},
-        {"RotateBy", [](Node* n) { n->setRotation(10); }, [] { return RotateBy::create(1.0f, 90.0f); }, kRotation, 10,
-         32.5f, 55, 100},
-        {"DelayTime", [](Node* n) { n->setPosition(7, 0); }, [] { return DelayTime::create(1.0f); }, kX, 7, 7, 7, 7},
+        {"FadeIn", [](Node* n) { n->setOpacity(0); }, [] { return FadeIn::create(1.0f); }, kOpacity, 0, 64,
+         128, 255},
+        {"RotateBy", [](Node* n) { n->setRotation(10); }, [] { return RotateBy::create(1.0f, 90.0f); },
+         kRotation, 10, 32.5f, 55, 100},
+        {"DelayTime", [](Node* n) { n->setPosition(7, 0); }, [] { return DelayTime::create(1.0f); }, kX, 7, 7,
+         7, 7},
         // Eased moves from 0 to 100: the position is 100 * ease(t).
         {"EaseIn rate 2", none, [&] { return EaseIn::create(move(), 2.0f); }, kX, 0, 6.25f, 25, 100},
         {"EaseIn rate 3", none, [&] { return EaseIn::create(move(), 3.0f); }, kX, 0, 1.5625f, 12.5f, 100},
         {"EaseInOut rate 2", none, [&] { return EaseInOut::create(move(), 2.0f); }, kX, 0, 12.5f, 50, 100},
-        {"EaseExponentialOut", none, [&] { return EaseExponentialOut::create(move()); }, kX, 0, 82.3223f, 96.875f,
-         100},
+        {"EaseExponentialOut", none, [&] { return EaseExponentialOut::create(move()); }, kX, 0, 82.3223f,
+         96.875f, 100},
         // Overshoots past the end before settling on it.
         {"EaseBackOut", none, [&] { return EaseBackOut::create(move()); }, kX, 0, 81.7410f, 108.7698f, 100},
     };
@@ -135,7 +141,8 @@ TEST_F(ActionTest, CallAfterADelayFiresInTheFrameThatReachesIt)
         Node* node = addNode();
         int firedAt = -1;
         int frame = 0;
-        node->runAction(Sequence::create({DelayTime::create(c.delay), CallFunc::create([&] { firedAt = frame; })}));
+        node->runAction(
+            Sequence::create({DelayTime::create(c.delay), CallFunc::create([&] { firedAt = frame; })}));
         for (frame = 1; frame <= 70; ++frame) {
             stepFrames(1);
         }
@@ -147,8 +154,9 @@ TEST_F(ActionTest, SpawnLastsAsLongAsItsLongestAction)
 {
     Node* node = addNode();
     bool done = false;
-    node->runAction(Sequence::create({Spawn::create({MoveTo::create(1.0f, {100, 0}), FadeTo::create(0.5f, 0)}),
-                                      CallFunc::create([&] { done = true; })}));
+    node->runAction(
+        Sequence::create({Spawn::create({MoveTo::create(1.0f, {100, 0}), FadeTo::create(0.5f, 0)}),
+                          CallFunc::create([&] { done = true; })}));
     stepFrames(30);
     EXPECT_NEAR(node->getPositionX(), 50.0f, 1e-3f);
     EXPECT_EQ(node->getOpacity(), 0);

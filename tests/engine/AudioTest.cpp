@@ -3,6 +3,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,29 +25,21 @@ using Kind = engine::AudioRequest::Kind;
 class AudioWarnings
 {
 public:
-    AudioWarnings()
+    AudioWarnings() : _capture(engine::log::Level::Warning) {}
+    std::vector<std::string> lines() const
     {
-        engine::log::setSink(
-            [this](engine::log::Level level, const std::string& tag, const std::string& message) {
-                if (level >= engine::log::Level::Warning && tag == "audio") {
-                    _lines.push_back(message);
-                }
-            });
-    }
-    ~AudioWarnings() { engine::log::setSink(nullptr); }
-    const std::vector<std::string>& lines() const { return _lines; }
-    bool mention(const std::string& text) const
-    {
-        for (const std::string& line : _lines) {
-            if (line.find(text) != std::string::npos) {
-                return true;
+        std::vector<std::string> found;
+        for (const auto& line : _capture.lines()) {
+            if (line.tag == "audio") {
+                found.push_back(line.message);
             }
         }
-        return false;
+        return found;
     }
+    bool mention(const std::string& text) const { return _capture.contains("audio", text); }
 
 private:
-    std::vector<std::string> _lines;
+    engine::test::LogCapture _capture;
 };
 
 // A directory of its own for files a test writes; removed with everything in it.

@@ -88,6 +88,8 @@ TEST(FileUtils, WritablePathFollowsItsOrderOfPreference)
         FileUtils::getInstance()->setWritablePath(c.explicitPath);
         EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), c.expected);
         EXPECT_TRUE(fs::is_directory(c.expected)) << "created when missing";
+        EXPECT_EQ(fs::status(c.expected).permissions() & fs::perms::all, fs::perms::owner_all)
+            << "private to the user, as the XDG rules ask";
     }
 }
 
@@ -218,16 +220,17 @@ TEST(FileUtils, RemovesOnlyTheTemporariesOfDeadWriters)
     const std::string dead = std::to_string(deadPid());
     const std::string live = std::to_string(::getppid());
     const std::string self = std::to_string(::getpid());
-    for (const std::string& name : {std::string("settings.plist"), "settings.plist.tmp-" + dead + "-0",
-                                    "settings.plist.tmp-" + live + "-3", "settings.plist.tmp-" + self + "-1",
-                                    "other.plist.tmp-" + dead + "-0"}) {
+    for (const std::string& name :
+         {std::string("settings.plist"), "settings.plist.tmp-" + dead + "-0",
+          "settings.plist.tmp-" + live + "-3", "settings.plist.tmp-" + self + "-1",
+          "other.plist.tmp-" + dead + "-0", std::string("settings.plist.tmp-notes.txt")}) {
         ASSERT_TRUE(files->writeStringToFile("x", dir.file(name)));
     }
     EXPECT_EQ(files->removeStaleTemporaryFiles(path), 1);
-    EXPECT_EQ(
-        namesIn(dir.path()),
-        (std::vector<std::string>{"other.plist.tmp-" + dead + "-0", "settings.plist",
-                                  "settings.plist.tmp-" + live + "-3", "settings.plist.tmp-" + self + "-1"}));
+    EXPECT_EQ(namesIn(dir.path()),
+              (std::vector<std::string>{
+                  "other.plist.tmp-" + dead + "-0", "settings.plist", "settings.plist.tmp-" + live + "-3",
+                  "settings.plist.tmp-" + self + "-1", "settings.plist.tmp-notes.txt"}));
     EXPECT_EQ(files->removeStaleTemporaryFiles(dir.file("nowhere/settings.plist")), 0);
 }
 

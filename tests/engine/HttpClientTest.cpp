@@ -3,6 +3,7 @@
 #include "engine/HttpClient.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "support/EngineFixture.h"
 #include "support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ namespace {
 using engine::HttpClient;
 using engine::HttpRequest;
 using engine::HttpResponse;
-using vexel::test::LoopbackHttpServer;
+using engine::test::LoopbackHttpServer;
 using namespace std::chrono_literals;
 
 // Set while the director steps, so that a completion can prove it ran inside a frame.
@@ -257,6 +258,22 @@ TEST_F(HttpClientTest, ShutdownAbortsTheRequestInFlightAndDropsTheQueue)
     client->shutdown(); // idempotent
 }
 
+TEST_F(HttpClientTest, ExitingWithARequestInFlightIsClean)
+{
+    // The child process leaves the transfer hanging and exits: the client's own clean-up at
+    // process exit must abort it and join the worker without crashing or hanging.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    server.setNeverAnswer(true);
+    setTimeouts(60, 60);
+    EXPECT_EXIT(
+        {
+            HttpClient::getInstance()->get(server.url("/at-exit"), "exit", [](const HttpResponse&) {});
+            server.waitForRequests(1, 20s);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(HttpClientTest, CompletionsWaitingForTheNextFrameAreDroppedAtShutdown)
 {
     std::promise<void> secondStarted;
@@ -310,12 +327,7 @@ TEST_F(HttpClientTest, TheQueueIsBounded)
         return response;
     });
 
-    std::vector<std::string> warnings;
-    engine::log::setSink([&](engine::log::Level level, const std::string& tag, const std::string& message) {
-        if (level >= engine::log::Level::Warning && tag == "http") {
-            warnings.push_back(message);
-        }
-    });
+    std::optional<engine::test::LogCapture> warnings(std::in_place, engine::log::Level::Warning);
 
     ASSERT_TRUE(client->get("http://example.invalid/a", "a", collector.handler()));
     {
@@ -326,9 +338,9 @@ TEST_F(HttpClientTest, TheQueueIsBounded)
     EXPECT_TRUE(client->get("http://example.invalid/b", "b", collector.handler()));
     EXPECT_TRUE(client->get("http://example.invalid/c", "c", collector.handler()));
     EXPECT_FALSE(client->get("http://example.invalid/d", "d", collector.handler()));
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("queue full"), std::string::npos);
-    engine::log::setSink(nullptr);
+    ASSERT_EQ(warnings->lines().size(), 1u);
+    EXPECT_TRUE(warnings->contains("http", "queue full"));
+    warnings.reset();
 
     {
         std::lock_guard lock(mutex);
@@ -530,6 +542,27 @@ public:
         return true;
     }
 
+    // A second server certificate from the same CA, for a host that is not the loopback one.
+    bool makeForOtherHost()
+    {
+        std::ofstream(_directory + "/other.ext") << "subjectAltName=DNS:other.invalid\n"
+                                                    "basicConstraints=CA:FALSE\n"
+                                                    "keyUsage=digitalSignature\n"
+                                                    "extendedKeyUsage=serverAuth\n";
+        const std::vector<std::vector<std::string>> steps = {
+            {"openssl", "req", "-new", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+             "-keyout", "other.key", "-out", "other.csr", "-subj", "/CN=other.invalid"},
+            {"openssl", "x509", "-req", "-in", "other.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+             "-CAcreateserial", "-out", "other.pem", "-days", "2", "-extfile", "other.ext"},
+        };
+        for (const auto& step : steps) {
+            if (runQuietly(step, _directory) != 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     std::string path(const std::string& name) const { return _directory + "/" + name; }
 
 private:
@@ -544,34 +577,53 @@ TEST_F(HttpClientTest, HttpsVerifiesThePeerAgainstTheGivenCa)
     }
     TestCertificates certificates;
     ASSERT_TRUE(certificates.make());
-    ChildProcess tlsServer;
-    ASSERT_TRUE(tlsServer.start({"python3", "-c", kTlsServerScript, certificates.path("server.pem"),
-                                 certificates.path("server.key")}));
-    const std::optional<std::string> port = tlsServer.readLine(30s);
-    ASSERT_TRUE(port.has_value());
-    const std::string url = "https://127.0.0.1:" + *port + "/secure";
+    ASSERT_TRUE(certificates.makeForOtherHost());
+    // One server with the loopback certificate, one with a certificate for another host.
+    ChildProcess loopbackServer;
+    ChildProcess otherHostServer;
+    ASSERT_TRUE(loopbackServer.start({"python3", "-c", kTlsServerScript, certificates.path("server.pem"),
+                                      certificates.path("server.key")}));
+    ASSERT_TRUE(otherHostServer.start(
+        {"python3", "-c", kTlsServerScript, certificates.path("other.pem"), certificates.path("other.key")}));
+    const std::optional<std::string> loopbackPort = loopbackServer.readLine(30s);
+    const std::optional<std::string> otherHostPort = otherHostServer.readLine(30s);
+    ASSERT_TRUE(loopbackPort.has_value());
+    ASSERT_TRUE(otherHostPort.has_value());
 
+    struct Case
+    {
+        const char* what;
+        std::string url;
+        std::string caFile;
+        bool succeeds;
+    };
+    const std::vector<Case> cases = {
+        {"trusted CA, matching host", "https://127.0.0.1:" + *loopbackPort + "/secure",
+         certificates.path("ca.pem"), true},
+        // The system's CAs know nothing of the test CA.
+        {"system CAs only", "https://127.0.0.1:" + *loopbackPort + "/secure", "", false},
+        {"trusted CA, certificate for another host", "https://127.0.0.1:" + *otherHostPort + "/secure",
+         certificates.path("ca.pem"), false},
+    };
     HttpClient* client = HttpClient::getInstance();
-    HttpClient::Options options = client->getOptions();
-    options.caFile = certificates.path("ca.pem");
-    client->setOptions(options);
-    ASSERT_TRUE(client->get(url, "trusted", collector.handler()));
-    ASSERT_TRUE(collector.waitFor(1));
-
-    options.caFile.clear(); // the system's CAs know nothing of the test CA
-    client->setOptions(options);
-    ASSERT_TRUE(client->get(url, "untrusted", collector.handler()));
-    ASSERT_TRUE(collector.waitFor(2));
-
-    const HttpResponse& trusted = collector.done()[0].response;
-    EXPECT_TRUE(trusted.succeeded) << trusted.error;
-    EXPECT_EQ(trusted.responseCode, 200);
-    EXPECT_EQ(trusted.body, "secure hello");
-
-    const HttpResponse& untrusted = collector.done()[1].response;
-    EXPECT_FALSE(untrusted.succeeded);
-    EXPECT_FALSE(untrusted.error.empty());
-    EXPECT_TRUE(untrusted.body.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HttpClient::Options options = client->getOptions();
+        options.caFile = c.caFile;
+        client->setOptions(options);
+        const size_t before = collector.done().size();
+        ASSERT_TRUE(client->get(c.url, c.what, collector.handler()));
+        ASSERT_TRUE(collector.waitFor(before + 1));
+        const HttpResponse& response = collector.done().back().response;
+        EXPECT_EQ(response.succeeded, c.succeeds) << response.error;
+        if (c.succeeds) {
+            EXPECT_EQ(response.responseCode, 200);
+            EXPECT_EQ(response.body, "secure hello");
+        } else {
+            EXPECT_FALSE(response.error.empty());
+            EXPECT_TRUE(response.body.empty());
+        }
+    }
 }
 
 } // namespace

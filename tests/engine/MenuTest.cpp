@@ -6,7 +6,7 @@
 #include "engine/EventListener.h"
 #include "engine/Scene.h"
 #include "engine/Touch.h"
-#include "engine/View.h"
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,19 +31,20 @@ Node* image(const Size& size)
     return node;
 }
 
-class MenuTest : public ::testing::Test
+using engine::test::tap;
+using engine::test::touchBegan;
+using engine::test::touchCancelled;
+using engine::test::touchEnded;
+using engine::test::touchMoved;
+
+class MenuTest : public engine::test::EngineFixture
 {
 protected:
     void SetUp() override
     {
-        engine::View* view = engine::View::create("menu-test", Size(768, 1152));
-        view->setDesignResolutionSize(1536, 2304, engine::ResolutionPolicy::ShowAll);
-        director()->setOpenGLView(view);
-        scene = engine::Scene::create();
-        director()->runWithScene(scene);
-        director()->step(1.0f / 60.0f);
+        EngineFixture::SetUp();
         menu = Menu::create();
-        scene->addChild(menu);
+        scene()->addChild(menu);
     }
 
     static Director* director() { return Director::getInstance(); }
@@ -63,13 +64,6 @@ protected:
         return button;
     }
 
-    void tap(const Vec2& point, int id = 0)
-    {
-        dispatcher()->handleTouchBegan(id, point);
-        dispatcher()->handleTouchEnded(id, point);
-    }
-
-    engine::Scene* scene = nullptr;
     Menu* menu = nullptr;
     std::vector<std::string> activated;
     std::vector<Ref*> senders;
@@ -140,35 +134,35 @@ TEST_F(MenuTest, SlidingOffUnselectsAndSlidingBackSelectsAgain)
     MenuItemSprite* a = addButton("a", Vec2(300, 300));
     MenuItemSprite* b = addButton("b", Vec2(800, 300));
 
-    dispatcher()->handleTouchBegan(0, Vec2(300, 300));
+    touchBegan(Vec2(300, 300));
     EXPECT_TRUE(a->isSelected());
     EXPECT_FALSE(a->getNormalImage()->isVisible());
     EXPECT_TRUE(a->getSelectedImage()->isVisible());
     EXPECT_EQ(menu->getSelectedItem(), a);
 
-    dispatcher()->handleTouchMoved(0, Vec2(550, 300)); // between the two
+    touchMoved(Vec2(550, 300)); // between the two
     EXPECT_FALSE(a->isSelected());
     EXPECT_TRUE(a->getNormalImage()->isVisible());
     EXPECT_FALSE(a->getSelectedImage()->isVisible());
     EXPECT_EQ(menu->getSelectedItem(), nullptr);
 
-    dispatcher()->handleTouchMoved(0, Vec2(310, 300));
+    touchMoved(Vec2(310, 300));
     EXPECT_TRUE(a->isSelected());
 
-    dispatcher()->handleTouchMoved(0, Vec2(800, 300));
+    touchMoved(Vec2(800, 300));
     EXPECT_FALSE(a->isSelected());
     EXPECT_TRUE(b->isSelected());
 
-    dispatcher()->handleTouchEnded(0, Vec2(800, 300));
+    touchEnded(Vec2(800, 300));
     EXPECT_EQ(activated, std::vector<std::string>{"b"});
     EXPECT_FALSE(b->isSelected());
     EXPECT_EQ(menu->getState(), Menu::State::Waiting);
 
     // A touch that ends away from every button activates nothing.
     activated.clear();
-    dispatcher()->handleTouchBegan(0, Vec2(300, 300));
-    dispatcher()->handleTouchMoved(0, Vec2(1200, 1200));
-    dispatcher()->handleTouchEnded(0, Vec2(1200, 1200));
+    touchBegan(Vec2(300, 300));
+    touchMoved(Vec2(1200, 1200));
+    touchEnded(Vec2(1200, 1200));
     EXPECT_TRUE(activated.empty());
     EXPECT_FALSE(a->isSelected());
 }
@@ -176,9 +170,9 @@ TEST_F(MenuTest, SlidingOffUnselectsAndSlidingBackSelectsAgain)
 TEST_F(MenuTest, ACancelledTouchUnselectsWithoutActivating)
 {
     MenuItemSprite* a = addButton("a", Vec2(300, 300));
-    dispatcher()->handleTouchBegan(0, Vec2(300, 300));
+    touchBegan(Vec2(300, 300));
     ASSERT_TRUE(a->isSelected());
-    dispatcher()->handleTouchCancelled(0, Vec2(300, 300));
+    touchCancelled(Vec2(300, 300));
     EXPECT_FALSE(a->isSelected());
     EXPECT_TRUE(activated.empty());
     EXPECT_EQ(menu->getState(), Menu::State::Waiting);
@@ -188,12 +182,12 @@ TEST_F(MenuTest, TracksOneTouchAtATime)
 {
     MenuItemSprite* a = addButton("a", Vec2(300, 300));
     MenuItemSprite* b = addButton("b", Vec2(800, 300));
-    dispatcher()->handleTouchBegan(0, Vec2(300, 300));
-    dispatcher()->handleTouchBegan(1, Vec2(800, 300));
+    touchBegan(Vec2(300, 300));
+    touchBegan(1, Vec2(800, 300));
     EXPECT_TRUE(a->isSelected());
     EXPECT_FALSE(b->isSelected());
-    dispatcher()->handleTouchEnded(1, Vec2(800, 300));
-    dispatcher()->handleTouchEnded(0, Vec2(300, 300));
+    touchEnded(1, Vec2(800, 300));
+    touchEnded(Vec2(300, 300));
     EXPECT_EQ(activated, std::vector<std::string>{"a"});
 }
 
@@ -204,7 +198,7 @@ TEST_F(MenuTest, RefusedTouchesGoOnToLaterListenersAndClaimedOnesDoNot)
     menu->removeFromParent();
     Node* outer = Node::create();
     Node* inner = Node::create();
-    scene->addChild(outer);
+    scene()->addChild(outer);
     outer->addChild(inner);
     inner->addChild(menu);
     menu->release();
@@ -250,29 +244,31 @@ TEST_F(MenuTest, RefusedTouchesGoOnToLaterListenersAndClaimedOnesDoNot)
 TEST_F(MenuTest, ACallbackMayRemoveTheMenuOrItsOwnButton)
 {
     MenuItemSprite* a = addButton("a", Vec2(300, 300));
-    a->setCallback([this](Ref*) { scene->removeChild(menu); });
+    a->setCallback([this](Ref*) { scene()->removeChild(menu); });
     MenuItemSprite* b = addButton("b", Vec2(800, 300));
     b->setCallback([](Ref* sender) { static_cast<Node*>(sender)->removeFromParent(); });
     // After a frame the parents are the only owners left.
-    director()->step(1.0f / 60.0f);
+    engine::test::stepFrames(1);
 
     tap(Vec2(800, 300));
     EXPECT_EQ(menu->getChildrenCount(), 1u);
+    // The menu is destroyed as the touch ends: nothing of it may be touched afterwards.
     tap(Vec2(300, 300));
-    EXPECT_EQ(menu->getParent(), nullptr);
-    director()->step(1.0f / 60.0f);
+    EXPECT_EQ(scene()->getChildrenCount(), 0u);
+    menu = nullptr;
+    engine::test::stepFrames(1);
 }
 
 TEST_F(MenuTest, AButtonRemovedDuringItsTouchIsForgotten)
 {
     MenuItemSprite* a = addButton("a", Vec2(300, 300));
-    dispatcher()->handleTouchBegan(0, Vec2(300, 300));
+    touchBegan(Vec2(300, 300));
     ASSERT_EQ(menu->getSelectedItem(), a);
     menu->removeChild(a);
-    director()->step(1.0f / 60.0f); // the button is gone for good
+    engine::test::stepFrames(1); // the button is gone for good
     EXPECT_EQ(menu->getSelectedItem(), nullptr);
-    dispatcher()->handleTouchMoved(0, Vec2(310, 300));
-    dispatcher()->handleTouchEnded(0, Vec2(310, 300));
+    touchMoved(Vec2(310, 300));
+    touchEnded(Vec2(310, 300));
     EXPECT_TRUE(activated.empty());
     EXPECT_EQ(menu->getState(), Menu::State::Waiting);
 }
@@ -341,10 +337,10 @@ private:
 
 TEST_F(MenuTest, AnExtendedMenuReplacesTheHitTestAndTheListener)
 {
-    scene->removeChild(menu);
+    scene()->removeChild(menu);
     WideMenu* wide = WideMenu::create(50.0f);
     menu = wide;
-    scene->addChild(wide);
+    scene()->addChild(wide);
     addButton("a", Vec2(300, 300)); // spans 200..400, 250..450 with the margin
 
     tap(Vec2(440, 300));
@@ -353,8 +349,8 @@ TEST_F(MenuTest, AnExtendedMenuReplacesTheHitTestAndTheListener)
     tap(Vec2(460, 300));
     EXPECT_EQ(activated.size(), 1u);
 
-    scene->removeChild(wide);
-    director()->step(1.0f / 60.0f); // destroyed with its listener unregistered
+    scene()->removeChild(wide);
+    engine::test::stepFrames(1); // destroyed with its listener unregistered
     tap(Vec2(300, 300));
     EXPECT_EQ(activated.size(), 1u);
 }

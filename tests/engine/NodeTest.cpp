@@ -1,6 +1,6 @@
+#include "engine/Node.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
-#include "engine/Node.h"
 #include "engine/Scene.h"
 #include "support/EngineFixture.h"
 
@@ -14,6 +14,10 @@ using engine::test::EngineFixture;
 using engine::test::stepFrames;
 
 namespace {
+
+class NodeOnStage : public EngineFixture
+{
+};
 
 void expectNear(const Vec2& actual, const Vec2& expected, const char* what)
 {
@@ -58,7 +62,10 @@ public:
     AffineTransform lastWorld;
 
 private:
-    JournalNode(std::string name, std::vector<std::string>* journal) : _label(std::move(name)), _journal(journal) {}
+    JournalNode(std::string name, std::vector<std::string>* journal)
+        : _label(std::move(name)), _journal(journal)
+    {
+    }
     std::string _label;
     std::vector<std::string>* _journal;
 };
@@ -131,7 +138,8 @@ TEST(Node, NestedTransformsComposeFromTheRoot)
     expectNear(child->convertToWorldSpace({2, 2}), {200, 80}, "anchor in the world");
     expectNear(child->convertToNodeSpace({200, 80}), {2, 2}, "back");
     const Vec2 world = child->convertToWorldSpace({4, 2});
-    expectNear(parent->convertToNodeSpace(world), child->getNodeToParentTransform().apply({4, 2}), "via parent");
+    expectNear(parent->convertToNodeSpace(world), child->getNodeToParentTransform().apply({4, 2}),
+               "via parent");
 }
 
 TEST(Node, DrawsInLocalZOrderWithInsertionOrderBreakingTies)
@@ -196,7 +204,7 @@ TEST(Node, OpacityAndColourCascadeToChildren)
     EXPECT_EQ(child->getDisplayedColor(), Color3B(128, 255, 255)) << "no parent, own colour";
 }
 
-TEST_F(EngineFixture, NodeLifecycleFollowsTheStage)
+TEST_F(NodeOnStage, LifecycleFollowsTheStage)
 {
     std::vector<std::string> journal;
     JournalNode* parent = JournalNode::create("parent", &journal);
@@ -258,7 +266,7 @@ TEST(Node, FindsChildrenByTagAndName)
     EXPECT_EQ(parent->getChildrenCount(), 1u);
 }
 
-TEST_F(EngineFixture, ScheduledCallsAndActionsWaitWhileOffStage)
+TEST_F(NodeOnStage, ScheduledCallsAndActionsWaitWhileOffStage)
 {
     Node* node = Node::create();
     node->retain();

@@ -1,6 +1,7 @@
 #include "engine/TaskPool.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -80,21 +81,15 @@ TEST(TaskPool, ACompletionSeesWhatTheBodyProduced)
 
 TEST(TaskPool, AThrowingBodyIsLoggedAndItsCompletionStillRuns)
 {
-    std::vector<std::string> errors;
-    engine::log::setSink([&](engine::log::Level level, const std::string& tag, const std::string& message) {
-        if (level == engine::log::Level::Error && tag == "tasks") {
-            errors.push_back(message);
-        }
-    });
+    engine::test::LogCapture errors(engine::log::Level::Error);
     bool completed = false;
     TaskPool::getInstance()->enqueue([] { throw std::runtime_error("disk full"); },
                                      [&] { completed = true; });
     TaskPool::getInstance()->waitIdle();
     step();
-    engine::log::setSink(nullptr);
     EXPECT_TRUE(completed);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("disk full"), std::string::npos);
+    ASSERT_EQ(errors.lines().size(), 1u);
+    EXPECT_TRUE(errors.contains("tasks", "disk full"));
     TaskPool::getInstance()->shutdown();
 }
 

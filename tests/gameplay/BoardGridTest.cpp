@@ -16,7 +16,7 @@ TEST(BoardGrid, CellCentresAndIndices)
         int index;
     };
     const Case cases[] = {
-        {{0, 0}, {-585, -585}, 0}, {{9, 9}, {585, 585}, 99}, {{3, 7}, {-195, 325}, 73},
+        {{0, 0}, {-585, -585}, 0}, {{9, 9}, {585, 585}, 99},  {{3, 7}, {-195, 325}, 73},
         {{9, 0}, {585, -585}, 9},  {{0, 9}, {-585, 585}, 90},
     };
     for (const Case& c : cases) {
@@ -37,13 +37,13 @@ TEST(BoardGrid, PointsOnTheRightOrTopEdgeAreOffTheBoard)
         BoardCell cell;
     };
     const Case cases[] = {
-        {{-650, -650}, true, {0, 0}},   // the lower-left corner belongs to cell (0, 0)
+        {{-650, -650}, true, {0, 0}}, // the lower-left corner belongs to cell (0, 0)
         {{649.9f, 649.9f}, true, {9, 9}},
-        {{650, 0}, false, {}},          // column 10
-        {{0, 650}, false, {}},          // row 10
-        {{-520, -520}, true, {1, 1}},   // a cell boundary belongs to the cell above and right
+        {{650, 0}, false, {}}, // column 10
+        {{0, 650}, false, {}}, // row 10
+        {{-520, -520}, true, {1, 1}}, // a cell boundary belongs to the cell above and right
         {{-900, 0}, false, {}},
-        {{1e30f, 0}, false, {}},        // far away: no overflow on the way to a cell
+        {{1e30f, 0}, false, {}}, // far away: no overflow on the way to a cell
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "point " << c.point.x << "," << c.point.y);

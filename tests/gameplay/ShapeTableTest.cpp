@@ -14,7 +14,7 @@ struct ShapeCase
 {
     BlockType type;
     std::vector<Vec2> centres;
-    float distanceEndLevel;  // at 0 and 180 degrees
+    float distanceEndLevel; // at 0 and 180 degrees
     float distanceEndTurned; // at 90 and 270 degrees
 };
 
@@ -23,7 +23,15 @@ const std::vector<ShapeCase>& shapeCases()
     static const std::vector<ShapeCase> cases = {
         {BlockType::Square2, {{-65, -65}, {65, -65}, {-65, 65}, {65, 65}}, 130, 130},
         {BlockType::Square3,
-         {{-130, -130}, {0, -130}, {130, -130}, {-130, 0}, {0, 0}, {130, 0}, {-130, 130}, {0, 130}, {130, 130}},
+         {{-130, -130},
+          {0, -130},
+          {130, -130},
+          {-130, 0},
+          {0, 0},
+          {130, 0},
+          {-130, 130},
+          {0, 130},
+          {130, 130}},
          195,
          195},
         {BlockType::Corner3, {{-65, -65}, {65, -65}, {-65, 65}}, 130, 130},
@@ -69,7 +77,7 @@ TEST(ShapeTable, RotationIsClockwiseOnScreen)
         Vec2 out;
     };
     const Case cases[] = {
-        {0, {-130, 0}, {-130, 0}},  {90, {-130, 0}, {0, 130}},    // the left end of a line goes up
+        {0, {-130, 0}, {-130, 0}},   {90, {-130, 0}, {0, 130}}, // the left end of a line goes up
         {90, {65, -65}, {-65, -65}}, {180, {65, -65}, {-65, 65}}, {270, {65, -65}, {65, 65}},
         {-90, {65, -65}, {65, 65}},  {450, {-130, 0}, {0, 130}},
     };

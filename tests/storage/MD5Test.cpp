@@ -55,7 +55,8 @@ TEST(MD5, PadsCorrectlyAroundBlockBoundaries)
 
 TEST(MD5, FeedingInPiecesGivesTheSameDigestAsOneUpdate)
 {
-    const std::string text = "12345678901234567890123456789012345678901234567890123456789012345678901234567890";
+    const std::string text =
+        "12345678901234567890123456789012345678901234567890123456789012345678901234567890";
     for (const size_t piece : {1u, 3u, 7u, 55u, 63u, 64u, 65u}) {
         MD5 digest;
         for (size_t offset = 0; offset < text.size(); offset += piece) {

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <sstream>
 
-namespace vexel::test {
+namespace engine::test {
 
 namespace {
 
@@ -284,4 +284,4 @@ void LoopbackHttpServer::answer(int socket, const Response& response)
     sendAll(socket, reply);
 }
 
-} // namespace vexel::test
+} // namespace engine::test

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-namespace vexel::test {
+namespace engine::test {
 
 class LoopbackHttpServer
 {
@@ -83,4 +83,4 @@ private:
     std::vector<int> _silentConnections; // kept open in never-answer mode
 };
 
-} // namespace vexel::test
+} // namespace engine::test

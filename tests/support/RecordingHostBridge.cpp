@@ -2,7 +2,7 @@
 
 #include <memory>
 
-namespace vexel::test {
+namespace platform::test {
 
 namespace {
 
@@ -39,10 +39,9 @@ RecordingHostBridge& RecordingHostBridge::install()
     return installed;
 }
 
-std::optional<platform::HostValue> RecordingHostBridge::callStatic(const std::string& className,
-                                                                   const std::string& methodName,
-                                                                   const std::string& signature,
-                                                                   const std::vector<platform::HostValue>& args)
+std::optional<platform::HostValue>
+RecordingHostBridge::callStatic(const std::string& className, const std::string& methodName,
+                                const std::string& signature, const std::vector<platform::HostValue>& args)
 {
     _calls.push_back({className, methodName, signature, args});
     if (_missing.count(methodName) != 0) {
@@ -87,4 +86,4 @@ std::vector<std::string> textArguments(const RecordingHostBridge::Call& call)
     return texts;
 }
 
-} // namespace vexel::test
+} // namespace platform::test

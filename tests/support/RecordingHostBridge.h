@@ -3,7 +3,7 @@
 // (void methods succeed, typed ones answer with their default) unless it is marked missing, so
 // a test can check both what the game asked and what it does when the host lacks a method.
 //
-//   auto& host = vexel::test::RecordingHostBridge::install();
+//   auto& host = platform::test::RecordingHostBridge::install();
 //   host.setAnswer("isRewardVideoLoaded", true);
 //   ... code under test ...
 //   EXPECT_EQ(host.callsTo("showRewardedVideo").size(), 1u);
@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace vexel::test {
+namespace platform::test {
 
 class RecordingHostBridge : public platform::HostBridge
 {
@@ -38,7 +38,10 @@ public:
                                                   const std::string& signature,
                                                   const std::vector<platform::HostValue>& args) override;
 
-    void setAnswer(const std::string& method, platform::HostValue value) { _answers[method] = std::move(value); }
+    void setAnswer(const std::string& method, platform::HostValue value)
+    {
+        _answers[method] = std::move(value);
+    }
     // Lookups of `method` fail from now on, as on a host that lacks it.
     void setMissing(const std::string& method) { _missing.insert(method); }
 
@@ -57,4 +60,4 @@ private:
 // The text arguments of a call, in order (non-text arguments are skipped).
 std::vector<std::string> textArguments(const RecordingHostBridge::Call& call);
 
-} // namespace vexel::test
+} // namespace platform::test

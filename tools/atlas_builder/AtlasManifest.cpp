@@ -43,7 +43,8 @@ bool loadTiles(const std::string& path, AtlasManifest& manifest)
     style.light = root->FloatAttribute("light", style.light);
     style.shade = root->FloatAttribute("shade", style.shade);
     style.rim = root->FloatAttribute("rim", style.rim);
-    for (const tinyxml2::XMLElement* e = root->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
+    for (const tinyxml2::XMLElement* e = root->FirstChildElement(); e != nullptr;
+         e = e->NextSiblingElement()) {
         const std::string kind = e->Name();
         if (kind != "tile" && kind != "cell") {
             continue;
@@ -54,13 +55,13 @@ bool loadTiles(const std::string& path, AtlasManifest& manifest)
         tile.pattern = e->Attribute("pattern") ? e->Attribute("pattern") : "";
         tile.tone = e->FloatAttribute("tone", 0.0f);
         if (tile.name.empty() || !parseColour(e->Attribute("colour"), tile.colour)) {
-            std::fprintf(stderr, "atlas: %s: a %s needs a name and a colour #rrggbb (line %d)\n", path.c_str(),
-                         kind.c_str(), e->GetLineNum());
+            std::fprintf(stderr, "atlas: %s: a %s needs a name and a colour #rrggbb (line %d)\n",
+                         path.c_str(), kind.c_str(), e->GetLineNum());
             return false;
         }
         if (!TilePainter::knowsPattern(tile.pattern)) {
-            std::fprintf(stderr, "atlas: %s: unknown pattern '%s' for %s\n", path.c_str(), tile.pattern.c_str(),
-                         tile.name.c_str());
+            std::fprintf(stderr, "atlas: %s: unknown pattern '%s' for %s\n", path.c_str(),
+                         tile.pattern.c_str(), tile.name.c_str());
             return false;
         }
         FrameSpec frame;
@@ -95,7 +96,8 @@ bool AtlasManifest::load(const std::string& path)
     extrude = root->IntAttribute("extrude", extrude);
     supersample = root->IntAttribute("supersample", supersample);
 
-    for (const tinyxml2::XMLElement* e = root->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
+    for (const tinyxml2::XMLElement* e = root->FirstChildElement(); e != nullptr;
+         e = e->NextSiblingElement()) {
         const std::string kind = e->Name();
         if (kind == "tiles") {
             tileLuminanceGap = e->FloatAttribute("distinctLuminance", 0.0f);
@@ -114,15 +116,16 @@ bool AtlasManifest::load(const std::string& path)
         if (e->Attribute("svg")) {
             frame.layers.push_back({base + e->Attribute("svg"), false});
         }
-        for (const tinyxml2::XMLElement* l = e->FirstChildElement(); l != nullptr; l = l->NextSiblingElement()) {
+        for (const tinyxml2::XMLElement* l = e->FirstChildElement(); l != nullptr;
+             l = l->NextSiblingElement()) {
             const std::string layer = l->Name();
             if ((layer == "draw" || layer == "cut") && l->Attribute("svg")) {
                 frame.layers.push_back({base + l->Attribute("svg"), layer == "cut"});
             }
         }
         if (frame.name.empty() || frame.width <= 0 || frame.height <= 0 || frame.layers.empty()) {
-            std::fprintf(stderr, "atlas: %s: frame on line %d needs a name, a size and a drawing\n", path.c_str(),
-                         e->GetLineNum());
+            std::fprintf(stderr, "atlas: %s: frame on line %d needs a name, a size and a drawing\n",
+                         path.c_str(), e->GetLineNum());
             return false;
         }
         frames.push_back(frame);

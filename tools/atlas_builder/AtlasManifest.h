@@ -14,7 +14,7 @@ namespace atlas {
 struct FrameLayer
 {
     std::string svgPath; // absolute, resolved against the manifest's folder
-    bool cut = false;    // true: removes coverage instead of adding it
+    bool cut = false; // true: removes coverage instead of adding it
 };
 
 struct FrameSpec
@@ -31,8 +31,8 @@ struct AtlasManifest
     std::string textureFile = "atlas.png";
     std::string plistFile = "atlas.plist";
     int pageWidth = 2048;
-    int gap = 2;        // transparent pixels between two frames' extruded edges
-    int extrude = 1;    // edge pixels repeated around each frame
+    int gap = 2; // transparent pixels between two frames' extruded edges
+    int extrude = 1; // edge pixels repeated around each frame
     int supersample = 3;
     // The coloured tiles' mean luminances must lie at least this far apart (0 = unchecked).
     float tileLuminanceGap = 0.0f;

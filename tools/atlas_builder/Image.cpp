@@ -19,7 +19,8 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 } // namespace
 
-Image::Image(int width, int height) : _width(width), _height(height), _pixels(static_cast<size_t>(width) * height * 4)
+Image::Image(int width, int height)
+    : _width(width), _height(height), _pixels(static_cast<size_t>(width) * height * 4)
 {
     for (size_t i = 0; i < _pixels.size(); i += 4) {
         _pixels[i] = 255;

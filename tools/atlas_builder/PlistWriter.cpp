@@ -47,7 +47,8 @@ std::string PlistWriter::write(const std::vector<PackedFrame>& frames, const std
     for (const PackedFrame& frame : frames) {
         sorted.push_back(&frame);
     }
-    std::sort(sorted.begin(), sorted.end(), [](const PackedFrame* a, const PackedFrame* b) { return a->name < b->name; });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const PackedFrame* a, const PackedFrame* b) { return a->name < b->name; });
 
     std::ostringstream out;
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -57,7 +58,8 @@ std::string PlistWriter::write(const std::vector<PackedFrame>& frames, const std
     key(out, 1, "frames");
     out << "\t<dict>\n";
     for (const PackedFrame* frame : sorted) {
-        const std::string size = "{" + std::to_string(frame->width) + "," + std::to_string(frame->height) + "}";
+        const std::string size =
+            "{" + std::to_string(frame->width) + "," + std::to_string(frame->height) + "}";
         key(out, 2, frame->name);
         out << "\t\t<dict>\n";
         key(out, 3, "frame");

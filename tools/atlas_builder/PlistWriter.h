@@ -13,8 +13,8 @@ namespace atlas {
 class PlistWriter
 {
 public:
-    static std::string write(const std::vector<PackedFrame>& frames, const std::string& textureFile, int pageWidth,
-                             int pageHeight);
+    static std::string write(const std::vector<PackedFrame>& frames, const std::string& textureFile,
+                             int pageWidth, int pageHeight);
 };
 
 } // namespace atlas

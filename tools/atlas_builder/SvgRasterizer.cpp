@@ -38,8 +38,8 @@ Image SvgRasterizer::rasterize(const std::string& path, int width, int height) c
     if (surface->w != w || surface->h != h) {
         // The rasteriser keeps the drawing's aspect ratio; a mismatch means the manifest and
         // the drawing disagree on the frame's shape.
-        std::fprintf(stderr, "atlas: %s rasterised to %dx%d instead of %dx%d (check its viewBox)\n", path.c_str(),
-                     surface->w, surface->h, w, h);
+        std::fprintf(stderr, "atlas: %s rasterised to %dx%d instead of %dx%d (check its viewBox)\n",
+                     path.c_str(), surface->w, surface->h, w, h);
         return Image();
     }
     return Image::fromSurface(surface.get()).downsample(_supersample);

@@ -129,7 +129,8 @@ float mix(float a, float b, float t)
 
 bool TilePainter::knowsPattern(const std::string& pattern)
 {
-    static const char* const known[] = {"dots", "stripes", "ring", "plus", "diamond", "bars", "checker", "triangle"};
+    static const char* const known[] = {"dots",    "stripes", "ring",    "plus",
+                                        "diamond", "bars",    "checker", "triangle"};
     return pattern.empty() || std::find(std::begin(known), std::end(known), pattern) != std::end(known);
 }
 
@@ -161,7 +162,8 @@ Image TilePainter::paint(const TileSpec& spec) const
 
             // Outward normal from the distance field's gradient.
             const float e = 0.5f;
-            Vec n = {face({p.x + e, p.y}) - face({p.x - e, p.y}), face({p.x, p.y + e}) - face({p.x, p.y - e})};
+            Vec n = {face({p.x + e, p.y}) - face({p.x - e, p.y}),
+                     face({p.x, p.y + e}) - face({p.x, p.y - e})};
             const float len = length(n);
             n = len > 0.0f ? Vec{n.x / len, n.y / len} : Vec{0.0f, 0.0f};
             float facing = n.x * light.x + n.y * light.y; // > 0 on the lit side

@@ -13,13 +13,13 @@ namespace atlas {
 
 struct TileStyle
 {
-    int size = 130;          // one board cell, in pixels
-    float inset = 4.0f;      // transparent margin around the face, so neighbours show a gap
-    float radius = 20.0f;    // corner radius of the face
-    float bevel = 12.0f;     // width of the lit and shaded rim
-    float light = 0.32f;     // how far the lit rim goes toward white
-    float shade = 0.30f;     // how far the shaded rim goes toward black
-    float rim = 0.10f;       // the thin darker outline that keeps the edge crisp
+    int size = 130; // one board cell, in pixels
+    float inset = 4.0f; // transparent margin around the face, so neighbours show a gap
+    float radius = 20.0f; // corner radius of the face
+    float bevel = 12.0f; // width of the lit and shaded rim
+    float light = 0.32f; // how far the lit rim goes toward white
+    float shade = 0.30f; // how far the shaded rim goes toward black
+    float rim = 0.10f; // the thin darker outline that keeps the edge crisp
 };
 
 enum class TileKind
@@ -33,7 +33,7 @@ struct TileSpec
     std::string name;
     TileKind kind = TileKind::Raised;
     std::array<float, 3> colour = {1.0f, 1.0f, 1.0f}; // 0..1
-    std::string pattern;                               // empty for none
+    std::string pattern; // empty for none
     float tone = 0.0f; // > 0 lightens the motif, < 0 darkens it
 };
 

@@ -81,7 +81,8 @@ bool checkTileLuminances(const std::map<std::string, float>& luminances, float g
     for (auto a = luminances.begin(); a != luminances.end(); ++a) {
         for (auto b = std::next(a); b != luminances.end(); ++b) {
             if (std::fabs(a->second - b->second) < gap) {
-                std::fprintf(stderr, "atlas: %s (%.1f) and %s (%.1f) are less than %.0f luminance levels apart\n",
+                std::fprintf(stderr,
+                             "atlas: %s (%.1f) and %s (%.1f) are less than %.0f luminance levels apart\n",
                              a->first.c_str(), a->second, b->first.c_str(), b->second, gap);
                 ok = false;
             }
@@ -113,8 +114,8 @@ int buildAtlas(const std::string& manifestPath, std::string outDir, bool verbose
             tileLuminances[spec.name] = meanLuminance(image);
         }
         if (verbose) {
-            std::printf("%-24s %4dx%-4d mean luminance %.1f\n", spec.name.c_str(), image.width(), image.height(),
-                        meanLuminance(image));
+            std::printf("%-24s %4dx%-4d mean luminance %.1f\n", spec.name.c_str(), image.width(),
+                        image.height(), meanLuminance(image));
         }
         packed.push_back({spec.name, image.width(), image.height(), 0, 0});
         images.push_back(std::move(image));
@@ -169,8 +170,9 @@ int buildImage(const std::string& svg, int width, int height, const std::string&
 
 void usage()
 {
-    std::fprintf(stderr, "usage: atlas_builder atlas <manifest.xml> <output folder> [--verbose]\n"
-                         "       atlas_builder image <drawing.svg> <width> <height> <output.png> [--supersample N]\n");
+    std::fprintf(
+        stderr, "usage: atlas_builder atlas <manifest.xml> <output folder> [--verbose]\n"
+                "       atlas_builder image <drawing.svg> <width> <height> <output.png> [--supersample N]\n");
 }
 
 } // namespace
@@ -186,7 +188,8 @@ int main(int argc, char** argv)
         if (args.size() >= 7 && args[5] == "--supersample") {
             supersample = std::atoi(args[6].c_str());
         }
-        return buildImage(args[1], std::atoi(args[2].c_str()), std::atoi(args[3].c_str()), args[4], supersample);
+        return buildImage(args[1], std::atoi(args[2].c_str()), std::atoi(args[3].c_str()), args[4],
+                          supersample);
     }
     usage();
     return 2;

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -22,6 +23,45 @@ std::optional<std::string> echo(const std::string& text)
         return std::nullopt;
     }
     return std::get<std::string>(*result);
+}
+
+// Every host method the game calls, with the signature it uses and sample arguments; the Java
+// side checks that each arrived with these values.
+struct HostCall
+{
+    const char* method;
+    const char* signature;
+    std::vector<platform::HostValue> args;
+};
+
+const std::vector<HostCall>& everyHostCall()
+{
+    static const std::vector<HostCall> calls = {
+        {"beAdmobFunc", "()V", {}},
+        {"moveBannerToTop", "()V", {}},
+        {"moveBannerToBottom", "()V", {}},
+        {"sendNewRequestBannerAdmob", "()V", {}},
+        {"showBannerAdmob", "()V", {}},
+        {"hideBanner", "()V", {}},
+        {"showInterstitialAdmob", "()V", {}},
+        {"showRewardedVideo", "()V", {}},
+        {"isAdmobFullLoaded", "()Z", {}},
+        {"isRewardVideoLoaded", "()Z", {}},
+        {"isBannerRecivedAndShow", "()Z", {}},
+        {"getScreenRateGame", "()F", {}},
+        {"submitScore", "(I)V", {int32_t{1234}}},
+        {"showLeaderboards", "()V", {}},
+        {"showAchievement", "()V", {}},
+        {"reportAchievement", "(Ljava/lang/String;F)V", {std::string("achievement_nice_player"), 7.5f}},
+        {"setupGAJNI", "(Ljava/lang/String;)V", {std::string("UA-test-1")}},
+        {"trackSceneJNI", "(Ljava/lang/String;)V", {std::string("Menu Vexel Screen")}},
+        {"trackEventJNI",
+         "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+         {std::string("MenuScene"), std::string("Play Game"), std::string("Play Game")}},
+        {"rateGame", "()V", {}},
+        {"shareFB", "(Ljava/lang/String;)V", {std::string("Tôi được 1200 điểm 🎉")}},
+    };
+    return calls;
 }
 
 } // namespace
@@ -59,6 +99,18 @@ JNIEXPORT jfloat JNICALL Java_com_vexel_game_NativeProbe_hostFloat(JNIEnv* env, 
 {
     const std::string name = platform::fromJavaString(env, method);
     return platform::callHostFloat(name.c_str(), defaultValue);
+}
+
+JNIEXPORT jint JNICALL Java_com_vexel_game_NativeProbe_callEveryHostMethod(JNIEnv*, jclass)
+{
+    jint found = 0;
+    for (const HostCall& call : everyHostCall()) {
+        if (platform::hostBridge().callStatic(platform::kHostActivityClass, call.method, call.signature,
+                                              call.args)) {
+            ++found;
+        }
+    }
+    return found;
 }
 
 JNIEXPORT jstring JNICALL Java_com_vexel_game_NativeProbe_echoThroughHost(JNIEnv* env, jclass, jstring text)

@@ -46,6 +46,7 @@ public final class HostTest {
         group("ad clicks", HostTest::adClicks);
         group("time tick", HostTest::timeTick);
         group("entry points without a game scene", HostTest::withoutScene);
+        group("every host method", HostTest::everyHostMethod);
         group("missing and failing host methods", HostTest::missingMethods);
         group("strings", HostTest::strings);
         group("native thread", HostTest::nativeThread);
@@ -225,6 +226,23 @@ public final class HostTest {
         LeaderBoard.sentScoreSuccess(false);
         LeaderBoard.sentScoreSuccess(true);
         check("no game-over state after the entry points", !CallCPlus.isGameOver());
+    }
+
+    private static void everyHostMethod() {
+        List<String> expected = Arrays.asList(
+                "beAdmobFunc[]", "moveBannerToTop[]", "moveBannerToBottom[]", "sendNewRequestBannerAdmob[]",
+                "showBannerAdmob[]", "hideBanner[]", "showInterstitialAdmob[]", "showRewardedVideo[]",
+                "isAdmobFullLoaded[]", "isRewardVideoLoaded[]", "isBannerRecivedAndShow[]", "getScreenRateGame[]",
+                "submitScore[1234]", "showLeaderboards[]", "showAchievement[]",
+                "reportAchievement[achievement_nice_player, 7.5]", "setupGAJNI[UA-test-1]",
+                "trackSceneJNI[Menu Vexel Screen]", "trackEventJNI[MenuScene, Play Game, Play Game]", "rateGame[]",
+                "shareFB[Tôi được 1200 điểm 🎉]");
+        checkEquals("every host method is found", expected.size(), NativeProbe.callEveryHostMethod());
+        List<String> recorded = new java.util.ArrayList<>();
+        for (HostActivity.Call call : HostActivity.calls()) {
+            recorded.add(call.name + call.args);
+        }
+        checkEquals("every host method got its arguments", expected, recorded);
     }
 
     private static void missingMethods() {

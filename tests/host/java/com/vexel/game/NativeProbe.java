@@ -13,6 +13,8 @@ public final class NativeProbe {
     public static native boolean hostBool(String method, boolean defaultValue);
     /** The game's float wrapper on HostActivity.method()F with its default. */
     public static native float hostFloat(String method, float defaultValue);
+    /** Calls every host method of the game once, with sample arguments; returns how many were found. */
+    public static native int callEveryHostMethod();
     /** The text through the game's UTF-8 and HostActivity.echoText and back; null on failure. */
     public static native String echoThroughHost(String text);
     /** Whether HostActivity.shareFB was called with the text. */

@@ -1,0 +1,164 @@
+#include "DesktopLauncher.h"
+
+#include "AutoPlayer.h"
+#include "GameTrace.h"
+
+#include "gameplay/ManagerAll.h"
+#include "gameplay/SceneVexel.h"
+#include "platform/DesktopHostBridge.h"
+#include "services/CallCPlus.h"
+#include "shell/SoundHelper.h"
+#include "storage/DataGameStorage.h"
+#include "storage/GameData.h"
+
+#include "engine/AppRunner.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListener.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/NotificationCenter.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/UserDefault.h"
+#include "engine/View.h"
+
+#include <ctime>
+
+namespace {
+
+constexpr const char* kTag = "main";
+constexpr float kDesignWidth = 1536.0f;
+constexpr float kDesignHeight = 2304.0f;
+constexpr double kFrameInterval = 1.0 / 60.0;
+constexpr const char* kAtlas = "GameUI.plist";
+constexpr const char* kBackgroundMusic = "Sounds/background.mp3";
+
+} // namespace
+
+DesktopLauncher::DesktopLauncher(LauncherOptions options) : _options(std::move(options))
+{
+}
+
+DesktopLauncher::~DesktopLauncher()
+{
+    if (SceneVexel* layer = scene()) {
+        layer->setPlayObserver(nullptr);
+    }
+}
+
+SceneVexel* DesktopLauncher::scene()
+{
+    return ManagerAll::sceneVexel;
+}
+
+int DesktopLauncher::run()
+{
+    // Before anything reads the settings store or the snapshot files.
+    if (!_options.dataDir.empty()) {
+        engine::FileUtils::getInstance()->setWritablePath(_options.dataDir);
+    }
+    engine::RunOptions run;
+    run.headless = _options.headless;
+    run.windowWidth = _options.windowWidth;
+    run.windowHeight = _options.windowHeight;
+    run.screenshotPath = _options.screenshotPath;
+    run.maxFrames = _options.frames;
+    if (run.maxFrames == 0 && _options.headless && _options.autoplay == 0) {
+        run.maxFrames = LauncherOptions::kDefaultHeadlessFrames;
+    }
+    run.onLaunch = [this] { _launchFailed = !launch(); };
+    run.afterFrame = [this] { afterFrame(); };
+    run.onEnterBackground = [this] { enterBackground(); };
+    run.onEnterForeground = [this] { enterForeground(); };
+    run.onQuit = [this] { quit(); };
+    const int code = engine::runApp(run);
+    return _launchFailed ? 1 : code;
+}
+
+bool DesktopLauncher::launch()
+{
+    engine::Director* director = engine::Director::getInstance();
+    director->getOpenGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
+                                                       engine::ResolutionPolicy::ShowAll);
+    director->setAnimationInterval(kFrameInterval);
+    const unsigned int seed = _options.seed.value_or(static_cast<unsigned int>(std::time(nullptr)));
+    engine::random::seedC(seed);
+    engine::log::info(kTag, "seed %u, writable directory %s", seed,
+                      engine::FileUtils::getInstance()->getWritablePath().c_str());
+
+    // Headless runs never open a sound device: the recording backend stays.
+    if (!_options.headless && !engine::AudioEngine::installMixerBackend()) {
+        engine::log::warn(kTag, "no sound device; playing silently");
+    }
+    platform::setHostBridge(
+        std::make_unique<platform::DesktopHostBridge>(CallCPlus::rewardForUser, CallCPlus::bannerRecieved));
+
+    if (!engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kAtlas)) {
+        engine::log::error(kTag, "the atlas %s is missing (build the target vexel_assets)", kAtlas);
+        director->end();
+        return false;
+    }
+    SoundHelper::setCurrentBackground(kBackgroundMusic);
+    SoundHelper::playBackground();
+    DataGameStorage::getInstance();
+    GameData::getInstance();
+
+    engine::Scene* game = SceneVexel::createScene();
+    if (game == nullptr) {
+        director->end();
+        return false;
+    }
+    director->runWithScene(game);
+
+    if (!_options.tracePath.empty()) {
+        _trace = std::make_unique<GameTrace>(_options.tracePath, scene());
+        scene()->setPlayObserver(_trace.get());
+    }
+    if (_options.autoplay > 0) {
+        _player = std::make_unique<AutoPlayer>(_options.autoplay);
+    }
+    // After a game over, Enter or Space starts a new game (the end-game panel will offer it).
+    auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyPressed = [](engine::KeyCode key, engine::Event*) {
+        if (SceneVexel::isGameOver && (key == engine::KeyCode::Enter || key == engine::KeyCode::Space)) {
+            engine::NotificationCenter::getInstance()->postNotification("evt_Replay_Game");
+        }
+    };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene());
+    return true;
+}
+
+void DesktopLauncher::afterFrame()
+{
+    if (_player) {
+        _player->onFrame(scene());
+    }
+}
+
+void DesktopLauncher::enterBackground()
+{
+    engine::AudioEngine::getInstance()->pauseBackgroundMusic();
+    engine::NotificationCenter::getInstance()->postNotification("evt_App_Go_To_Background");
+    // What the host asks for on a phone when the game leaves the screen.
+    CallCPlus::saveDataGameOnLocal();
+}
+
+void DesktopLauncher::enterForeground()
+{
+    SoundHelper::playBackground();
+}
+
+void DesktopLauncher::quit()
+{
+    if (scene() == nullptr) {
+        return;
+    }
+    CallCPlus::saveDataGameOnLocal();
+    engine::UserDefault::getInstance()->flush();
+    if (_trace) {
+        _trace->onQuit(!SceneVexel::isGameOver);
+    }
+}

@@ -1,0 +1,47 @@
+// The game on the Linux desktop: sets the writable directory, brings up the engine's run loop
+// (a window, or an off-screen target when headless), the sound device, the desktop stand-in for
+// the host, the atlas and the playing screen, restores a saved game, and saves the game in
+// progress when the window closes or loses focus, as the host does on a phone. The built-in
+// player and the trace of --autoplay and --trace hang off the same loop.
+//
+// It owns the trace and the player; the scene belongs to the director.
+#pragma once
+
+#include "LauncherOptions.h"
+
+#include <memory>
+
+class AutoPlayer;
+class GameTrace;
+class SceneVexel;
+
+namespace engine {
+class EventListenerKeyboard;
+}
+
+class DesktopLauncher
+{
+public:
+    explicit DesktopLauncher(LauncherOptions options);
+    ~DesktopLauncher();
+    DesktopLauncher(const DesktopLauncher&) = delete;
+    DesktopLauncher& operator=(const DesktopLauncher&) = delete;
+
+    // Runs until the window closes, the player is done or the frame budget ends; the process
+    // exit code (0 on a normal end).
+    int run();
+
+private:
+    bool launch();
+    void enterBackground();
+    void enterForeground();
+    void quit();
+    void afterFrame();
+    // The live game layer, or nullptr.
+    static SceneVexel* scene();
+
+    LauncherOptions _options;
+    std::unique_ptr<GameTrace> _trace;
+    std::unique_ptr<AutoPlayer> _player;
+    bool _launchFailed = false;
+};

@@ -1,0 +1,132 @@
+#include "GameTrace.h"
+
+#include "gameplay/BlockUI.h"
+#include "gameplay/BoardUI.h"
+#include "gameplay/SceneVexel.h"
+#include "gameplay/ScoreUI.h"
+#include "gameplay/ThreeBlockUI.h"
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+std::string number(float value)
+{
+    // Angles and positions are whole numbers in practice; keep them readable as such.
+    std::ostringstream text;
+    if (std::isfinite(value) && value == std::trunc(value)) {
+        text << static_cast<long long>(value);
+    } else if (std::isfinite(value)) {
+        text << value;
+    } else {
+        text << "null";
+    }
+    return text.str();
+}
+
+} // namespace
+
+GameTrace::GameTrace(const std::string& path, const SceneVexel* scene)
+    : _file(path, std::ios::out | std::ios::trunc), _scene(scene)
+{
+    if (!_file.is_open()) {
+        engine::log::error("trace", "cannot write the trace file %s", path.c_str());
+    }
+}
+
+std::string GameTrace::blocksJson(const std::vector<OfferedBlock>& blocks)
+{
+    std::string json = "[";
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        json += i == 0 ? "" : ",";
+        json += "{\"blockType\":" + std::to_string(static_cast<int>(blocks[i].blockType)) +
+                ",\"angle\":" + number(blocks[i].angle) +
+                ",\"colour\":" + std::to_string(static_cast<int>(blocks[i].colour)) + "}";
+    }
+    return json + "]";
+}
+
+std::string GameTrace::cellsJson(const std::vector<BoardCell>& cells)
+{
+    std::string json = "[";
+    for (size_t i = 0; i < cells.size(); ++i) {
+        json += i == 0 ? "" : ",";
+        json += "[" + std::to_string(cells[i].x) + "," + std::to_string(cells[i].y) + "]";
+    }
+    return json + "]";
+}
+
+std::string GameTrace::numbersJson(const std::vector<int>& numbers)
+{
+    std::string json = "[";
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        json += (i == 0 ? "" : ",") + std::to_string(numbers[i]);
+    }
+    return json + "]";
+}
+
+std::string GameTrace::stateFields() const
+{
+    std::vector<BoardCell> occupied;
+    for (int i = 0; i < BoardGrid::kCellCount; ++i) {
+        if (!_scene->getBoard()->isAvailableAtIndex(i)) {
+            occupied.push_back(BoardGrid::cellOf(i));
+        }
+    }
+    std::vector<OfferedBlock> blocks;
+    for (const BlockUI* block : _scene->getTray()->getBlockList()) {
+        blocks.push_back({block->getBlockType(), block->getRotation(), block->getColor()});
+    }
+    return ",\"score\":" + std::to_string(_scene->getScoreUI()->getScore()) +
+           ",\"cells\":" + cellsJson(occupied) + ",\"blocks\":" + blocksJson(blocks);
+}
+
+void GameTrace::writeLine(const std::string& event, const std::string& fields)
+{
+    if (!_file.is_open()) {
+        return;
+    }
+    _file << "{\"event\":\"" << event << "\",\"frame\":" << engine::Director::getInstance()->getTotalFrames()
+          << fields << "}\n";
+    _file.flush();
+}
+
+void GameTrace::onOffer(const std::vector<OfferedBlock>& blocks, bool restored)
+{
+    if (restored) {
+        // A restore also brings back the board and the score.
+        writeLine("restore", stateFields());
+        return;
+    }
+    writeLine("deal", ",\"blocks\":" + blocksJson(blocks));
+}
+
+void GameTrace::onDrop(const DropReport& drop)
+{
+    writeLine("drop", ",\"blockType\":" + std::to_string(static_cast<int>(drop.block.blockType)) +
+                          ",\"angle\":" + number(drop.block.angle) +
+                          ",\"colour\":" + std::to_string(static_cast<int>(drop.block.colour)) +
+                          ",\"cells\":" + cellsJson(drop.cells) + ",\"rows\":" + numbersJson(drop.rows) +
+                          ",\"columns\":" + numbersJson(drop.columns) + ",\"points\":" +
+                          std::to_string(drop.points) + ",\"score\":" + std::to_string(drop.scoreAfter));
+}
+
+void GameTrace::onCleared(const std::vector<BoardCell>& cells)
+{
+    writeLine("cleared", ",\"cells\":" + cellsJson(cells));
+}
+
+void GameTrace::onGameOver(const std::vector<OfferedBlock>& blocks)
+{
+    writeLine("gameover", ",\"score\":" + std::to_string(_scene->getScoreUI()->getScore()) +
+                              ",\"blocks\":" + blocksJson(blocks));
+}
+
+void GameTrace::onQuit(bool saved)
+{
+    writeLine("quit", std::string(",\"saved\":") + (saved ? "true" : "false") + stateFields());
+}

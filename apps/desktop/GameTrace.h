@@ -1,0 +1,39 @@
+// The --trace file: one JSON object per line for every deal or restore, drop, clearing, the end
+// of the game and the quit, so that a run can be checked or replayed outside the game. It
+// watches the game scene as its GamePlayObserver; the file is opened at construction, flushed
+// after every line and closed with the object.
+#pragma once
+
+#include "gameplay/GamePlayObserver.h"
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+class SceneVexel;
+
+class GameTrace : public GamePlayObserver
+{
+public:
+    // `scene` is read for the score and the board when an event needs them (non-owning).
+    GameTrace(const std::string& path, const SceneVexel* scene);
+    bool isOpen() const { return _file.is_open(); }
+
+    void onOffer(const std::vector<OfferedBlock>& blocks, bool restored) override;
+    void onDrop(const DropReport& drop) override;
+    void onCleared(const std::vector<BoardCell>& cells) override;
+    void onGameOver(const std::vector<OfferedBlock>& blocks) override;
+    // The last line: what a save at this moment keeps (saved = false when the game is over).
+    void onQuit(bool saved);
+
+private:
+    void writeLine(const std::string& event, const std::string& fields);
+    std::string stateFields() const;
+    static std::string blocksJson(const std::vector<OfferedBlock>& blocks);
+    static std::string cellsJson(const std::vector<BoardCell>& cells);
+    static std::string numbersJson(const std::vector<int>& numbers);
+
+    std::ofstream _file;
+    const SceneVexel* _scene;
+};

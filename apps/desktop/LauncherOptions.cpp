@@ -1,0 +1,97 @@
+#include "LauncherOptions.h"
+
+#include <charconv>
+#include <limits>
+
+namespace {
+
+// A whole number in [low, high], with nothing after it.
+template <typename T> bool parseNumber(const std::string& text, T low, T high, T& out)
+{
+    T value{};
+    const char* end = text.data() + text.size();
+    const auto [last, failure] = std::from_chars(text.data(), end, value);
+    if (failure != std::errc() || last != end || value < low || value > high) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+bool parseSize(const std::string& text, int& width, int& height)
+{
+    const size_t x = text.find('x');
+    return x != std::string::npos && parseNumber(text.substr(0, x), 64, 8192, width) &&
+           parseNumber(text.substr(x + 1), 64, 8192, height);
+}
+
+} // namespace
+
+std::optional<LauncherOptions> LauncherOptions::parse(const std::vector<std::string>& arguments,
+                                                      std::string& error)
+{
+    LauncherOptions options;
+    for (const std::string& argument : arguments) {
+        const size_t equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        const bool hasValue = equals != std::string::npos;
+        const std::string value = hasValue ? argument.substr(equals + 1) : std::string();
+        bool ok = true;
+        if (name == "--help" || name == "-h") {
+            options.help = true;
+            ok = !hasValue;
+        } else if (name == "--headless") {
+            options.headless = true;
+            ok = !hasValue;
+        } else if (name == "--data-dir") {
+            options.dataDir = value;
+            ok = hasValue && !value.empty();
+        } else if (name == "--autoplay") {
+            ok = hasValue && parseNumber(value, 0, 1000000, options.autoplay);
+        } else if (name == "--screenshot") {
+            options.screenshotPath = value;
+            ok = hasValue && !value.empty();
+        } else if (name == "--seed") {
+            unsigned int seed = 0;
+            ok = hasValue && parseNumber(value, 0u, std::numeric_limits<unsigned int>::max(), seed);
+            options.seed = seed;
+        } else if (name == "--trace") {
+            options.tracePath = value;
+            ok = hasValue && !value.empty();
+        } else if (name == "--frames") {
+            ok = hasValue &&
+                 parseNumber<uint64_t>(value, 1, std::numeric_limits<uint64_t>::max(), options.frames);
+        } else if (name == "--size") {
+            ok = hasValue && parseSize(value, options.windowWidth, options.windowHeight);
+        } else {
+            error = "unknown option " + argument;
+            return std::nullopt;
+        }
+        if (!ok) {
+            error = "bad value in " + argument;
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+std::string LauncherOptions::usage(const std::string& program)
+{
+    return "Usage: " + program +
+           " [options]\n"
+           "Plays Vexel, the 10 x 10 block puzzle: drag blocks from the tray onto the board.\n"
+           "After a game over, Enter or Space starts a new game.\n"
+           "\n"
+           "  --help             show this text and exit\n"
+           "  --data-dir=DIR     the writable directory for settings and the saved game\n"
+           "                     (default: $VEXEL_DATA_DIR, else ~/.local/share/vexel/)\n"
+           "  --headless         no window and no sound device (frames are drawn off-screen)\n"
+           "  --autoplay=N       a built-in player makes N drops through real touches, then the\n"
+           "                     game saves and quits as if the window were closed\n"
+           "  --screenshot=FILE  write the last frame as a PNG on exit\n"
+           "  --seed=S           seed of the generator for colours and rotations (default: the time)\n"
+           "  --trace=FILE       write one JSON object per line for deals, drops, clearings and the\n"
+           "                     end of the game (see README.md, \"Playing on the desktop\")\n"
+           "  --frames=N         stop after N frames (headless default without --autoplay: 300)\n"
+           "  --size=WxH         window size in screen points (default 768x1152)\n";
+}

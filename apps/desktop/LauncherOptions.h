@@ -1,0 +1,34 @@
+// The command line of the desktop launcher, parsed into plain values. Parsing never exits or
+// prints: it returns the options or the reason they were refused, and the caller decides.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct LauncherOptions
+{
+    bool help = false;
+    bool headless = false;
+    // The writable directory (settings, snapshot files); empty = the platform default.
+    std::string dataDir;
+    // Drops the built-in player makes; 0 = no built-in player.
+    int autoplay = 0;
+    std::string screenshotPath;
+    // The C generator's seed; the time in seconds when not given.
+    std::optional<unsigned int> seed;
+    std::string tracePath;
+    // 0 = until the window closes (or the built-in player is done). A headless run without a
+    // player stops after kDefaultHeadlessFrames.
+    uint64_t frames = 0;
+    int windowWidth = 768;
+    int windowHeight = 1152;
+
+    static constexpr uint64_t kDefaultHeadlessFrames = 300;
+
+    // The options, or nullopt with `error` saying which argument was refused.
+    static std::optional<LauncherOptions> parse(const std::vector<std::string>& arguments,
+                                                std::string& error);
+    static std::string usage(const std::string& program);
+};

@@ -1,0 +1,352 @@
+// Drawing cost of the frame renderer, headless at 768 x 1152 on the offscreen GL renderer:
+//
+//   BM_EngineSprites      2,000 atlas sprites in a scene graph (20 moving groups of 100), drawn
+//                         by Director::step: visit, transforms, queue, one batched call
+//   BM_DirectGeometry     the same 2,000 quads, precomputed, in one SDL_RenderGeometry call
+//   BM_EngineToDirect     both in one run, interleaved, with their ratio as a counter
+//   BM_IdleFrameAllocations  operator new calls during frames of a static scene (target 0)
+//
+// Every iteration waits for the GPU (a one-pixel read-back), so both sides pay for the pixels
+// they draw, not just for queuing them.
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/HeadlessBackend.h"
+#include "engine/Label.h"
+#include "engine/LayerColor.h"
+#include "engine/Renderer.h"
+#include "engine/Scale9Sprite.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/Texture2D.h"
+#include "engine/View.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::atomic<uint64_t> gAllocations{0};
+
+} // namespace
+
+// Counts every C++ allocation of the process; the idle-frame benchmark reads the difference.
+// The frees go through one out-of-line function so the compiler does not pair them with the
+// allocation it sees (they are matched: this file replaces both sides).
+namespace {
+
+[[gnu::noinline]] void* allocate(std::size_t size)
+{
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+[[gnu::noinline]] void deallocate(void* p) noexcept
+{
+    std::free(p);
+}
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    if (void* p = allocate(size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void operator delete(void* p) noexcept
+{
+    deallocate(p);
+}
+void operator delete[](void* p) noexcept
+{
+    deallocate(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    deallocate(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    deallocate(p);
+}
+
+namespace {
+
+using namespace engine;
+
+constexpr int kWidth = 768;
+constexpr int kHeight = 1152;
+constexpr int kGroups = 20;
+constexpr int kPerGroup = 100;
+constexpr float kFrame = 1.0f / 60.0f;
+
+const char* const kTiles[] = {"tile_blue.png",   "tile_green.png",  "tile_red.png",   "tile_orange.png",
+                              "tile_green2.png", "tile_yellow.png", "tile_green3.png", "tile_blue2.png"};
+
+// One headless renderer, view and atlas for the whole program.
+struct Stage
+{
+    std::unique_ptr<HeadlessBackend> backend;
+    std::unique_ptr<Renderer> renderer;
+    bool atlas = false;
+
+    static Stage& get()
+    {
+        static Stage stage;
+        return stage;
+    }
+
+    Stage()
+    {
+        FileUtils::getInstance()->setResourceRoot(VEXEL_BENCH_RESOURCE_DIR);
+        backend = HeadlessBackend::create(kWidth, kHeight);
+        if (!backend) {
+            return;
+        }
+        renderer = std::make_unique<Renderer>(*backend);
+        renderer->install();
+        View* view = View::create("bench", Size(kWidth, kHeight));
+        view->setDesignResolutionSize(1536, 2304, ResolutionPolicy::ShowAll);
+        Director::getInstance()->setOpenGLView(view);
+        atlas = SpriteFrameCache::getInstance()->addSpriteFramesWithFile("GameUI.plist");
+    }
+
+    bool ready(benchmark::State& state) const
+    {
+        if (!renderer || !atlas) {
+            state.SkipWithError("no headless renderer or no GameUI.plist (build vexel_assets)");
+            return false;
+        }
+        return true;
+    }
+
+    // Waits until the GPU has drawn everything queued.
+    void finish() const
+    {
+        uint8_t pixel[4];
+        SDL_Rect one{0, 0, 1, 1};
+        SDL_RenderReadPixels(renderer->getSdlRenderer(), &one, SDL_PIXELFORMAT_RGBA32, pixel, 4);
+        benchmark::DoNotOptimize(pixel);
+    }
+};
+
+// 2,000 tiles of 60 x 60 pixels in 20 groups; groups move every frame so that every transform
+// is recomputed.
+struct SpriteField
+{
+    RefPtr<Scene> scene;
+    std::vector<Node*> groups;
+
+    SpriteField()
+    {
+        scene = Scene::create();
+        for (int g = 0; g < kGroups; ++g) {
+            Node* group = Node::create();
+            group->setPosition(60.0f + 70.0f * g, 100.0f);
+            scene->addChild(group);
+            groups.push_back(group);
+            for (int i = 0; i < kPerGroup; ++i) {
+                Sprite* tile = Sprite::createWithSpriteFrameName(kTiles[(g + i) % 8]);
+                tile->setScale(120.0f / tile->getContentSize().width);
+                tile->setPosition(static_cast<float>((i * 37) % 200), 21.0f * i);
+                tile->setRotation(static_cast<float>((i * 13) % 90));
+                group->addChild(tile);
+            }
+        }
+        Director::getInstance()->runWithScene(scene.get());
+    }
+
+    void move(int frame)
+    {
+        for (size_t g = 0; g < groups.size(); ++g) {
+            groups[g]->setPositionY(100.0f + static_cast<float>((frame + static_cast<int>(g)) % 50));
+        }
+    }
+};
+
+SpriteField& field()
+{
+    static SpriteField instance;
+    return instance;
+}
+
+// The quads the engine draws for the field, captured once in target pixels, and drawn again
+// directly.
+struct DirectQuads
+{
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    SDL_Texture* texture = nullptr;
+
+    DirectQuads()
+    {
+        const SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(kTiles[0]);
+        texture = frame->getTexture()->getSdlTexture(Stage::get().renderer->getSdlRenderer());
+        const float size = 60.0f;
+        for (int q = 0; q < kGroups * kPerGroup; ++q) {
+            const float x = static_cast<float>((q * 53) % (kWidth - 60));
+            const float y = static_cast<float>((q * 29) % (kHeight - 60));
+            const Vec2 uv0 = frame->textureCoordinate(0, frame->getRect().size.height);
+            const Vec2 uv1 = frame->textureCoordinate(frame->getRect().size.width, 0);
+            const SDL_Color white{255, 255, 255, 255};
+            vertices.push_back({{x, y + size}, white, {uv0.x, uv0.y}});
+            vertices.push_back({{x + size, y + size}, white, {uv1.x, uv0.y}});
+            vertices.push_back({{x + size, y}, white, {uv1.x, uv1.y}});
+            vertices.push_back({{x, y}, white, {uv0.x, uv1.y}});
+            for (const int corner : {0, 1, 2, 2, 3, 0}) {
+                indices.push_back(q * 4 + corner);
+            }
+        }
+    }
+
+    void draw() const
+    {
+        SDL_Renderer* sdl = Stage::get().renderer->getSdlRenderer();
+        Stage::get().backend->beginFrame();
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+        SDL_RenderGeometry(sdl, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                           static_cast<int>(indices.size()));
+    }
+};
+
+DirectQuads& direct()
+{
+    static DirectQuads instance;
+    return instance;
+}
+
+void BM_EngineSprites(benchmark::State& state)
+{
+    Stage& stage = Stage::get();
+    if (!stage.ready(state)) {
+        return;
+    }
+    SpriteField& sprites = field();
+    int frame = 0;
+    for (auto _ : state) {
+        sprites.move(frame++);
+        Director::getInstance()->step(kFrame);
+        stage.finish();
+    }
+    state.counters["quads"] = static_cast<double>(stage.renderer->getLastFrameStats().quads);
+    state.counters["draw_calls"] = static_cast<double>(stage.renderer->getLastFrameStats().drawCalls);
+    state.SetLabel(stage.backend->getDescription());
+}
+BENCHMARK(BM_EngineSprites)->Unit(benchmark::kMillisecond);
+
+void BM_DirectGeometry(benchmark::State& state)
+{
+    Stage& stage = Stage::get();
+    if (!stage.ready(state)) {
+        return;
+    }
+    const DirectQuads& quads = direct();
+    for (auto _ : state) {
+        quads.draw();
+        stage.finish();
+    }
+    state.SetLabel(stage.backend->getDescription());
+}
+BENCHMARK(BM_DirectGeometry)->Unit(benchmark::kMillisecond);
+
+// Both sides in one run, interleaved so that clock and thermal drift hit them alike.
+void BM_EngineToDirect(benchmark::State& state)
+{
+    Stage& stage = Stage::get();
+    if (!stage.ready(state)) {
+        return;
+    }
+    SpriteField& sprites = field();
+    const DirectQuads& quads = direct();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration engineTime{};
+    Clock::duration directTime{};
+    int frame = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        sprites.move(frame++);
+        Director::getInstance()->step(kFrame);
+        stage.finish();
+        const auto middle = Clock::now();
+        quads.draw();
+        stage.finish();
+        const auto end = Clock::now();
+        engineTime += middle - start;
+        directTime += end - middle;
+    }
+    const double frames = static_cast<double>(state.iterations());
+    const double engineMs = std::chrono::duration<double, std::milli>(engineTime).count() / frames;
+    const double directMs = std::chrono::duration<double, std::milli>(directTime).count() / frames;
+    state.counters["engine_ms"] = engineMs;
+    state.counters["direct_ms"] = directMs;
+    state.counters["ratio"] = directMs > 0.0 ? engineMs / directMs : 0.0;
+}
+BENCHMARK(BM_EngineToDirect)->Unit(benchmark::kMillisecond);
+
+// A static scene (sprites, a nine-slice panel, both label kinds, a colour layer): after the
+// first frames have sized every buffer, a frame allocates nothing.
+void BM_IdleFrameAllocations(benchmark::State& state)
+{
+    Stage& stage = Stage::get();
+    if (!stage.ready(state)) {
+        return;
+    }
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(30, 30, 40, 255)));
+    for (int i = 0; i < 200; ++i) {
+        Sprite* tile = Sprite::createWithSpriteFrameName(kTiles[i % 8]);
+        tile->setPosition(100.0f + (i % 10) * 130.0f, 300.0f + (i / 10) * 90.0f);
+        scene->addChild(tile);
+    }
+    if (Scale9Sprite* panel = Scale9Sprite::createWithSpriteFrameName("btn_layout.png", Rect(60, 60, 45, 45))) {
+        panel->setPreferredSize(Size(800, 400));
+        panel->setPosition(768, 1152);
+        scene->addChild(panel);
+    }
+    if (Label* title = Label::createWithTTF("VEXEL", "Font/Digitalt.ttf", 150)) {
+        title->setPosition(768, 2000);
+        scene->addChild(title);
+    }
+    if (Label* score = Label::createWithBMFont("Font/raleway_55.fnt", "1234567890")) {
+        score->setPosition(768, 1800);
+        scene->addChild(score);
+    }
+    Director::getInstance()->replaceScene(scene);
+    for (int i = 0; i < 5; ++i) {
+        Director::getInstance()->step(kFrame);
+    }
+    stage.finish();
+
+    uint64_t stepAllocations = 0;
+    uint64_t drawAllocations = 0;
+    for (auto _ : state) {
+        const uint64_t before = gAllocations.load(std::memory_order_relaxed);
+        stage.renderer->drawFrame(Director::getInstance()->getRunningScene(), nullptr);
+        const uint64_t drawn = gAllocations.load(std::memory_order_relaxed);
+        Director::getInstance()->step(kFrame);
+        const uint64_t stepped = gAllocations.load(std::memory_order_relaxed);
+        drawAllocations += drawn - before;
+        stepAllocations += stepped - drawn;
+        stage.finish();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["draw_allocs_per_frame"] = static_cast<double>(drawAllocations) / frames;
+    state.counters["step_allocs_per_frame"] = static_cast<double>(stepAllocations) / frames;
+}
+BENCHMARK(BM_IdleFrameAllocations)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,171 @@
+// The desktop launcher: its options, and whole headless runs of `vexel` as a child process.
+#include "LauncherOptions.h"
+
+#include "support/TempDataDir.h"
+
+#include "engine/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h> // Required for: WEXITSTATUS of the launcher and of python
+
+namespace {
+
+struct ChildRun
+{
+    int exitCode = -1;
+    std::string output;
+};
+
+// Runs a shell command line, standard error folded into the output.
+ChildRun runCommand(const std::string& command)
+{
+    ChildRun run;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) {
+        return run;
+    }
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        run.output += buffer;
+    }
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+ChildRun runVexel(const std::string& arguments)
+{
+    return runCommand(std::string("VEXEL_LOG_LEVEL=warning SDL_AUDIODRIVER=dummy '") + VEXEL_LAUNCHER_PATH +
+                      "' " + arguments);
+}
+
+std::string readText(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+int countLines(const std::string& text, const std::string& needle)
+{
+    int count = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        count += line.find(needle) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
+TEST(LauncherOptions, ParsesEveryOptionAndRefusesBadOnes)
+{
+    std::string error;
+    const auto options =
+        LauncherOptions::parse({"--headless", "--data-dir=/tmp/d", "--autoplay=12", "--seed=7",
+                                "--screenshot=s.png", "--trace=t.jsonl", "--frames=90", "--size=400x600"},
+                               error);
+    ASSERT_TRUE(options.has_value()) << error;
+    EXPECT_TRUE(options->headless);
+    EXPECT_EQ(options->dataDir, "/tmp/d");
+    EXPECT_EQ(options->autoplay, 12);
+    EXPECT_EQ(options->seed, 7u);
+    EXPECT_EQ(options->screenshotPath, "s.png");
+    EXPECT_EQ(options->tracePath, "t.jsonl");
+    EXPECT_EQ(options->frames, 90u);
+    EXPECT_EQ(options->windowWidth, 400);
+    EXPECT_EQ(options->windowHeight, 600);
+
+    const auto defaults = LauncherOptions::parse({}, error);
+    ASSERT_TRUE(defaults.has_value());
+    EXPECT_FALSE(defaults->headless);
+    EXPECT_EQ(defaults->autoplay, 0);
+    EXPECT_FALSE(defaults->seed.has_value());
+
+    const char* const refused[] = {"--autoplay=-1",     "--autoplay=x",   "--autoplay",   "--seed=",
+                                   "--seed=4294967296", "--data-dir=",    "--frames=0",   "--size=10x10",
+                                   "--size=800",        "--headless=yes", "--colour=red", "play"};
+    for (const char* argument : refused) {
+        SCOPED_TRACE(argument);
+        error.clear();
+        EXPECT_FALSE(LauncherOptions::parse({argument}, error).has_value());
+        EXPECT_NE(error.find(argument), std::string::npos);
+    }
+}
+
+TEST(Launcher, HelpListsTheOptionsAndABadOptionIsRefused)
+{
+    const ChildRun help = runVexel("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* option :
+         {"--data-dir=DIR", "--headless", "--autoplay=N", "--screenshot=FILE", "--seed=S", "--trace=FILE"}) {
+        EXPECT_NE(help.output.find(option), std::string::npos) << option;
+    }
+    const ChildRun bad = runVexel("--autoplay=lots");
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.output.find("--autoplay=lots"), std::string::npos);
+}
+
+TEST(Launcher, AHeadlessAutoplayRunSavesAndTheNextRunFindsTheSameGame)
+{
+    engine::test::TempDataDir data;
+    const std::string dataDir = data.file("game");
+    const std::string first = data.file("first.jsonl");
+    const std::string second = data.file("second.jsonl");
+    const std::string shot = data.file("last.png");
+
+    const ChildRun play = runVexel("--headless --autoplay=9 --seed=11 --data-dir='" + dataDir +
+                                   "' --trace='" + first + "' --screenshot='" + shot + "'");
+    ASSERT_EQ(play.exitCode, 0) << play.output;
+    const std::string trace = readText(first);
+    EXPECT_EQ(trace.rfind("{\"event\":\"deal\"", 0), 0u) << trace;
+    EXPECT_EQ(countLines(trace, "\"event\":\"drop\""), 9);
+    EXPECT_EQ(countLines(trace, "\"event\":\"deal\""), 4); // the first set, and one after every third drop
+    EXPECT_EQ(countLines(trace, "\"event\":\"quit\",\"frame\":"), 1);
+    EXPECT_NE(trace.find("\"saved\":true"), std::string::npos);
+
+    // The last frame: the board's background tiles on the remote (white) background.
+    engine::Image image;
+    ASSERT_TRUE(image.initWithImageFile(shot));
+    EXPECT_EQ(image.getWidth(), 768);
+    EXPECT_EQ(image.getHeight(), 1152);
+    EXPECT_EQ(image.getPixel(5, 5), engine::Color4B(255, 255, 255, 255));
+
+    const ChildRun again = runVexel("--headless --size=192x288 --frames=3 --data-dir='" + dataDir +
+                                    "' --trace='" + second + "'");
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_EQ(readText(second).rfind("{\"event\":\"restore\"", 0), 0u);
+
+    // The traces replay into one consistent game, and the second run restored what the first
+    // saved: score, board and offer.
+    const ChildRun check = runCommand("python3 '" + std::string(VEXEL_TEST_SOURCE_DIR) +
+                                      "apps/check_trace.py' '" + first + "' '" + second + "'");
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+}
+
+TEST(Launcher, APlayerWhoRunsOutOfRoomEndsTheGameAndTheNextRunStartsAfresh)
+{
+    engine::test::TempDataDir data;
+    const std::string dataDir = data.file("game");
+    const std::string first = data.file("first.jsonl");
+    const std::string second = data.file("second.jsonl");
+    const ChildRun play = runVexel("--headless --size=192x288 --autoplay=100000 --seed=5 --data-dir='" +
+                                   dataDir + "' --trace='" + first + "'");
+    ASSERT_EQ(play.exitCode, 0) << play.output;
+    const std::string trace = readText(first);
+    EXPECT_EQ(countLines(trace, "\"event\":\"gameover\""), 1);
+    EXPECT_NE(trace.find("\"saved\":false"), std::string::npos);
+    const ChildRun check =
+        runCommand("python3 '" + std::string(VEXEL_TEST_SOURCE_DIR) + "apps/check_trace.py' '" + first + "'");
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+
+    const ChildRun again = runVexel("--headless --size=192x288 --frames=3 --data-dir='" + dataDir +
+                                    "' --trace='" + second + "'");
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_EQ(readText(second).rfind("{\"event\":\"deal\"", 0), 0u);
+}
+
+} // namespace

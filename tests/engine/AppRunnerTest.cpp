@@ -1,0 +1,139 @@
+// The run loop, headless: launch, frames, focus changes, quit and the exit screenshot.
+#include "RenderFixtures.h"
+
+#include "engine/AppRunner.h"
+#include "engine/Director.h"
+#include "engine/LayerColor.h"
+#include "engine/Scene.h"
+#include "engine/SdlHandles.h"
+#include "engine/UserDefault.h"
+#include "engine/View.h"
+#include "support/TempDataDir.h"
+
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace engine::test {
+namespace {
+
+void runRedScene()
+{
+    Director::getInstance()->getOpenGLView()->setDesignResolutionSize(1536, 2304, ResolutionPolicy::ShowAll);
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(255, 0, 0, 255)));
+    Director::getInstance()->runWithScene(scene);
+}
+
+void pushWindowEvent(Uint8 what)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = what;
+    SDL_PushEvent(&event);
+}
+
+TEST(AppRunner, HeadlessRunDrawsItsFramesAndWritesTheScreenshot)
+{
+    TempDataDir data;
+    RunOptions options;
+    options.headless = true;
+    options.windowWidth = 300; // wider than the design: bars left and right
+    options.windowHeight = 300;
+    options.maxFrames = 5;
+    options.screenshotPath = data.file("last.png");
+    options.onLaunch = runRedScene;
+    int frames = 0;
+    options.afterFrame = [&frames] { ++frames; };
+    bool quit = false;
+    options.onQuit = [&quit] { quit = true; };
+
+    EXPECT_EQ(runApp(options), 0);
+    EXPECT_EQ(frames, 5);
+    EXPECT_TRUE(quit);
+    EXPECT_EQ(Director::getInstance()->getTotalFrames(), 5u);
+
+    sdl::SurfacePtr png(IMG_Load(options.screenshotPath.c_str()));
+    ASSERT_TRUE(png) << IMG_GetError();
+    EXPECT_EQ(png->w, 300);
+    EXPECT_EQ(png->h, 300);
+    EXPECT_EQ(png->format->Amask, 0u);
+    sdl::SurfacePtr rgba(SDL_ConvertSurfaceFormat(png.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    const auto* pixels = static_cast<const uint8_t*>(rgba->pixels);
+    auto at = [&](int x, int y) {
+        const uint8_t* p = pixels + rgba->pitch * y + x * 4;
+        return Color4B(p[0], p[1], p[2], p[3]);
+    };
+    EXPECT_TRUE(colorNear(at(150, 150), kRed, 0));
+    EXPECT_TRUE(colorNear(at(10, 150), kBlack, 0));
+}
+
+TEST(AppRunner, FocusPausesAndFlushesAndQuitEndsNormally)
+{
+    TempDataDir data;
+    RunOptions options;
+    options.headless = true;
+    options.windowWidth = 64;
+    options.windowHeight = 96;
+    std::vector<std::string> calls;
+    options.onLaunch = [] {
+        runRedScene();
+        UserDefault::getInstance()->setIntegerForKey("k", 7);
+    };
+    options.onEnterBackground = [&calls] {
+        calls.push_back(Director::getInstance()->isPaused() ? "background, paused" : "background");
+    };
+    options.onEnterForeground = [&calls] { calls.push_back("foreground"); };
+    options.onQuit = [&calls] { calls.push_back("quit"); };
+    int frame = 0;
+    options.afterFrame = [&frame] {
+        ++frame;
+        if (frame == 1) {
+            pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        } else if (frame == 2) {
+            pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        } else if (frame == 3) {
+            pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+        }
+    };
+
+    EXPECT_EQ(runApp(options), 0);
+    const std::vector<std::string> expected = {"background, paused", "foreground", "quit"};
+    EXPECT_EQ(calls, expected);
+    EXPECT_FALSE(Director::getInstance()->isPaused());
+    // Flushed when the focus went: the settings are on disk.
+    EXPECT_FALSE(UserDefault::getInstance()->hasUnsavedChanges());
+}
+
+TEST(AppRunner, DirectorEndStopsTheLoop)
+{
+    TempDataDir data;
+    RunOptions options;
+    options.headless = true;
+    options.windowWidth = 32;
+    options.windowHeight = 48;
+    options.onLaunch = runRedScene;
+    options.afterFrame = [] {
+        if (Director::getInstance()->getTotalFrames() == 3) {
+            Director::getInstance()->end();
+        }
+    };
+    EXPECT_EQ(runApp(options), 0);
+    EXPECT_EQ(Director::getInstance()->getTotalFrames(), 3u);
+}
+
+TEST(AppRunner, RefusesAnImpossibleTarget)
+{
+    RunOptions options;
+    options.headless = true;
+    options.windowWidth = 0;
+    bool launched = false;
+    options.onLaunch = [&launched] { launched = true; };
+    EXPECT_EQ(runApp(options), 1);
+    EXPECT_FALSE(launched);
+}
+
+} // namespace
+} // namespace engine::test

@@ -1,0 +1,272 @@
+// Drawing through the frame renderer, sampled at known pixels on both headless backends (GL on
+// the offscreen driver and the software fallback), which must agree.
+#include "RenderFixtures.h"
+
+#include "engine/Director.h"
+#include "engine/LayerColor.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TransitionFade.h"
+#include "engine/View.h"
+#include "support/HeadlessRender.h"
+#include "support/TempDataDir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace engine::test {
+namespace {
+
+// A 200 x 300 target showing a 200 x 300 design area: one design point per pixel, y flipped.
+class RenderScene : public ::testing::TestWithParam<HeadlessBackend::Mode>
+{
+protected:
+    void SetUp() override
+    {
+        _render = std::make_unique<HeadlessRender>(200, 300, Size(200, 300), GetParam());
+        ASSERT_TRUE(_render->ok());
+        ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile(writeTestAtlas(_data.path())));
+        _scene = Scene::create();
+        Director::getInstance()->runWithScene(_scene);
+    }
+
+    Sprite* addSprite(const char* frame, const Vec2& position, float scale = 1.0f, Node* parent = nullptr)
+    {
+        Sprite* sprite = Sprite::createWithSpriteFrameName(frame);
+        EXPECT_NE(sprite, nullptr) << frame;
+        sprite->setPosition(position);
+        sprite->setScale(scale);
+        (parent ? parent : _scene)->addChild(sprite);
+        return sprite;
+    }
+
+    Color4B at(float x, float y) const { return _render->pixelAtDesign(Vec2(x, y)); }
+
+    TempDataDir _data;
+    std::unique_ptr<HeadlessRender> _render;
+    Scene* _scene = nullptr;
+};
+
+TEST_P(RenderScene, TintAndOpacityColourTheSprite)
+{
+    Sprite* tinted = addSprite("white.png", Vec2(50, 50), 4.0f);
+    tinted->setColor(Color3B(255, 128, 0));
+    Sprite* faded = addSprite("white.png", Vec2(150, 50), 4.0f);
+    faded->setOpacity(128);
+    _render->step();
+
+    EXPECT_TRUE(colorNear(at(50, 50), Color4B(255, 128, 0, 255), 3));
+    EXPECT_TRUE(colorNear(at(150, 50), Color4B(128, 128, 128, 255), 3));
+    // Outside both sprites the frame stays cleared.
+    EXPECT_TRUE(colorNear(at(100, 200), kBlack, 0));
+}
+
+TEST_P(RenderScene, FramesKeepTheirOrientationRotationAndTrim)
+{
+    addSprite("quadrants.png", Vec2(40, 240), 4.0f); // covers 8..72 x 208..272
+    addSprite("rotated.png", Vec2(140, 240), 4.0f);  // 64 x 32: 108..172 x 224..256
+    Sprite* trimmed = addSprite("trimmed.png", Vec2(40, 100), 4.0f);
+    _render->step();
+
+    EXPECT_TRUE(colorNear(at(24, 256), kRed));    // top-left
+    EXPECT_TRUE(colorNear(at(56, 256), kGreen));  // top-right
+    EXPECT_TRUE(colorNear(at(24, 224), kBlue));   // bottom-left
+    EXPECT_TRUE(colorNear(at(56, 224), kYellow)); // bottom-right
+
+    EXPECT_TRUE(colorNear(at(124, 240), kRed));
+    EXPECT_TRUE(colorNear(at(156, 240), kGreen));
+
+    // The trimmed frame keeps its original 16 x 16 size and draws only its bottom-right quarter.
+    EXPECT_EQ(trimmed->getContentSize(), Size(16, 16));
+    EXPECT_TRUE(colorNear(at(56, 84), kWhite));
+    EXPECT_TRUE(colorNear(at(24, 116), kBlack, 0));
+    EXPECT_TRUE(colorNear(at(56, 116), kBlack, 0));
+    EXPECT_TRUE(colorNear(at(24, 84), kBlack, 0));
+}
+
+TEST_P(RenderScene, FlippedSpriteMirrorsItsFrame)
+{
+    Sprite* sprite = addSprite("quadrants.png", Vec2(100, 150), 4.0f);
+    sprite->setFlippedX(true);
+    sprite->setFlippedY(true);
+    _render->step();
+
+    EXPECT_TRUE(colorNear(at(84, 166), kYellow));
+    EXPECT_TRUE(colorNear(at(116, 134), kRed));
+}
+
+TEST_P(RenderScene, RotatedChildOfScaledParentLandsWhereTheTransformSays)
+{
+    Node* parent = Node::create();
+    parent->setPosition(60, 100);
+    parent->setScale(2.0f, 1.5f);
+    parent->setRotation(15.0f);
+    _scene->addChild(parent);
+    Sprite* child = addSprite("quadrants.png", Vec2(20, 30), 2.0f, parent);
+    child->setRotation(90.0f);
+    _render->step();
+
+    // Centres of the four quadrants in the child's content space.
+    const struct
+    {
+        Vec2 local;
+        Color4B color;
+    } cases[] = {{{4, 12}, kRed}, {{12, 12}, kGreen}, {{4, 4}, kBlue}, {{12, 4}, kYellow}};
+    for (const auto& c : cases) {
+        const Vec2 world = child->convertToWorldSpace(c.local);
+        EXPECT_TRUE(colorNear(at(world.x, world.y), c.color)) << "at world " << world.x << ", " << world.y;
+    }
+    // A quarter turn clockwise takes the top-left (red) quadrant to the top-right: red ends up
+    // right of blue on screen.
+    EXPECT_GT(child->convertToWorldSpace({4, 12}).x, child->convertToWorldSpace({4, 4}).x);
+}
+
+TEST_P(RenderScene, OpacityCascadesOnlyWhereEnabled)
+{
+    Node* cascading = Node::create();
+    cascading->setCascadeOpacityEnabled(true);
+    _scene->addChild(cascading);
+    Node* plain = Node::create();
+    _scene->addChild(plain);
+    addSprite("white.png", Vec2(50, 150), 4.0f, cascading);
+    addSprite("white.png", Vec2(150, 150), 4.0f, plain);
+    cascading->setOpacity(64);
+    plain->setOpacity(64);
+    _render->step();
+
+    EXPECT_TRUE(colorNear(at(50, 150), Color4B(64, 64, 64, 255), 3));
+    EXPECT_TRUE(colorNear(at(150, 150), kWhite, 0));
+}
+
+TEST_P(RenderScene, GlobalZOrderBeatsSceneOrderAndLocalZOrderSortsSiblings)
+{
+    // Added first but with the higher global z-order: drawn last.
+    Sprite* front = addSprite("quadrants.png", Vec2(50, 150), 4.0f);
+    front->setGlobalZOrder(1.0f);
+    addSprite("white.png", Vec2(50, 150), 4.0f);
+    // Local z-order: the later child with -1 goes below its earlier sibling.
+    addSprite("quadrants.png", Vec2(150, 150), 4.0f);
+    Sprite* below = addSprite("white.png", Vec2(150, 150), 4.0f);
+    below->setLocalZOrder(-1);
+    _render->step();
+
+    EXPECT_TRUE(colorNear(at(34, 166), kRed));
+    EXPECT_TRUE(colorNear(at(134, 166), kRed));
+}
+
+TEST_P(RenderScene, OverlayDrawsAboveTheSceneWhateverItsZOrder)
+{
+    Sprite* scenic = addSprite("quadrants.png", Vec2(100, 150), 4.0f);
+    scenic->setGlobalZOrder(1000.0f);
+    Node* overlay = Node::create();
+    Sprite* popup = Sprite::createWithSpriteFrameName("white.png");
+    popup->setPosition(100, 150);
+    popup->setScale(2.0f);
+    overlay->addChild(popup);
+    Director::getInstance()->setNotificationNode(overlay);
+    overlay->onEnter();
+    _render->step();
+
+    EXPECT_TRUE(colorNear(at(100, 150), kWhite));
+    EXPECT_TRUE(colorNear(at(74, 174), kRed));
+    overlay->onExit();
+    Director::getInstance()->setNotificationNode(nullptr);
+}
+
+TEST_P(RenderScene, QuadsSharingATextureGoOutInOneCall)
+{
+    for (int i = 0; i < 10; ++i) {
+        addSprite(i % 2 ? "white.png" : "quadrants.png", Vec2(10.0f + 18.0f * i, 20.0f));
+    }
+    _render->step();
+    EXPECT_EQ(_render->renderer().getLastFrameStats().quads, 10u);
+    EXPECT_EQ(_render->renderer().getLastFrameStats().drawCalls, 1u);
+
+    // A solid layer between them breaks the run of one texture into two.
+    LayerColor* layer = LayerColor::create(Color4B(0, 0, 80, 255), 20, 20);
+    _scene->addChild(layer);
+    addSprite("white.png", Vec2(100, 100));
+    _render->step();
+    EXPECT_EQ(_render->renderer().getLastFrameStats().quads, 12u);
+    EXPECT_EQ(_render->renderer().getLastFrameStats().drawCalls, 3u);
+}
+
+TEST_P(RenderScene, LayerColorFillsItsRectangleWithColourAndOpacity)
+{
+    LayerColor* layer = LayerColor::create(Color4B(0, 200, 100, 255), 100, 50);
+    layer->setPosition(20, 30);
+    _scene->addChild(layer);
+    LayerColor* halfRed = LayerColor::create(Color4B(255, 0, 0, 128), 50, 50);
+    halfRed->setPosition(70, 200);
+    _scene->addChild(halfRed);
+    _render->step();
+
+    EXPECT_TRUE(colorNear(at(21, 31), Color4B(0, 200, 100, 255), 0));
+    EXPECT_TRUE(colorNear(at(119, 79), Color4B(0, 200, 100, 255), 0));
+    EXPECT_TRUE(colorNear(at(121, 55), kBlack, 0));
+    EXPECT_TRUE(colorNear(at(95, 225), Color4B(128, 0, 0, 255), 2));
+}
+
+TEST_P(RenderScene, FadeTransitionCoversTheScreenWithItsColour)
+{
+    LayerColor* old = LayerColor::create(Color4B(0, 0, 255, 255));
+    _scene->addChild(old);
+    _render->step();
+    Scene* next = Scene::create();
+    next->addChild(LayerColor::create(Color4B(0, 255, 0, 255)));
+    Director::getInstance()->replaceScene(TransitionFade::create(1.0f, next, Color3B(255, 255, 255)));
+
+    _render->step(0.25f); // a quarter in: the old scene half covered by white
+    auto* fade = dynamic_cast<TransitionFade*>(Director::getInstance()->getRunningScene());
+    ASSERT_NE(fade, nullptr);
+    const uint8_t opacity = fade->getCoverOpacity();
+    EXPECT_GT(opacity, 0);
+    EXPECT_LT(opacity, 255);
+    const uint8_t blended = static_cast<uint8_t>(opacity);
+    EXPECT_TRUE(colorNear(at(100, 150), Color4B(blended, blended, 255, 255), 3));
+
+    _render->step(0.25f); // the midpoint: only the colour
+    EXPECT_TRUE(colorNear(at(100, 150), kWhite, 3));
+    _render->step(0.6f); // past the end: the new scene alone
+    EXPECT_TRUE(colorNear(at(100, 150), kGreen, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RenderScene,
+                         ::testing::Values(HeadlessBackend::Mode::PreferGl, HeadlessBackend::Mode::Software),
+                         [](const ::testing::TestParamInfo<HeadlessBackend::Mode>& info) {
+                             return info.param == HeadlessBackend::Mode::PreferGl ? "Gl" : "Software";
+                         });
+
+// The design area fitted into a frame of another shape: show-all scale and bars.
+TEST(RenderFrame, DesignAreaIsLetterboxedIntoTheFrame)
+{
+    HeadlessRender render(400, 300, Size(1536, 2304)); // scale 300 / 2304, bars left and right
+    ASSERT_TRUE(render.ok());
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(255, 0, 0, 255)));
+    // A layer that reaches beyond the design area is clipped to it, not drawn on the bars.
+    LayerColor* wide = LayerColor::create(Color4B(0, 0, 255, 255), 4000, 100);
+    wide->setPosition(-1000, 0);
+    scene->addChild(wide);
+    Director::getInstance()->runWithScene(scene);
+    render.step();
+
+    const float width = 1536.0f * 300.0f / 2304.0f; // 200 pixels
+    const int left = static_cast<int>((400 - width) / 2);
+    EXPECT_TRUE(colorNear(render.pixelAt(left - 2, 150), kBlack, 0));
+    EXPECT_TRUE(colorNear(render.pixelAt(left + 2, 150), kRed, 0));
+    EXPECT_TRUE(colorNear(render.pixelAt(400 - left - 3, 150), kRed, 0));
+    EXPECT_TRUE(colorNear(render.pixelAt(400 - left + 2, 150), kBlack, 0));
+    EXPECT_TRUE(colorNear(render.pixelAt(200, 298), kBlue, 0));
+    EXPECT_TRUE(colorNear(render.pixelAt(left - 2, 298), kBlack, 0));
+    // The design point (768, 1152) is the frame's centre.
+    const Vec2 centre = render.designToPixel(Vec2(768, 1152));
+    EXPECT_FLOAT_EQ(centre.x, 200.0f);
+    EXPECT_FLOAT_EQ(centre.y, 150.0f);
+}
+
+} // namespace
+} // namespace engine::test

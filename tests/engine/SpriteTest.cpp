@@ -1,0 +1,191 @@
+// Sprites, sprite frames and the atlas and texture caches: creation, failure and lifetime
+// rules. Pixels are checked in RenderSceneTest.
+#include "RenderFixtures.h"
+
+#include "engine/FileUtils.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/Texture2D.h"
+#include "engine/TextureCache.h"
+#include "support/TempDataDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace engine::test {
+namespace {
+
+// Collects warnings so that a test can check that a failure names what failed.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        log::setSink([this](log::Level level, const std::string& tag, const std::string& message) {
+            if (level >= log::Level::Warning) {
+                _lines.push_back(tag + ": " + message);
+            }
+        });
+    }
+    ~LogCapture() { log::setSink(nullptr); }
+    bool mentions(const std::string& text) const
+    {
+        for (const std::string& line : _lines) {
+            if (line.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::vector<std::string> _lines;
+};
+
+TEST(SpriteFrameCache, ReadsEveryFrameWithItsRectRotationOffsetAndSize)
+{
+    TempDataDir data;
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile(writeTestAtlas(data.path())));
+    EXPECT_EQ(cache->size(), 5u);
+
+    const SpriteFrame* rotated = cache->getSpriteFrameByName("rotated.png");
+    ASSERT_NE(rotated, nullptr);
+    EXPECT_TRUE(rotated->isRotated());
+    EXPECT_EQ(rotated->getRect(), Rect(32, 0, 16, 8));
+    EXPECT_EQ(rotated->getOriginalSize(), Size(16, 8));
+    const SpriteFrame* trimmed = cache->getSpriteFrameByName("trimmed.png");
+    ASSERT_NE(trimmed, nullptr);
+    EXPECT_EQ(trimmed->getOffset(), Vec2(4, -4));
+    EXPECT_EQ(trimmed->getTrimOrigin(), Vec2(8, 0));
+    EXPECT_EQ(trimmed->getTexture()->getPixelsWide(), 64);
+
+    cache->removeSpriteFramesFromFile(data.path() + "test_atlas.plist");
+    EXPECT_EQ(cache->size(), 0u);
+    EXPECT_EQ(cache->getSpriteFrameByName("white.png"), nullptr);
+}
+
+TEST(SpriteFrameCache, RefusesAMissingAtlasOrTextureAndNamesIt)
+{
+    TempDataDir data;
+    LogCapture logs;
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    EXPECT_FALSE(cache->addSpriteFramesWithFile(data.file("nothing.plist")));
+    EXPECT_TRUE(logs.mentions("nothing.plist"));
+
+    writeTestAtlas(data.path());
+    std::remove(data.file("test_atlas.png").c_str());
+    EXPECT_FALSE(cache->addSpriteFramesWithFile(data.file("test_atlas.plist")));
+    EXPECT_TRUE(logs.mentions("test_atlas.png"));
+    EXPECT_EQ(cache->size(), 0u);
+}
+
+TEST(SpriteFrameCache, SkipsFramesThatLieOutsideTheirTexture)
+{
+    TempDataDir data;
+    LogCapture logs;
+    const std::string plist = writeTestAtlas(data.path());
+    std::string text = FileUtils::getInstance()->getStringFromFile(plist);
+    const std::string good = "{{0,16},{30,30}}";
+    text.replace(text.find(good), good.size(), "{{50,50},{30,30}}");
+    std::ofstream(plist, std::ios::trunc) << text;
+
+    ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist));
+    EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName("panel.png"), nullptr);
+    EXPECT_NE(SpriteFrameCache::getInstance()->getSpriteFrameByName("white.png"), nullptr);
+    EXPECT_TRUE(logs.mentions("panel.png"));
+}
+
+TEST(Sprite, CreationFailsCleanlyAndNamesWhatIsMissing)
+{
+    TempDataDir data;
+    LogCapture logs;
+    EXPECT_EQ(Sprite::createWithSpriteFrameName("no_such_frame.png"), nullptr);
+    EXPECT_TRUE(logs.mentions("no_such_frame.png"));
+    EXPECT_EQ(Sprite::create(data.file("no_such_image.png")), nullptr);
+    EXPECT_TRUE(logs.mentions("no_such_image.png"));
+    std::ofstream(data.file("broken.png")) << "not a png";
+    EXPECT_EQ(Sprite::create(data.file("broken.png")), nullptr);
+    EXPECT_TRUE(logs.mentions("broken.png"));
+}
+
+TEST(Sprite, SetSpriteFrameByNameChangesFrameAndSizeOrKeepsBoth)
+{
+    TempDataDir data;
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(writeTestAtlas(data.path()));
+    Sprite* sprite = Sprite::createWithSpriteFrameName("white.png");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getContentSize(), Size(16, 16));
+    EXPECT_EQ(sprite->getAnchorPoint(), Vec2::ANCHOR_MIDDLE);
+
+    EXPECT_TRUE(sprite->setSpriteFrame("rotated.png"));
+    EXPECT_EQ(sprite->getContentSize(), Size(16, 8));
+    EXPECT_EQ(sprite->getSpriteFrameName(), "rotated.png");
+
+    EXPECT_FALSE(sprite->setSpriteFrame("missing.png"));
+    EXPECT_EQ(sprite->getSpriteFrameName(), "rotated.png");
+    EXPECT_EQ(sprite->getContentSize(), Size(16, 8));
+}
+
+TEST(Sprite, KeepsItsFrameAliveAfterTheAtlasIsRemoved)
+{
+    TempDataDir data;
+    const std::string plist = writeTestAtlas(data.path());
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist);
+    RefPtr<Sprite> sprite(Sprite::createWithSpriteFrameName("quadrants.png"));
+    SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(plist);
+    TextureCache::getInstance()->removeAllTextures();
+    AutoreleasePool::getInstance().drain();
+    ASSERT_NE(sprite->getSpriteFrame(), nullptr);
+    EXPECT_EQ(sprite->getSpriteFrame()->getTexture()->getPixelsWide(), 64);
+}
+
+TEST(TextureCache, SharesAFileAndReloadsItWhenItChangesOnDisk)
+{
+    TempDataDir data;
+    const std::string path = data.file("card.png");
+    ASSERT_TRUE(Image(4, 2, kRed).saveToFile(path));
+    Sprite* first = Sprite::create(path);
+    Sprite* second = Sprite::create(path);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->getSpriteFrame()->getTexture(), second->getSpriteFrame()->getTexture());
+    EXPECT_EQ(first->getContentSize(), Size(4, 2));
+
+    // The game overwrites its share card each time; a sprite made afterwards shows the new one.
+    ASSERT_TRUE(Image(6, 3, kBlue).saveToFile(path));
+    Sprite* third = Sprite::create(path);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->getContentSize(), Size(6, 3));
+    EXPECT_TRUE(colorNear(third->getSpriteFrame()->getTexture()->getImage().getPixel(0, 0), kBlue, 0));
+}
+
+// The generated atlas, when the asset generator has run: every frame makes a sprite.
+TEST(GameAtlas, EveryFrameOfGameUiMakesASprite)
+{
+    const std::string plist = std::string(VEXEL_TEST_RESOURCE_DIR) + "GameUI.plist";
+    if (!FileUtils::getInstance()->isFileExist(plist)) {
+        GTEST_SKIP() << "no generated atlas at " << plist;
+    }
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile(plist));
+    const ValueMap root = FileUtils::getInstance()->getValueMapFromFile(plist);
+    const ValueMap& frames = root.at("frames").asValueMap();
+    ASSERT_FALSE(frames.empty());
+    for (const auto& entry : frames) {
+        Sprite* sprite = Sprite::createWithSpriteFrameName(entry.first);
+        ASSERT_NE(sprite, nullptr) << entry.first;
+        EXPECT_GT(sprite->getContentSize().width, 0.0f) << entry.first;
+        EXPECT_GT(sprite->getContentSize().height, 0.0f) << entry.first;
+    }
+    EXPECT_EQ(cache->size(), frames.size());
+}
+
+} // namespace
+} // namespace engine::test

@@ -1,0 +1,183 @@
+#include "GameSceneFixture.h"
+
+#include "gameplay/BlockUI.h"
+#include "gameplay/BoardUI.h"
+#include "gameplay/SceneVexel.h"
+#include "gameplay/ShapeTable.h"
+#include "gameplay/ThreeBlockUI.h"
+#include "gameplay/TileUI.h"
+#include "storage/DataBlockUI.h"
+
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/Image.h"
+#include "engine/Scene.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/Texture2D.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gameplay_test {
+
+using engine::Vec2;
+
+void registerStandInFrames()
+{
+    struct Frame
+    {
+        const char* name;
+        int width;
+        int height;
+    };
+    const Frame frames[] = {
+        {"tile_blue.png", 130, 130},        {"tile_green.png", 130, 130},
+        {"tile_red.png", 130, 130},         {"tile_orange.png", 130, 130},
+        {"tile_green2.png", 130, 130},      {"tile_yellow.png", 130, 130},
+        {"tile_green3.png", 130, 130},      {"tile_blue2.png", 130, 130},
+        {"tile_background.png", 130, 130},  {"tile_background2.png", 130, 130},
+        {"tile_background3.png", 130, 130}, {"white_trophy.png", 180, 200},
+    };
+    auto* cache = engine::SpriteFrameCache::getInstance();
+    for (const Frame& frame : frames) {
+        engine::Texture2D* texture = engine::Texture2D::createWithImage(
+            engine::Image(frame.width, frame.height, engine::Color4B::WHITE));
+        const engine::Size size(static_cast<float>(frame.width), static_cast<float>(frame.height));
+        cache->addSpriteFrame(
+            engine::SpriteFrame::create(texture, engine::Rect(Vec2::ZERO, size), false, Vec2::ZERO, size),
+            frame.name);
+    }
+}
+
+void GameSceneTest::SetUp()
+{
+    engine::test::setUpHeadlessDirector();
+    engine::test::runEmptyScene();
+    engine::test::stepFrames(1);
+    registerStandInFrames();
+}
+
+SceneVexel* GameSceneTest::makeScene()
+{
+    _scene = SceneVexel::create();
+    if (_scene == nullptr) {
+        ADD_FAILURE() << "the game scene could not be made";
+        return nullptr;
+    }
+    engine::Director::getInstance()->getRunningScene()->addChild(_scene);
+    stepSeconds(1.0f);
+    return _scene;
+}
+
+BoardUI* GameSceneTest::board() const
+{
+    return _scene->getBoard();
+}
+
+ThreeBlockUI* GameSceneTest::tray() const
+{
+    return _scene->getTray();
+}
+
+void GameSceneTest::offer(const std::vector<Offered>& blocks)
+{
+    std::vector<std::unique_ptr<DataBlockUI>> records;
+    std::vector<DataBlockUI*> view;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const Vec2 slot = ThreeBlockUI::slotPosition(static_cast<int>(i));
+        records.push_back(std::make_unique<DataBlockUI>(static_cast<int32_t>(blocks[i].type),
+                                                        static_cast<int32_t>(blocks[i].colour), 0, slot.x,
+                                                        slot.y, blocks[i].angle));
+        view.push_back(records.back().get());
+    }
+    tray()->loadkStateAllBlocks(view);
+}
+
+void GameSceneTest::occupy(const std::vector<BoardCell>& cells, TileType colour)
+{
+    for (const BoardCell& cell : cells) {
+        const int index = BoardGrid::indexOf(cell);
+        board()->ve1TileTaiViTri(index, Vec2(static_cast<float>(cell.x), static_cast<float>(cell.y)), colour);
+        board()->setAvailableAtIndex(index, false);
+    }
+}
+
+void GameSceneTest::occupyRowExcept(int row, const std::vector<int>& freeColumns)
+{
+    std::vector<BoardCell> cells;
+    for (int x = 0; x < BoardGrid::kSide; ++x) {
+        if (std::find(freeColumns.begin(), freeColumns.end(), x) == freeColumns.end() &&
+            board()->isAvailableAtIndex(BoardGrid::indexOf({x, row}))) {
+            cells.push_back({x, row});
+        }
+    }
+    occupy(cells);
+}
+
+void GameSceneTest::occupyColumnExcept(int column, const std::vector<int>& freeRows)
+{
+    std::vector<BoardCell> cells;
+    for (int y = 0; y < BoardGrid::kSide; ++y) {
+        if (std::find(freeRows.begin(), freeRows.end(), y) == freeRows.end() &&
+            board()->isAvailableAtIndex(BoardGrid::indexOf({column, y}))) {
+            cells.push_back({column, y});
+        }
+    }
+    occupy(cells);
+}
+
+std::vector<BoardCell> GameSceneTest::occupiedCells() const
+{
+    std::vector<BoardCell> cells;
+    for (int i = 0; i < BoardGrid::kCellCount; ++i) {
+        if (!board()->isAvailableAtIndex(i)) {
+            cells.push_back(BoardGrid::cellOf(i));
+        }
+    }
+    return cells;
+}
+
+Vec2 GameSceneTest::homeOf(const BlockUI* block) const
+{
+    return tray()->convertToWorldSpace(block->getMyInitDraggingPos());
+}
+
+Vec2 GameSceneTest::fingerFor(const BlockUI* block, const BoardCell& cell) const
+{
+    const Vec2 tileCentre = board()->convertToWorldSpace(BoardGrid::cellCentre(cell));
+    const Vec2 offset = ShapeTable::rotatedCentres(block->getBlockType(), block->getRotation()).at(0);
+    const Vec2 blockCentre = tileCentre - offset;
+    return blockCentre - Vec2(0.0f, block->getDistanceEnd() + SceneVexel::kLiftAboveFinger);
+}
+
+void GameSceneTest::drag(const BlockUI* block, const BoardCell& cell)
+{
+    const Vec2 start = homeOf(block);
+    const Vec2 end = fingerFor(block, cell);
+    engine::test::touchBegan(start);
+    engine::test::stepFrames(1);
+    for (int i = 1; i <= 4; ++i) {
+        engine::test::touchMoved(start + (end - start) * (static_cast<float>(i) / 4.0f));
+        engine::test::stepFrames(1);
+    }
+    stepSeconds(0.2f);
+    engine::test::touchEnded(end);
+}
+
+void GameSceneTest::stepSeconds(float seconds)
+{
+    engine::test::stepFrames(static_cast<int>(std::ceil(seconds / engine::test::kFrameDt)));
+}
+
+engine::RecordingAudioBackend* GameSceneTest::audio() const
+{
+    return engine::AudioEngine::getInstance()->recording();
+}
+
+std::vector<std::string> GameSceneTest::effects() const
+{
+    engine::RecordingAudioBackend* recording = audio();
+    return recording == nullptr ? std::vector<std::string>{} : recording->playedEffects();
+}
+
+} // namespace gameplay_test

@@ -1,0 +1,76 @@
+// A game scene on a headless director for the gameplay tests: a temporary writable directory,
+// stand-in atlas frames of the real sizes (so the layout does not wait for the generated atlas),
+// the recording audio backend, and helpers that set up a board and an offer and drag blocks with
+// real touches through the event dispatcher.
+#pragma once
+
+#include "gameplay/BlockType.h"
+#include "gameplay/BoardGrid.h"
+#include "gameplay/TileType.h"
+#include "support/EngineFixture.h"
+#include "support/TempDataDir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class BlockUI;
+class BoardUI;
+class SceneVexel;
+class ThreeBlockUI;
+
+namespace engine {
+class RecordingAudioBackend;
+}
+
+namespace gameplay_test {
+
+// Plain frames under every name the game scene asks for: tiles 130 x 130, the trophy 180 x 200.
+void registerStandInFrames();
+
+struct Offered
+{
+    BlockType type;
+    float angle = 0.0f;
+    TileType colour = TileType::Blue;
+};
+
+class GameSceneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+
+    // Builds the game layer in the running scene and lets its first deal fly in.
+    SceneVexel* makeScene();
+    SceneVexel* scene() const { return _scene; }
+    BoardUI* board() const;
+    ThreeBlockUI* tray() const;
+
+    // Puts exactly these blocks on offer, in slots 0, 1, 2, pickable at once.
+    void offer(const std::vector<Offered>& blocks);
+    // Shows a tile on each cell and marks it occupied, as a drop would.
+    void occupy(const std::vector<BoardCell>& cells, TileType colour = TileType::Green);
+    void occupyRowExcept(int row, const std::vector<int>& freeColumns);
+    void occupyColumnExcept(int column, const std::vector<int>& freeRows);
+    std::vector<BoardCell> occupiedCells() const;
+
+    // Where a block on offer rests, in world coordinates.
+    engine::Vec2 homeOf(const BlockUI* block) const;
+    // The finger position that holds a full-size dragged block with its first tile centred on
+    // `cell`.
+    engine::Vec2 fingerFor(const BlockUI* block, const BoardCell& cell) const;
+    // Picks the block at its slot, drags it until its first tile lies on `cell`, waits for the
+    // zoom to finish and lets go.
+    void drag(const BlockUI* block, const BoardCell& cell);
+    void stepSeconds(float seconds);
+
+    engine::RecordingAudioBackend* audio() const;
+    std::vector<std::string> effects() const;
+
+    engine::test::TempDataDir _data;
+    SceneVexel* _scene = nullptr;
+};
+
+} // namespace gameplay_test

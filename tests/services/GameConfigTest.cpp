@@ -1,0 +1,111 @@
+// Where the configuration comes from, what a bad file gives, and what the shipped one holds.
+#include "services/GameConfig.h"
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Value.h"
+#include "support/TempDataDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+engine::ValueMap fullConfig(const std::string& prefix)
+{
+    engine::ValueMap map;
+    map[GameConfig::kKeyClickReportEndpoint] = engine::Value("https://" + prefix + ".example/addsthget");
+    map[GameConfig::kKeyClickReportSecret] = engine::Value(prefix + "-secret");
+    map[GameConfig::kKeyAnalyticsTrackingId] = engine::Value(prefix + "-tracking");
+    map[GameConfig::kKeyStoreLink] = engine::Value(prefix + "-store");
+    map[GameConfig::kKeyShareLink] = engine::Value(prefix + "-share");
+    return map;
+}
+
+// A resource root of the test's own, so the build's generated resources do not leak in.
+class GameConfigTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(_resources);
+        engine::FileUtils::getInstance()->setResourceRoot(_resources);
+    }
+
+    bool write(const engine::ValueMap& map, const std::string& path)
+    {
+        return engine::FileUtils::getInstance()->writeValueMapToFile(map, path);
+    }
+
+    engine::test::TempDataDir _data;
+    std::string _resources = _data.file("resources/");
+};
+
+} // namespace
+
+TEST_F(GameConfigTest, WritableCopyWinsOverTheResources)
+{
+    ASSERT_TRUE(write(fullConfig("resource"), _resources + GameConfig::kFileName));
+    GameConfig* config = GameConfig::getInstance();
+    EXPECT_EQ(config->getClickReportEndpoint(), "https://resource.example/addsthget");
+    EXPECT_EQ(config->getSourcePath(), _resources + GameConfig::kFileName);
+
+    ASSERT_TRUE(write(fullConfig("writable"), _data.file(GameConfig::kFileName)));
+    config->load();
+    EXPECT_EQ(config->getClickReportEndpoint(), "https://writable.example/addsthget");
+    EXPECT_EQ(config->getClickReportSecret(), "writable-secret");
+    EXPECT_EQ(config->getAnalyticsTrackingId(), "writable-tracking");
+    EXPECT_EQ(config->getStoreLink(), "writable-store");
+    EXPECT_EQ(config->getShareLink(), "writable-share");
+}
+
+TEST_F(GameConfigTest, MissingDamagedOrMistypedValuesStayEmpty)
+{
+    std::vector<std::string> warnings;
+    engine::log::setSink(
+        [&warnings](engine::log::Level level, const std::string& tag, const std::string& message) {
+            if (level >= engine::log::Level::Warning && tag == "config") {
+                warnings.push_back(message);
+            }
+        });
+    GameConfig* config = GameConfig::getInstance();
+    EXPECT_TRUE(config->getSourcePath().empty());
+    EXPECT_TRUE(config->getAnalyticsTrackingId().empty());
+    EXPECT_EQ(warnings.size(), 1u) << "no file anywhere is said once";
+
+    ASSERT_TRUE(engine::FileUtils::getInstance()->writeStringToFile("<plist><dict><key>",
+                                                                    _data.file(GameConfig::kFileName)));
+    config->load();
+    EXPECT_TRUE(config->getClickReportEndpoint().empty());
+
+    engine::ValueMap mistyped = fullConfig("typed");
+    mistyped[GameConfig::kKeyClickReportSecret] = engine::Value(12345);
+    mistyped.erase(GameConfig::kKeyShareLink);
+    ASSERT_TRUE(write(mistyped, _data.file(GameConfig::kFileName)));
+    config->load();
+    EXPECT_EQ(config->getClickReportEndpoint(), "https://typed.example/addsthget");
+    EXPECT_TRUE(config->getClickReportSecret().empty()) << "a number is not taken as the secret";
+    EXPECT_TRUE(config->getShareLink().empty());
+    engine::log::setSink(nullptr);
+    for (const std::string& line : warnings) {
+        EXPECT_EQ(line.find("12345"), std::string::npos) << "a secret's value is never logged: " << line;
+    }
+}
+
+TEST_F(GameConfigTest, ShippedConfigurationLeavesTheClickReportOff)
+{
+    engine::FileUtils::getInstance()->setResourceRoot(std::string(VEXEL_TEST_SOURCE_DIR) +
+                                                      "../assets/config/");
+    GameConfig* config = GameConfig::getInstance();
+    ASSERT_EQ(std::filesystem::weakly_canonical(config->getSourcePath()),
+              std::filesystem::weakly_canonical(std::string(VEXEL_TEST_SOURCE_DIR) +
+                                                "../assets/config/GameConfig.plist"));
+    EXPECT_TRUE(config->getClickReportEndpoint().empty());
+    EXPECT_TRUE(config->getClickReportSecret().empty());
+    EXPECT_FALSE(config->getAnalyticsTrackingId().empty());
+    EXPECT_FALSE(config->getStoreLink().empty());
+    EXPECT_FALSE(config->getShareLink().empty());
+}

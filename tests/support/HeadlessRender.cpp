@@ -1,0 +1,64 @@
+#include "support/HeadlessRender.h"
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Renderer.h"
+#include "engine/View.h"
+
+#include <cmath>
+
+namespace engine::test {
+
+HeadlessRender::HeadlessRender(int pixelWidth, int pixelHeight, const Size& designSize, HeadlessBackend::Mode mode)
+{
+    _backend = HeadlessBackend::create(pixelWidth, pixelHeight, mode);
+    if (!_backend) {
+        log::error("test", "no headless renderer at all");
+        return;
+    }
+    _renderer = std::make_unique<Renderer>(*_backend);
+    _renderer->install();
+    _view = View::create("test", Size(static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)));
+    _view->setDesignResolutionSize(designSize.width, designSize.height, ResolutionPolicy::ShowAll);
+    _view->retain();
+    Director::getInstance()->setOpenGLView(_view);
+}
+
+HeadlessRender::~HeadlessRender()
+{
+    _renderer.reset();
+    if (_view) {
+        if (Director::getInstance()->getOpenGLView() == _view) {
+            Director::getInstance()->setOpenGLView(nullptr);
+        }
+        _view->release();
+    }
+}
+
+void HeadlessRender::step(float dt)
+{
+    Director::getInstance()->step(dt);
+    if (_renderer) {
+        _renderer->readFrame(_frame);
+    }
+}
+
+Color4B HeadlessRender::pixelAt(int x, int y) const
+{
+    return _frame.getPixel(x, y);
+}
+
+Vec2 HeadlessRender::designToPixel(const Vec2& designPoint) const
+{
+    const Rect viewport = _view->getViewportRect();
+    return Vec2(viewport.origin.x + designPoint.x * _view->getScaleX(),
+                viewport.origin.y + viewport.size.height - designPoint.y * _view->getScaleY());
+}
+
+Color4B HeadlessRender::pixelAtDesign(const Vec2& designPoint) const
+{
+    const Vec2 pixel = designToPixel(designPoint);
+    return pixelAt(static_cast<int>(std::floor(pixel.x)), static_cast<int>(std::floor(pixel.y)));
+}
+
+} // namespace engine::test
