@@ -14,8 +14,8 @@ packages=(
   libegl1 libgl1 libgles2 libgl1-mesa-dri libegl-mesa0
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3 openssl
-  # the JDK for the Java test host; the full one, since CMake's FindJNI also wants AWT (jawt)
-  default-jdk-headless default-jdk
+  # the JDK for the JNI library and the Java test host (headers, javac, java)
+  default-jdk-headless
   # asset generation: mp3 encoding of the synthesised sounds, and the open-licensed fonts
   lame fonts-league-spartan fonts-quicksand fonts-comfortaa
   # manual play under a virtual display
