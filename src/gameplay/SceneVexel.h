@@ -28,6 +28,7 @@ class Touch;
 class BlockUI;
 class BoardUI;
 class GamePlayObserver;
+struct OfferedBlock;
 class ScoreUI;
 class ThreeBlockUI;
 class TileUI;
@@ -120,7 +121,7 @@ private:
     void scheduleCell(int x, int y, float& delay);
     void finishClearing();
     engine::Color3B backgroundColour(bool night) const;
-    std::vector<struct OfferedBlock> offeredBlocks() const;
+    std::vector<OfferedBlock> offeredBlocks() const;
     void reportOffer(bool restored);
 
     engine::LayerColor* _background = nullptr;

@@ -8,6 +8,7 @@
 #include "engine/SdlHandles.h"
 #include "engine/UserDefault.h"
 #include "engine/View.h"
+#include "support/HeadlessRender.h"
 #include "support/TempDataDir.h"
 
 #include <SDL2/SDL_image.h>
@@ -21,6 +22,8 @@ namespace {
 
 void runRedScene()
 {
+    // While the loop's GL driver is up (see keepLoadedLibrariesResident).
+    keepLoadedLibrariesResident();
     Director::getInstance()->getOpenGLView()->setDesignResolutionSize(1536, 2304, ResolutionPolicy::ShowAll);
     Scene* scene = Scene::create();
     scene->addChild(LayerColor::create(Color4B(255, 0, 0, 255)));

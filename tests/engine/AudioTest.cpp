@@ -265,7 +265,7 @@ TEST(MixerAudio, EveryGeneratedSoundPlaysThroughTheMixer)
     const std::string root = VEXEL_TEST_RESOURCE_DIR;
     for (const std::string& sound : sounds) {
         if (!std::filesystem::exists(root + sound)) {
-            GTEST_SKIP() << "generated sounds are not built (" << root + sound << ")";
+            FAIL() << "generated sounds are not built (" << root + sound << ")";
         }
     }
     useDummyOutput();

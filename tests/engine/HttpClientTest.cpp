@@ -573,7 +573,7 @@ TEST_F(HttpClientTest, HttpsVerifiesThePeerAgainstTheGivenCa)
 {
     if (runQuietly({"openssl", "version"}, "/") != 0 ||
         runQuietly({"python3", "-c", "import ssl"}, "/") != 0) {
-        GTEST_SKIP() << "openssl and python3 with ssl are needed (scripts/install-deps.sh installs them)";
+        FAIL() << "openssl and python3 with ssl are needed (scripts/install-deps.sh installs them)";
     }
     TestCertificates certificates;
     ASSERT_TRUE(certificates.make());

@@ -7,6 +7,7 @@
 #include "gameplay/ScoreUI.h"
 #include "gameplay/ThreeBlockUI.h"
 #include "gameplay/TileUI.h"
+#include "storage/Setting.h"
 
 #include "engine/AudioEngine.h"
 
@@ -213,6 +214,32 @@ TEST_F(DragAndDrop, ACancelledTouchLeavesTheBlockHeldForTheNextTouch)
     touchMoved(fingerFor(line3, {4, 1}));
     touchEnded(fingerFor(line3, {4, 1}));
     EXPECT_EQ(occupiedCells(), (std::vector<BoardCell>{{4, 1}, {5, 1}, {6, 1}}));
+}
+
+TEST_F(DragAndDrop, SoundsObeyTheEffectsSwitchAndThePickSoundSetting)
+{
+    struct Case
+    {
+        const char* name;
+        bool effects;
+        bool pickSound;
+        std::vector<std::string> played;
+    };
+    const Case cases[] = {
+        {"everything on", true, true, {kSelect, kAdd}},
+        {"no pick sound", true, false, {kAdd}},
+        {"effects off", false, true, {}},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Setting::getInstance()->setSoundEnable(c.effects);
+        Setting::getInstance()->setPlaySoundSelectBlock(c.pickSound);
+        offer({{BlockType::Single}, {BlockType::Square3}}); // one stays: no new deal
+        audio()->clear();
+        drag(offered(0), {0, row++});
+        EXPECT_EQ(effects(), c.played);
+    }
 }
 
 } // namespace

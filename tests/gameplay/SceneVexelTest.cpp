@@ -9,6 +9,8 @@
 #include "gameplay/ThreeBlockUI.h"
 #include "gameplay/TileUI.h"
 #include "services/CallCPlus.h"
+#include "shell/SceneData.h"
+#include "shell/UIHelper.h"
 #include "storage/DataBlockUI.h"
 #include "storage/DataGameStorage.h"
 #include "storage/DataTitleUp.h"
@@ -77,6 +79,13 @@ TEST_F(GameScene, IsLaidOutAroundTheCentreAndRegistersItself)
     EXPECT_EQ(scene()->getBackgroundLayer()->getColor(), engine::Color3B::WHITE); // the remote default
     EXPECT_EQ(ManagerAll::sceneVexel, scene());
     EXPECT_EQ(scene()->getSceneID(), SceneIDGame);
+    EXPECT_EQ(SceneData::getInstance()->getCurrentSceneID(), SceneIDGame);
+    const UIHelper* ui = UIHelper::getInstance();
+    EXPECT_EQ(ui->visibleSize, engine::Size(1536, 2304));
+    EXPECT_EQ(ui->center, centre);
+    EXPECT_EQ(ui->topRight, Vec2(1536, 2304));
+    EXPECT_EQ(ui->middleLeft, Vec2(0, 1152));
+    EXPECT_EQ(ui->bottomCenter, Vec2(768, 0));
     EXPECT_FALSE(SceneVexel::isGameOver);
     EXPECT_EQ(tray()->getBlockList().size(), 3u);
     EXPECT_TRUE(tray()->canDetectBlock());

@@ -6,16 +6,42 @@
 #include "engine/View.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <dlfcn.h> // Required for: dlopen(RTLD_NOLOAD | RTLD_NODELETE), pinning loaded libraries
+#include <link.h>  // Required for: dl_iterate_phdr(), the list of loaded libraries
 
 namespace engine::test {
 
+void keepLoadedLibrariesResident()
+{
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name && info->dlpi_name[0] != '\0') {
+                static_cast<std::vector<std::string>*>(out)->emplace_back(info->dlpi_name);
+            }
+            return 0;
+        },
+        &names);
+    for (const std::string& name : names) {
+        // Never closed on purpose: the handle is the pin.
+        dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+}
+
 HeadlessRender::HeadlessRender(int pixelWidth, int pixelHeight, const Size& designSize, HeadlessBackend::Mode mode)
 {
+    // Tests never fill the user's shader cache under ~/.cache.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     _backend = HeadlessBackend::create(pixelWidth, pixelHeight, mode);
     if (!_backend) {
         log::error("test", "no headless renderer at all");
         return;
     }
+    keepLoadedLibrariesResident();
     _renderer = std::make_unique<Renderer>(*_backend);
     _renderer->install();
     _view = View::create("test", Size(static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)));

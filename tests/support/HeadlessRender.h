@@ -58,4 +58,11 @@ private:
     Image _frame;
 };
 
+// Keeps every shared library loaded now resident until the process ends. Mesa unloads its GL
+// driver when the last GL context goes, and a leak report can then no longer name the driver's
+// own allocations, which the sanitizer suppressions (tests/support/lsan.supp) match by library.
+// HeadlessRender calls it once its backend exists; a test that runs the loop itself calls it
+// while a frame is up.
+void keepLoadedLibrariesResident();
+
 } // namespace engine::test

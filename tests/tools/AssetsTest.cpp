@@ -579,7 +579,7 @@ TEST(AssetBuild, RegeneratingGivesIdenticalFiles)
 {
     const fs::path script = fs::path(kResources) / ".." / "assets" / "regenerate.sh";
     if (!fs::exists(script)) {
-        GTEST_SKIP() << "no " << script << " in this build tree";
+        FAIL() << "no " << script << " in this build tree";
     }
     const fs::path out = fs::temp_directory_path() / ("vexel-assets-" + std::to_string(getpid()));
     fs::remove_all(out);
