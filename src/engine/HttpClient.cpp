@@ -174,13 +174,17 @@ HttpResponse HttpClient::Impl::perform(const HttpRequest& request, const Options
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, requestOptions.connectTimeoutSeconds);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT, requestOptions.totalTimeoutSeconds);
-    // Only the web: a URL (or a redirect) must never make us read a file or speak another protocol.
+    // Only the web: a URL (or a redirect) must never make us read a file or speak another protocol,
+    // and a request that started encrypted is never redirected to plain http.
+    const bool startsEncrypted = request.url.rfind("https://", 0) == 0;
 #if LIBCURL_VERSION_NUM >= 0x075500
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, startsEncrypted ? "https" : "http,https");
 #else
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS,
+                     startsEncrypted ? static_cast<long>(CURLPROTO_HTTPS)
+                                     : static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);

@@ -559,6 +559,15 @@ void SceneVexel::delayShowPopupEndGame()
                                       DataGameStorage::getInstance()->clearLocal();
                                       SoundHelper::playEffect(kSoundEndGame);
                                   })}));
+    AdmobUtility* ads = AdmobUtility::getInstance();
+    if (Setting::getInstance()->getKeepHideBanana()) {
+        ads->hideAdmobBaner();
+    } else if (ads->checkToUnbeAdmob()) {
+        ads->moveBannerToTop();
+        ads->showAdmobBaner();
+    } else {
+        ads->hideAdmobBaner();
+    }
 }
 
 void SceneVexel::resetBlocksAnimation()
@@ -603,9 +612,13 @@ void SceneVexel::freeAllTile()
 
 void SceneVexel::handlEventRestartGame(engine::Ref*)
 {
+    AdmobUtility::getInstance()->setCountRewardedVideoShown(0);
     _clearingTiles.clear();
     _triggerTiles.clear();
     _clearedCount = 0;
+    // Still over at this point, so the banner stays down when a finished game restarts; a
+    // restart during play shows it.
+    AdmobUtility::getInstance()->showAdmobBaner();
     freeAllTile();
     _tray->resetUI();
     reportOffer(false);

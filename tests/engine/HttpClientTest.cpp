@@ -463,6 +463,13 @@ constexpr const char* kTlsServerScript = R"(
 import http.server, ssl, sys
 class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
+        if self.path.startswith("/to-plain/"):
+            self.send_response(302)
+            self.send_header("Location", "http://127.0.0.1:" + self.path.split("/")[2] + "/plain")
+            self.send_header("Content-Length", "0")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            return
         body = b"secure hello"
         self.send_response(200)
         self.send_header("Content-Length", str(len(body)))
@@ -604,6 +611,10 @@ TEST_F(HttpClientTest, HttpsVerifiesThePeerAgainstTheGivenCa)
         {"system CAs only", "https://127.0.0.1:" + *loopbackPort + "/secure", "", false},
         {"trusted CA, certificate for another host", "https://127.0.0.1:" + *otherHostPort + "/secure",
          certificates.path("ca.pem"), false},
+        // An encrypted request is never redirected to plain http.
+        {"redirect from https to http",
+         "https://127.0.0.1:" + *loopbackPort + "/to-plain/" + std::to_string(server.port()),
+         certificates.path("ca.pem"), false},
     };
     HttpClient* client = HttpClient::getInstance();
     for (const Case& c : cases) {
@@ -624,6 +635,7 @@ TEST_F(HttpClientTest, HttpsVerifiesThePeerAgainstTheGivenCa)
             EXPECT_TRUE(response.body.empty());
         }
     }
+    EXPECT_TRUE(server.requests().empty());
 }
 
 } // namespace

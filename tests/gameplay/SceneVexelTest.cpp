@@ -8,6 +8,7 @@
 #include "gameplay/ScoreUI.h"
 #include "gameplay/ThreeBlockUI.h"
 #include "gameplay/TileUI.h"
+#include "services/AdmobUtility.h"
 #include "services/CallCPlus.h"
 #include "shell/SceneData.h"
 #include "shell/UIHelper.h"
@@ -17,6 +18,7 @@
 #include "storage/GameData.h"
 #include "storage/Setting.h"
 #include "storage/UserData.h"
+#include "support/RecordingHostBridge.h"
 
 #include "engine/AudioEngine.h"
 #include "engine/Boxed.h"
@@ -229,6 +231,49 @@ TEST_F(GameScene, AGameWithNoFitEndsTakesNoMoreDropsAndDiscardsItsSnapshot)
     EXPECT_EQ(GameData::getInstance()->getUserData()->getSavedCurrentScore(), 0);
     EXPECT_EQ(scene()->getScoreUI()->getHightScore(), 1);
     EXPECT_EQ(tray()->getBlockList().size(), 3u);
+}
+
+// The banner at the end of a game: kept hidden by default, moved to the top when the remote
+// setting lets it come back and the hidden state is over; a restart resets the video allowance.
+TEST_F(GameScene, TheBannerFollowsTheRemoteRuleAtGameOverAndARestartResetsTheVideoAllowance)
+{
+    struct Case
+    {
+        bool keepHidden;
+        std::vector<std::string> hostCalls;
+    };
+    const std::vector<Case> cases = {
+        {true, {"hideBanner"}},
+        // showAdmobBaner asks nothing of the host while the game is over.
+        {false, {"moveBannerToTop"}},
+    };
+    auto& host = platform::test::RecordingHostBridge::install();
+    ASSERT_NE(makeScene(), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keepHidden);
+        Setting::getInstance()->setKeepHideBanana(c.keepHidden);
+        AdmobUtility::getInstance()->setCountRewardedVideoShown(2);
+        offer({{BlockType::Square3}});
+        std::vector<BoardCell> cells;
+        for (int i = 0; i < BoardGrid::kCellCount; i += 2) {
+            cells.push_back(BoardGrid::cellOf(i));
+        }
+        occupy(cells);
+        host.clear();
+        drag(offered(0), {5, 5}); // refused: nothing fits, but only a drop or a clearing ends the game
+        scene()->delayShowPopupEndGame();
+        std::vector<std::string> banner;
+        for (const auto& call : host.calls()) {
+            if (call.method.find("Banner") != std::string::npos || call.method == "hideBanner") {
+                banner.push_back(call.method);
+            }
+        }
+        EXPECT_EQ(banner, c.hostCalls);
+
+        engine::NotificationCenter::getInstance()->postNotification("evt_Replay_Game");
+        EXPECT_TRUE(AdmobUtility::getInstance()->checkIfSatisfiedToShowRewardVideo());
+        stepSeconds(1.0f);
+    }
 }
 
 TEST_F(GameScene, NightModeAtStartAndTheModeNotification)
