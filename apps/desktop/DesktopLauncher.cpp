@@ -60,6 +60,9 @@ int DesktopLauncher::run()
     if (!_options.dataDir.empty()) {
         engine::FileUtils::getInstance()->setWritablePath(_options.dataDir);
     }
+    if (!_options.resourceDir.empty()) {
+        engine::FileUtils::getInstance()->setResourceRoot(_options.resourceDir);
+    }
     engine::RunOptions run;
     run.headless = _options.headless;
     run.windowWidth = _options.windowWidth;

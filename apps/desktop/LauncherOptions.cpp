@@ -46,6 +46,9 @@ std::optional<LauncherOptions> LauncherOptions::parse(const std::vector<std::str
         } else if (name == "--data-dir") {
             options.dataDir = value;
             ok = hasValue && !value.empty();
+        } else if (name == "--resources") {
+            options.resourceDir = value;
+            ok = hasValue && !value.empty();
         } else if (name == "--autoplay") {
             ok = hasValue && parseNumber(value, 0, 1000000, options.autoplay);
         } else if (name == "--screenshot") {
@@ -85,6 +88,8 @@ std::string LauncherOptions::usage(const std::string& program)
            "  --help             show this text and exit\n"
            "  --data-dir=DIR     the writable directory for settings and the saved game\n"
            "                     (default: $VEXEL_DATA_DIR, else ~/.local/share/vexel/)\n"
+           "  --resources=DIR    the folder of the game's images, fonts and sounds\n"
+           "                     (default: $VEXEL_RESOURCE_DIR, else beside the program)\n"
            "  --headless         no window and no sound device (frames are drawn off-screen)\n"
            "  --autoplay=N       a built-in player makes N drops through real touches, then the\n"
            "                     game saves and quits as if the window were closed\n"

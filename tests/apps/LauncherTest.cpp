@@ -68,13 +68,14 @@ int countLines(const std::string& text, const std::string& needle)
 TEST(LauncherOptions, ParsesEveryOptionAndRefusesBadOnes)
 {
     std::string error;
-    const auto options =
-        LauncherOptions::parse({"--headless", "--data-dir=/tmp/d", "--autoplay=12", "--seed=7",
-                                "--screenshot=s.png", "--trace=t.jsonl", "--frames=90", "--size=400x600"},
-                               error);
+    const auto options = LauncherOptions::parse({"--headless", "--data-dir=/tmp/d", "--autoplay=12",
+                                                 "--seed=7", "--screenshot=s.png", "--trace=t.jsonl",
+                                                 "--frames=90", "--size=400x600", "--resources=/opt/vexel"},
+                                                error);
     ASSERT_TRUE(options.has_value()) << error;
     EXPECT_TRUE(options->headless);
     EXPECT_EQ(options->dataDir, "/tmp/d");
+    EXPECT_EQ(options->resourceDir, "/opt/vexel");
     EXPECT_EQ(options->autoplay, 12);
     EXPECT_EQ(options->seed, 7u);
     EXPECT_EQ(options->screenshotPath, "s.png");
@@ -89,9 +90,10 @@ TEST(LauncherOptions, ParsesEveryOptionAndRefusesBadOnes)
     EXPECT_EQ(defaults->autoplay, 0);
     EXPECT_FALSE(defaults->seed.has_value());
 
-    const char* const refused[] = {"--autoplay=-1",     "--autoplay=x",   "--autoplay",   "--seed=",
-                                   "--seed=4294967296", "--data-dir=",    "--frames=0",   "--size=10x10",
-                                   "--size=800",        "--headless=yes", "--colour=red", "play"};
+    const char* const refused[] = {
+        "--autoplay=-1",  "--autoplay=x", "--autoplay", "--seed=",      "--seed=4294967296",
+        "--data-dir=",    "--resources=", "--frames=0", "--size=10x10", "--size=800",
+        "--headless=yes", "--colour=red", "play"};
     for (const char* argument : refused) {
         SCOPED_TRACE(argument);
         error.clear();
