@@ -93,7 +93,7 @@ constexpr int kGroups = 20;
 constexpr int kPerGroup = 100;
 constexpr float kFrame = 1.0f / 60.0f;
 
-const char* const kTiles[] = {"tile_blue.png",   "tile_green.png",  "tile_red.png",   "tile_orange.png",
+const char* const kTiles[] = {"tile_blue.png",   "tile_green.png",  "tile_red.png",    "tile_orange.png",
                               "tile_green2.png", "tile_yellow.png", "tile_green3.png", "tile_blue2.png"};
 
 // One headless renderer, view and atlas for the whole program.
@@ -312,7 +312,8 @@ void BM_IdleFrameAllocations(benchmark::State& state)
         tile->setPosition(100.0f + (i % 10) * 130.0f, 300.0f + (i / 10) * 90.0f);
         scene->addChild(tile);
     }
-    if (Scale9Sprite* panel = Scale9Sprite::createWithSpriteFrameName("btn_layout.png", Rect(60, 60, 45, 45))) {
+    if (Scale9Sprite* panel =
+            Scale9Sprite::createWithSpriteFrameName("btn_layout.png", Rect(60, 60, 45, 45))) {
         panel->setPreferredSize(Size(800, 400));
         panel->setPosition(768, 1152);
         scene->addChild(panel);

@@ -29,10 +29,10 @@ using namespace engine;
 constexpr const char* kTag = "showcase";
 constexpr float kDesignWidth = 1536.0f;
 constexpr float kDesignHeight = 2304.0f;
-constexpr float kCell = 170.0f;     // one grid cell of the atlas frames, in design points
+constexpr float kCell = 170.0f; // one grid cell of the atlas frames, in design points
 constexpr float kCellFill = 150.0f; // the largest side of a frame inside its cell
 
-struct PanelSpec
+struct PanelStyle
 {
     const char* frame;
     Rect capInsets;
@@ -41,7 +41,7 @@ struct PanelSpec
 };
 
 // The three nine-slice sets the game uses, each at a size of its own kind of panel.
-constexpr PanelSpec kPanels[] = {
+constexpr PanelStyle kPanels[] = {
     {"btn_layout.png", Rect(60, 60, 45, 45), Size(420, 200), Color3B(218, 101, 84)},
     {"flat_layout.png", Rect(10, 10, 90, 90), Size(420, 310), Color3B(125, 143, 208)},
     {"flat_stroke.png", Rect(38, 43, 28, 24), Size(420, 300), Color3B(120, 200, 140)},
@@ -66,7 +66,8 @@ void addAtlasGrid(Scene* scene)
         }
         const Size size = sprite->getContentSize();
         sprite->setScale(std::min(1.0f, kCellFill / std::max(size.width, size.height)));
-        sprite->setPosition(left + (index % columns) * kCell, kDesignHeight - kCell / 2 - 20 - (index / columns) * kCell);
+        sprite->setPosition(left + (index % columns) * kCell,
+                            kDesignHeight - kCell / 2 - 20 - (index / columns) * kCell);
         // The white icons are tinted as the game tints them; the tiles keep their colours.
         if (entry.first.rfind("tile_", 0) != 0) {
             sprite->setColor(Color3B(125, 143, 208));
@@ -79,11 +80,11 @@ void addAtlasGrid(Scene* scene)
 void addPanels(Scene* scene, float y)
 {
     float x = 270.0f;
-    for (const PanelSpec& spec : kPanels) {
-        Scale9Sprite* panel = Scale9Sprite::createWithSpriteFrameName(spec.frame, spec.capInsets);
+    for (const PanelStyle& style : kPanels) {
+        Scale9Sprite* panel = Scale9Sprite::createWithSpriteFrameName(style.frame, style.capInsets);
         if (panel) {
-            panel->setPreferredSize(spec.size);
-            panel->setColor(spec.tint);
+            panel->setPreferredSize(style.size);
+            panel->setColor(style.tint);
             panel->setPosition(x, y);
             scene->addChild(panel);
         }
@@ -134,7 +135,8 @@ void addRotatedGroup(Scene* scene, const Vec2& centre)
 void buildShowcase()
 {
     Director* director = Director::getInstance();
-    director->getOpenGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::ShowAll);
+    director->getOpenGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
+                                                       ResolutionPolicy::ShowAll);
     if (!SpriteFrameCache::getInstance()->addSpriteFramesWithFile("GameUI.plist")) {
         log::error(kTag, "the atlas GameUI.plist is missing; build the vexel_assets target");
     }

@@ -65,6 +65,18 @@ bool Loop::start()
     if (_options.headless) {
         _backend = HeadlessBackend::create(_options.windowWidth, _options.windowHeight);
     } else {
+        if (const Application* app = Application::getInstance()) {
+            // The surface the game asks for; SDL's GL renderer creates its context with these.
+            const SurfaceAttributes surface = app->getSurfaceAttributes();
+            SDL_GL_SetAttribute(SDL_GL_RED_SIZE, surface.red);
+            SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, surface.green);
+            SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, surface.blue);
+            SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, surface.alpha);
+            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, surface.depth);
+            SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, surface.stencil);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, surface.multisamplingCount > 0 ? 1 : 0);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, surface.multisamplingCount);
+        }
         _backend = SdlWindowBackend::create(_options.title, _options.windowWidth, _options.windowHeight);
         if (!_backend) {
             log::error(kTag, "no window could be opened (no display?); run headless instead");
@@ -78,7 +90,8 @@ bool Loop::start()
     _input.setPixelRatio(_backend->getPixelRatioX(), _backend->getPixelRatioY());
 
     Director* director = Director::getInstance();
-    const Size frame(static_cast<float>(_backend->getPixelWidth()), static_cast<float>(_backend->getPixelHeight()));
+    const Size frame(static_cast<float>(_backend->getPixelWidth()),
+                     static_cast<float>(_backend->getPixelHeight()));
     if (View* existing = director->getOpenGLView()) {
         existing->setFrameSize(frame);
         _view = existing;
@@ -126,8 +139,8 @@ void Loop::enterForeground()
 void Loop::resized()
 {
     if (_backend->refreshSize()) {
-        _view->setFrameSize(
-            Size(static_cast<float>(_backend->getPixelWidth()), static_cast<float>(_backend->getPixelHeight())));
+        _view->setFrameSize(Size(static_cast<float>(_backend->getPixelWidth()),
+                                 static_cast<float>(_backend->getPixelHeight())));
     }
     _input.setPixelRatio(_backend->getPixelRatioX(), _backend->getPixelRatioY());
 }
@@ -193,7 +206,8 @@ int Loop::run()
     launch();
 
     Director* director = Director::getInstance();
-    const double interval = director->getAnimationInterval() > 0.0 ? director->getAnimationInterval() : 1.0 / 60.0;
+    const double interval =
+        director->getAnimationInterval() > 0.0 ? director->getAnimationInterval() : 1.0 / 60.0;
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 previous = SDL_GetPerformanceCounter();
     uint64_t frames = 0;

@@ -161,9 +161,9 @@ bool BMFont::parse(const std::string& text, std::string& error)
         } else if (line.tag == "char") {
             int id = 0;
             Glyph glyph;
-            if (!line.number("id", id) || id < 0 || !line.number("x", glyph.x) || !line.number("y", glyph.y) ||
-                !line.number("width", glyph.width) || !line.number("height", glyph.height) ||
-                !line.number("xadvance", glyph.xAdvance)) {
+            if (!line.number("id", id) || id < 0 || !line.number("x", glyph.x) ||
+                !line.number("y", glyph.y) || !line.number("width", glyph.width) ||
+                !line.number("height", glyph.height) || !line.number("xadvance", glyph.xAdvance)) {
                 return fail("char needs id, x, y, width, height and xadvance");
             }
             line.number("xoffset", glyph.xOffset);
@@ -177,7 +177,8 @@ bool BMFont::parse(const std::string& text, std::string& error)
             int first = 0;
             int second = 0;
             int amount = 0;
-            if (!line.number("first", first) || !line.number("second", second) || !line.number("amount", amount)) {
+            if (!line.number("first", first) || !line.number("second", second) ||
+                !line.number("amount", amount)) {
                 return fail("kerning needs first, second and amount");
             }
             _kernings[{static_cast<uint32_t>(first), static_cast<uint32_t>(second)}] = amount;
@@ -188,7 +189,8 @@ bool BMFont::parse(const std::string& text, std::string& error)
         error = "no common line";
         return false;
     }
-    if (pages.empty() || pages.begin()->first != 0 || pages.rbegin()->first != static_cast<int>(pages.size()) - 1) {
+    if (pages.empty() || pages.begin()->first != 0 ||
+        pages.rbegin()->first != static_cast<int>(pages.size()) - 1) {
         error = "pages must be numbered 0 to n-1";
         return false;
     }

@@ -9,7 +9,21 @@
 #include "engine/TransitionFade.h"
 #include "engine/View.h"
 
+#include <string>
+
 namespace engine {
+
+namespace {
+
+// Built once: passing the const char* constant to dispatchCustomEvent would make a std::string,
+// and so a heap allocation, in every frame.
+const std::string& afterDrawEventName()
+{
+    static const std::string name(EventDispatcher::kEventAfterDraw);
+    return name;
+}
+
+} // namespace
 
 Director* Director::getInstance()
 {
@@ -179,7 +193,7 @@ void Director::step(float dt)
     if (_drawHook) {
         _drawHook(_runningScene, _notificationNode);
     }
-    _eventDispatcher->dispatchCustomEvent(EventDispatcher::kEventAfterDraw);
+    _eventDispatcher->dispatchCustomEvent(afterDrawEventName());
     AutoreleasePool::getInstance().drain();
     _inFrame = false;
     ++_totalFrames;

@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "engine/Scheduler.h"
 #include "engine/Touch.h"
 
 #include <algorithm>
@@ -100,7 +101,10 @@ struct EventDispatcher::Impl
     {
         listener->retain();
         listener->_registered = true;
-        listener->_paused = false;
+        // A node that pause() silenced stays silent for listeners it gains later, as its
+        // scheduled calls do; off stage it is paused anyway and onEnter resumes it.
+        const Node* node = listener->_node;
+        listener->_paused = node && (!node->isRunning() || node->getScheduler()->isTargetPaused(node));
         listener->_registrationOrder = ++nextRegistration;
         listeners.push_back(listener);
         if (listener->_node) {

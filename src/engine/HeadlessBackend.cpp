@@ -63,21 +63,31 @@ bool HeadlessBackend::initGl(int width, int height)
     }
     for (const char* driver : {"opengles2", "opengl"}) {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
+        // The context the renderer will ask for, set before the window exists: otherwise SDL
+        // makes the window again for it, loading and unloading the GL driver twice.
+        const bool es = std::string(driver) == "opengles2";
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : 0);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 1);
         // The window only carries the GL context; frames go into the target texture.
-        sdl::WindowPtr window(SDL_CreateWindow("vexel-headless", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 16,
-                                               16, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL));
+        sdl::WindowPtr window(SDL_CreateWindow("vexel-headless", SDL_WINDOWPOS_UNDEFINED,
+                                               SDL_WINDOWPOS_UNDEFINED, 16, 16,
+                                               SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL));
         sdl::RendererPtr renderer;
         if (window) {
-            renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
+            renderer.reset(
+                SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
         }
         SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
         SDL_RendererInfo info{};
-        if (!renderer || SDL_GetRendererInfo(renderer.get(), &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+        if (!renderer || SDL_GetRendererInfo(renderer.get(), &info) != 0 ||
+            (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
             log::info(kTag, "no %s renderer off screen: %s", driver, SDL_GetError());
             continue;
         }
-        sdl::TexturePtr target(
-            SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height));
+        sdl::TexturePtr target(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGBA32,
+                                                 SDL_TEXTUREACCESS_TARGET, width, height));
         if (!target) {
             log::info(kTag, "no %dx%d target on %s: %s", width, height, driver, SDL_GetError());
             continue;
@@ -125,8 +135,8 @@ bool HeadlessBackend::readPixels(Image& out)
     SDL_Texture* previous = SDL_GetRenderTarget(_renderer.get());
     SDL_SetRenderTarget(_renderer.get(), _target.get());
     Image image(_width, _height);
-    const bool ok =
-        SDL_RenderReadPixels(_renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, image.getData(), _width * 4) == 0;
+    const bool ok = SDL_RenderReadPixels(_renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, image.getData(),
+                                         _width * 4) == 0;
     SDL_SetRenderTarget(_renderer.get(), previous);
     if (!ok) {
         log::warn(kTag, "cannot read the headless frame: %s", SDL_GetError());

@@ -7,7 +7,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <atomic>
-#include <cstdio>  // Required for: std::rename(), std::remove()
+#include <cstdio> // Required for: std::rename(), std::remove()
 #include <cstring> // Required for: std::memcpy()
 #include <unistd.h> // Required for: getpid(), to keep temporary names apart between processes
 
@@ -75,7 +75,8 @@ bool Image::initWithSurface(SDL_Surface* surface)
     }
     for (int y = 0; y < _height; ++y) {
         std::memcpy(_pixels.data() + rowBytes * static_cast<size_t>(y),
-                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(rgba->pitch) * y, rowBytes);
+                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(rgba->pitch) * y,
+                    rowBytes);
     }
     SDL_UnlockSurface(rgba.get());
     return true;
@@ -109,8 +110,8 @@ bool Image::saveToFile(const std::string& path, bool withAlpha) const
         return false;
     }
     // SDL only borrows the pixels; the surface never outlives this call.
-    sdl::SurfacePtr rgba(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(_pixels.data()), _width, _height, 32,
-                                                            _width * 4, SDL_PIXELFORMAT_RGBA32));
+    sdl::SurfacePtr rgba(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(_pixels.data()), _width,
+                                                            _height, 32, _width * 4, SDL_PIXELFORMAT_RGBA32));
     if (!rgba) {
         log::warn(kTag, "cannot save %s: %s", path.c_str(), SDL_GetError());
         return false;

@@ -40,8 +40,8 @@ std::vector<std::string> splitParagraphs(const std::string& text)
 
 // Greedy breaking at spaces: a line grows word by word while it fits `maxWidth`; a single word
 // wider than that stands on its own line.
-void wrapParagraph(const std::string& paragraph, float maxWidth, const std::function<float(const std::string&)>& measure,
-                   std::vector<std::string>& lines)
+void wrapParagraph(const std::string& paragraph, float maxWidth,
+                   const std::function<float(const std::string&)>& measure, std::vector<std::string>& lines)
 {
     if (maxWidth <= 0.0f || measure(paragraph) <= maxWidth) {
         lines.push_back(paragraph);
@@ -177,13 +177,16 @@ struct Label::Impl
     bool reportedMissingGlyph = false;
 };
 
-Label::Label() : _impl(std::make_unique<Impl>()) {}
+Label::Label() : _impl(std::make_unique<Impl>())
+{
+}
 Label::~Label() = default;
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment)
 {
-    TTF_Font* font = TrueTypeFontCache::getInstance()->getFont(fontFile, static_cast<int>(std::lround(fontSize)));
+    TTF_Font* font =
+        TrueTypeFontCache::getInstance()->getFont(fontFile, static_cast<int>(std::lround(fontSize)));
     if (!font) {
         log::warn(kTag, "no label: cannot open font %s", fontFile.c_str());
         return nullptr;
@@ -323,8 +326,8 @@ void Label::updateTrueType()
         return;
     }
 
-    sdl::SurfacePtr block(SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(blockWidth),
-                                                         static_cast<int>(blockHeight), 32, SDL_PIXELFORMAT_RGBA32));
+    sdl::SurfacePtr block(SDL_CreateRGBSurfaceWithFormat(
+        0, static_cast<int>(blockWidth), static_cast<int>(blockHeight), 32, SDL_PIXELFORMAT_RGBA32));
     if (!block) {
         log::warn(kTag, "cannot render \"%s\": %s", _text.c_str(), SDL_GetError());
         return;
@@ -337,13 +340,15 @@ void Label::updateTrueType()
         }
         sdl::SurfacePtr rendered(TTF_RenderUTF8_Blended(font, lines[i].c_str(), white));
         if (!rendered) {
-            log::warn(kTag, "cannot render \"%s\" in %s: %s", lines[i].c_str(), impl.fontFile.c_str(), TTF_GetError());
+            log::warn(kTag, "cannot render \"%s\" in %s: %s", lines[i].c_str(), impl.fontFile.c_str(),
+                      TTF_GetError());
             continue;
         }
         // Lines never overlap, so copying (not blending) keeps the glyphs' own alpha.
         SDL_SetSurfaceBlendMode(rendered.get(), SDL_BLENDMODE_NONE);
-        SDL_Rect where{static_cast<int>(alignedX(impl.hAlignment, blockWidth, static_cast<float>(rendered->w))),
-                       lineSkip * static_cast<int>(i), rendered->w, rendered->h};
+        SDL_Rect where{
+            static_cast<int>(alignedX(impl.hAlignment, blockWidth, static_cast<float>(rendered->w))),
+            lineSkip * static_cast<int>(i), rendered->w, rendered->h};
         SDL_BlitSurface(rendered.get(), nullptr, block.get(), &where);
     }
     Image image;
@@ -430,10 +435,10 @@ void Label::updateBitmap()
                 const float u1 = static_cast<float>(glyph->x + glyph->width) / pageW;
                 const float v0 = static_cast<float>(glyph->y) / pageH;
                 const float v1 = static_cast<float>(glyph->y + glyph->height) / pageH;
-                impl.glyphs.push_back(GlyphQuad{
-                    Quad{{Vec2(x0, y0), Vec2(x1, y0), Vec2(x1, y1), Vec2(x0, y1)},
-                         {Vec2(u0, v1), Vec2(u1, v1), Vec2(u1, v0), Vec2(u0, v0)}},
-                    page});
+                impl.glyphs.push_back(
+                    GlyphQuad{Quad{{Vec2(x0, y0), Vec2(x1, y0), Vec2(x1, y1), Vec2(x0, y1)},
+                                   {Vec2(u0, v1), Vec2(u1, v1), Vec2(u1, v0), Vec2(u0, v0)}},
+                              page});
             }
             pen += static_cast<float>(glyph->xAdvance);
         }

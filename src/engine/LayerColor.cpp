@@ -38,8 +38,8 @@ void LayerColor::draw(Renderer* renderer, const AffineTransform& nodeToWorld)
     if (!renderer || _contentSize.width <= 0.0f || _contentSize.height <= 0.0f || _displayedOpacity == 0) {
         return;
     }
-    const Quad quad{{Vec2::ZERO, Vec2(_contentSize.width, 0.0f), Vec2(_contentSize.width, _contentSize.height),
-                     Vec2(0.0f, _contentSize.height)},
+    const Quad quad{{Vec2::ZERO, Vec2(_contentSize.width, 0.0f),
+                     Vec2(_contentSize.width, _contentSize.height), Vec2(0.0f, _contentSize.height)},
                     {}};
     renderer->addQuad(nodeToWorld, quad, nullptr, Color4B(_displayedColor, _displayedOpacity), _globalZOrder);
 }

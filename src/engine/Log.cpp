@@ -130,16 +130,13 @@ void setSink(Sink sink)
     s.sink = std::move(sink);
 }
 
-void write(Level level, const char* tag, const char* format_, ...)
+void vwrite(Level level, const char* tag, const char* format_, va_list args)
 {
     State& s = state();
     if (level == Level::Silent || static_cast<int>(level) < s.level.load()) {
         return;
     }
-    va_list args;
-    va_start(args, format_);
     const std::string message = format(format_ ? format_ : "", args);
-    va_end(args);
     const char* safeTag = tag ? tag : "";
 
     Sink sink;
@@ -153,6 +150,46 @@ void write(Level level, const char* tag, const char* format_, ...)
         return;
     }
     writeToPlatform(level, safeTag, message);
+}
+
+void write(Level level, const char* tag, const char* format_, ...)
+{
+    va_list args;
+    va_start(args, format_);
+    vwrite(level, tag, format_, args);
+    va_end(args);
+}
+
+void debug(const char* tag, const char* format_, ...)
+{
+    va_list args;
+    va_start(args, format_);
+    vwrite(Level::Debug, tag, format_, args);
+    va_end(args);
+}
+
+void info(const char* tag, const char* format_, ...)
+{
+    va_list args;
+    va_start(args, format_);
+    vwrite(Level::Info, tag, format_, args);
+    va_end(args);
+}
+
+void warn(const char* tag, const char* format_, ...)
+{
+    va_list args;
+    va_start(args, format_);
+    vwrite(Level::Warning, tag, format_, args);
+    va_end(args);
+}
+
+void error(const char* tag, const char* format_, ...)
+{
+    va_list args;
+    va_start(args, format_);
+    vwrite(Level::Error, tag, format_, args);
+    va_end(args);
 }
 
 } // namespace engine::log

@@ -5,6 +5,7 @@
 //   engine::log::warn("atlas", "missing frame %s", name.c_str());
 #pragma once
 
+#include <cstdarg>
 #include <functional>
 #include <string>
 
@@ -29,23 +30,15 @@ using Sink = std::function<void(Level level, const std::string& tag, const std::
 // Replaces the output (standard error) with `sink`; an empty sink restores standard error.
 void setSink(Sink sink);
 
+// Declared as C variadics rather than forwarding templates: the compiler checks a printf format
+// only where the literal meets an attributed parameter, so each call site is checked here.
 void write(Level level, const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void vwrite(Level level, const char* tag, const char* format, va_list args)
+    __attribute__((format(printf, 3, 0)));
 
-template <typename... Args> void debug(const char* tag, const char* format, Args... args)
-{
-    write(Level::Debug, tag, format, args...);
-}
-template <typename... Args> void info(const char* tag, const char* format, Args... args)
-{
-    write(Level::Info, tag, format, args...);
-}
-template <typename... Args> void warn(const char* tag, const char* format, Args... args)
-{
-    write(Level::Warning, tag, format, args...);
-}
-template <typename... Args> void error(const char* tag, const char* format, Args... args)
-{
-    write(Level::Error, tag, format, args...);
-}
+void debug(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void info(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void warn(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void error(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 } // namespace engine::log

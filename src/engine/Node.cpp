@@ -25,6 +25,35 @@ uint8_t multiplyChannel(uint8_t own, uint8_t parent)
     return static_cast<uint8_t>(static_cast<unsigned>(own) * parent / 255u);
 }
 
+// The children of `parent` as they were when a lifecycle walk began, each retained so that a
+// callback that removes (and so releases) a sibling cannot free it under the walk. Nodes with few
+// children, the common case, are held inline without touching the heap.
+class RetainedChildren
+{
+public:
+    explicit RetainedChildren(const std::vector<Node*>& children) : _size(children.size())
+    {
+        if (_size > kInline) {
+            _overflow.assign(children.begin(), children.end());
+            return;
+        }
+        for (size_t i = 0; i < _size; ++i) {
+            _inline[i] = children[i];
+        }
+    }
+    RetainedChildren(const RetainedChildren&) = delete;
+    RetainedChildren& operator=(const RetainedChildren&) = delete;
+
+    const RefPtr<Node>* begin() const { return _size > kInline ? _overflow.data() : _inline; }
+    const RefPtr<Node>* end() const { return begin() + _size; }
+
+private:
+    static constexpr size_t kInline = 8;
+    RefPtr<Node> _inline[kInline];
+    std::vector<RefPtr<Node>> _overflow;
+    size_t _size;
+};
+
 } // namespace
 
 Node::Node()
@@ -145,6 +174,8 @@ void Node::removeChild(Node* child, bool cleanup)
 
 void Node::detachChild(Node* child, size_t index, bool cleanup)
 {
+    // The callbacks below may remove the child themselves, dropping the parent's reference.
+    const RefPtr<Node> keep(child);
     if (child->_running) {
         child->onExitTransitionDidStart();
         child->onExit();
@@ -437,9 +468,10 @@ void Node::onEnter()
     _running = true;
     _transitionFinished = false;
     resume();
-    // A copy: an entering child may add or remove its siblings.
-    const std::vector<Node*> children = _children;
-    for (Node* child : children) {
+    // Entering children may add or remove their siblings: a sibling removed before its turn is
+    // skipped, one added meanwhile has already entered through addChild.
+    const RetainedChildren children(_children);
+    for (const RefPtr<Node>& child : children) {
         if (child->_parent == this) {
             child->onEnter();
         }
@@ -449,8 +481,8 @@ void Node::onEnter()
 void Node::onEnterTransitionDidFinish()
 {
     _transitionFinished = true;
-    const std::vector<Node*> children = _children;
-    for (Node* child : children) {
+    const RetainedChildren children(_children);
+    for (const RefPtr<Node>& child : children) {
         if (child->_parent == this) {
             child->onEnterTransitionDidFinish();
         }
@@ -459,8 +491,8 @@ void Node::onEnterTransitionDidFinish()
 
 void Node::onExitTransitionDidStart()
 {
-    const std::vector<Node*> children = _children;
-    for (Node* child : children) {
+    const RetainedChildren children(_children);
+    for (const RefPtr<Node>& child : children) {
         if (child->_parent == this) {
             child->onExitTransitionDidStart();
         }
@@ -472,8 +504,8 @@ void Node::onExit()
     _running = false;
     _transitionFinished = false;
     pause();
-    const std::vector<Node*> children = _children;
-    for (Node* child : children) {
+    const RetainedChildren children(_children);
+    for (const RefPtr<Node>& child : children) {
         if (child->_parent == this) {
             child->onExit();
         }
@@ -484,9 +516,11 @@ void Node::cleanup()
 {
     stopAllActions();
     unscheduleAllCallbacks();
-    const std::vector<Node*> children = _children;
-    for (Node* child : children) {
-        child->cleanup();
+    const RetainedChildren children(_children);
+    for (const RefPtr<Node>& child : children) {
+        if (child->_parent == this) {
+            child->cleanup();
+        }
     }
 }
 

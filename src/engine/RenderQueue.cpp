@@ -24,8 +24,8 @@ void RenderQueue::clear()
     _inOrder = true;
 }
 
-void RenderQueue::addQuad(const SDL_Vertex (&vertices)[4], SDL_Texture* texture, SDL_BlendMode blend, float globalZ,
-                          Layer layer)
+void RenderQueue::addQuad(const SDL_Vertex (&vertices)[4], SDL_Texture* texture, SDL_BlendMode blend,
+                          float globalZ, Layer layer)
 {
     if (!_commands.empty()) {
         const Command& last = _commands.back();
@@ -94,7 +94,8 @@ size_t RenderQueue::submit(SDL_Renderer* renderer)
             SDL_SetRenderDrawBlendMode(renderer, blend);
         }
         const int quads = static_cast<int>(end - first);
-        if (SDL_RenderGeometry(renderer, texture, vertices + first * 4, quads * 4, _indices.data(), quads * 6) != 0) {
+        if (SDL_RenderGeometry(renderer, texture, vertices + first * 4, quads * 4, _indices.data(),
+                               quads * 6) != 0) {
             log::warn(kTag, "SDL_RenderGeometry failed: %s", SDL_GetError());
         }
         ++calls;

@@ -22,7 +22,7 @@ public:
     enum class Layer : uint8_t
     {
         Scene = 0,
-        Cover = 1,   // the colour of a scene transition, above both scenes
+        Cover = 1, // the colour of a scene transition, above both scenes
         Overlay = 2, // drawn above every scene
     };
 

@@ -92,8 +92,9 @@ bool RenderTexture::render(Node* node, const Color4B& clear)
 
 bool RenderTexture::saveToFile(const std::string& fileName, bool withAlpha) const
 {
-    const std::string path =
-        !fileName.empty() && fileName.front() == '/' ? fileName : FileUtils::getInstance()->getWritablePath() + fileName;
+    const std::string path = !fileName.empty() && fileName.front() == '/'
+                                 ? fileName
+                                 : FileUtils::getInstance()->getWritablePath() + fileName;
     if (!_image.saveToFile(path, withAlpha)) {
         log::warn(kTag, "cannot save the capture as %s", path.c_str());
         return false;

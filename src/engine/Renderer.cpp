@@ -50,7 +50,9 @@ AffineTransform parentToWorldOf(const Node* node)
 
 } // namespace
 
-Renderer::Renderer(RenderBackend& backend) : _backend(backend), _sdl(backend.getSdlRenderer()) {}
+Renderer::Renderer(RenderBackend& backend) : _backend(backend), _sdl(backend.getSdlRenderer())
+{
+}
 
 Renderer::~Renderer()
 {
@@ -98,10 +100,11 @@ void Renderer::updateFrameMapping()
         scaleX = view->getScaleX() * frameToTargetX;
         scaleY = view->getScaleY() * frameToTargetY;
     }
-    _worldToTarget = AffineTransform{scaleX, 0.0f, 0.0f, -scaleY, area.origin.x, area.origin.y + area.size.height};
-    _viewport = SDL_Rect{static_cast<int>(std::lround(area.origin.x)), static_cast<int>(std::lround(area.origin.y)),
-                         static_cast<int>(std::lround(area.size.width)),
-                         static_cast<int>(std::lround(area.size.height))};
+    _worldToTarget =
+        AffineTransform{scaleX, 0.0f, 0.0f, -scaleY, area.origin.x, area.origin.y + area.size.height};
+    _viewport = SDL_Rect{
+        static_cast<int>(std::lround(area.origin.x)), static_cast<int>(std::lround(area.origin.y)),
+        static_cast<int>(std::lround(area.size.width)), static_cast<int>(std::lround(area.size.height))};
 }
 
 void Renderer::drawFrame(Node* runningScene, Node* overlay)
@@ -124,11 +127,13 @@ void Renderer::drawFrame(Node* runningScene, Node* overlay)
                 _layer = RenderQueue::Layer::Cover;
                 const Size visible = Director::getInstance()->getVisibleSize();
                 const Vec2 origin = Director::getInstance()->getVisibleOrigin();
-                const Quad cover{{origin, {origin.x + visible.width, origin.y},
+                const Quad cover{{origin,
+                                  {origin.x + visible.width, origin.y},
                                   {origin.x + visible.width, origin.y + visible.height},
                                   {origin.x, origin.y + visible.height}},
                                  {}};
-                addQuad(AffineTransform::identity(), cover, nullptr, Color4B(fade->getCoverColor(), opacity), 0.0f);
+                addQuad(AffineTransform::identity(), cover, nullptr, Color4B(fade->getCoverColor(), opacity),
+                        0.0f);
             }
         }
     }
@@ -146,8 +151,8 @@ void Renderer::drawFrame(Node* runningScene, Node* overlay)
     ++_framesDrawn;
 }
 
-void Renderer::addQuad(const AffineTransform& nodeToWorld, const Quad& quad, Texture2D* texture, const Color4B& color,
-                       float globalZ, SDL_BlendMode blend)
+void Renderer::addQuad(const AffineTransform& nodeToWorld, const Quad& quad, Texture2D* texture,
+                       const Color4B& color, float globalZ, SDL_BlendMode blend)
 {
     SDL_Texture* sdlTexture = nullptr;
     if (texture) {
@@ -168,7 +173,8 @@ void Renderer::addQuad(const AffineTransform& nodeToWorld, const Quad& quad, Tex
     _queue->addQuad(vertices, sdlTexture, blend, globalZ, _layer);
 }
 
-bool Renderer::captureNodes(const std::vector<Node*>& nodes, int width, int height, const Color4B& clear, Image& out)
+bool Renderer::captureNodes(const std::vector<Node*>& nodes, int width, int height, const Color4B& clear,
+                            Image& out)
 {
     if (width <= 0 || height <= 0) {
         log::warn(kTag, "refusing a capture of %dx%d", width, height);
@@ -178,7 +184,8 @@ bool Renderer::captureNodes(const std::vector<Node*>& nodes, int width, int heig
         if (_captureTarget) {
             SDL_DestroyTexture(_captureTarget);
         }
-        _captureTarget = SDL_CreateTexture(_sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+        _captureTarget =
+            SDL_CreateTexture(_sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
         _captureWidth = _captureTarget ? width : 0;
         _captureHeight = _captureTarget ? height : 0;
         if (!_captureTarget) {
@@ -194,7 +201,8 @@ bool Renderer::captureNodes(const std::vector<Node*>& nodes, int width, int heig
     SDL_SetRenderTarget(_sdl, _captureTarget);
     SDL_RenderSetClipRect(_sdl, nullptr);
     const unsigned alpha = clear.a;
-    SDL_SetRenderDrawColor(_sdl, static_cast<uint8_t>(clear.r * alpha / 255u), static_cast<uint8_t>(clear.g * alpha / 255u),
+    SDL_SetRenderDrawColor(_sdl, static_cast<uint8_t>(clear.r * alpha / 255u),
+                           static_cast<uint8_t>(clear.g * alpha / 255u),
                            static_cast<uint8_t>(clear.b * alpha / 255u), clear.a);
     SDL_RenderClear(_sdl);
 

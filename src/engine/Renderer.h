@@ -63,13 +63,14 @@ public:
 
     // Called from Node::draw: queues one quad. texture nullptr = a solid colour. A texture that
     // cannot be uploaded is skipped, never drawn as a solid block.
-    void addQuad(const AffineTransform& nodeToWorld, const Quad& quad, Texture2D* texture, const Color4B& color,
-                 float globalZ, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
+    void addQuad(const AffineTransform& nodeToWorld, const Quad& quad, Texture2D* texture,
+                 const Color4B& color, float globalZ, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
 
     // Draws the nodes (each with its subtree, in order, as they are now) into a width x height
     // image cleared to `clear`: straight alpha, rows from the top. False (logged) when the target
     // cannot be made or read.
-    bool captureNodes(const std::vector<Node*>& nodes, int width, int height, const Color4B& clear, Image& out);
+    bool captureNodes(const std::vector<Node*>& nodes, int width, int height, const Color4B& clear,
+                      Image& out);
     bool captureNode(Node* node, int width, int height, const Color4B& clear, Image& out)
     {
         return captureNodes(std::vector<Node*>{node}, width, height, clear, out);

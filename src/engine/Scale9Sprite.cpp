@@ -106,7 +106,8 @@ void Scale9Sprite::updateSlices()
     if (insets == Rect::ZERO) {
         insets = middleThird(original);
     } else if (insets.origin.x < 0.0f || insets.origin.y < 0.0f || insets.size.width < 0.0f ||
-               insets.size.height < 0.0f || insets.getMaxX() > original.width || insets.getMaxY() > original.height) {
+               insets.size.height < 0.0f || insets.getMaxX() > original.width ||
+               insets.getMaxY() > original.height) {
         log::warn(kTag, "cap insets (%g, %g, %g, %g) do not fit a %gx%g frame; using the middle third",
                   insets.origin.x, insets.origin.y, insets.size.width, insets.size.height, original.width,
                   original.height);

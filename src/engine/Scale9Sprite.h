@@ -23,7 +23,8 @@ public:
     // capInsets: the centre rectangle within the frame (x, y from the frame's top-left, in frame
     // pixels). A zero rectangle means the middle third on each axis. nullptr when the frame is
     // unknown (logged).
-    static Scale9Sprite* createWithSpriteFrameName(const std::string& frameName, const Rect& capInsets = Rect::ZERO);
+    static Scale9Sprite* createWithSpriteFrameName(const std::string& frameName,
+                                                   const Rect& capInsets = Rect::ZERO);
     ~Scale9Sprite() override;
 
     bool initWithSpriteFrameName(const std::string& frameName, const Rect& capInsets);

@@ -146,7 +146,8 @@ SdlInput::Result SdlInput::translate(const SDL_Event& event)
         dispatcher()->handleTouchMoved(kMouseTouchId, _mouseLast);
         return Result::Handled;
     case SDL_MOUSEBUTTONUP:
-        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || !_mouseDown) {
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
+            !_mouseDown) {
             return Result::Ignored;
         }
         _mouseDown = false;

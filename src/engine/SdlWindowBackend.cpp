@@ -24,13 +24,14 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& ti
         log::error(kTag, "no video driver: %s", SDL_GetError());
         return nullptr;
     }
-    backend->_window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                            height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    backend->_window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                            width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!backend->_window) {
         log::error(kTag, "cannot open a %dx%d window: %s", width, height, SDL_GetError());
         return nullptr;
     }
-    const Uint32 attempts[] = {SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE,
+    const Uint32 attempts[] = {SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                   SDL_RENDERER_TARGETTEXTURE,
                                SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE,
                                SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE};
     for (const Uint32 flags : attempts) {
@@ -47,8 +48,8 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& ti
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(backend->_renderer.get(), &info);
     backend->_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    backend->_description = std::string(info.name) + ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? " (window, vsync)"
-                                                                                                 : " (window)");
+    backend->_description = std::string(info.name) +
+                            ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? " (window, vsync)" : " (window)");
     backend->refreshSize();
     log::info(kTag, "window %dx%d points, %dx%d pixels on %s", width, height, backend->_pixelWidth,
               backend->_pixelHeight, backend->_description.c_str());
@@ -96,8 +97,8 @@ void SdlWindowBackend::present()
 bool SdlWindowBackend::readPixels(Image& out)
 {
     Image image(_pixelWidth, _pixelHeight);
-    if (image.isEmpty() || SDL_RenderReadPixels(_renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, image.getData(),
-                                                 _pixelWidth * 4) != 0) {
+    if (image.isEmpty() || SDL_RenderReadPixels(_renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32,
+                                                image.getData(), _pixelWidth * 4) != 0) {
         log::warn(kTag, "cannot read the window's frame: %s", SDL_GetError());
         return false;
     }

@@ -114,8 +114,8 @@ bool readFrame(const ValueMap& entry, int format, FrameFields& out)
 
 } // namespace
 
-SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rectInPixels, bool rotated, const Vec2& offset,
-                                 const Size& originalSize)
+SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rectInPixels, bool rotated,
+                                 const Vec2& offset, const Size& originalSize)
 {
     if (!texture) {
         log::warn(kTag, "a sprite frame needs a texture");
@@ -184,7 +184,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile)
     const ValueMap& metadata = metadataValue ? metadataValue->asValueMap() : kNoMetadata;
     const Value* formatValue = findKey(metadata, "format");
     const int format = formatValue ? formatValue->asInt() : 2;
-    std::string textureName = stringOr(metadata, "textureFileName", stringOr(metadata, "realTextureFileName"));
+    std::string textureName =
+        stringOr(metadata, "textureFileName", stringOr(metadata, "realTextureFileName"));
     if (textureName.empty()) {
         const size_t dot = plistFile.find_last_of('.');
         textureName = (dot == std::string::npos ? plistFile : plistFile.substr(0, dot)) + ".png";
@@ -210,8 +211,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile)
         if (fields.rect.origin.x < 0.0f || fields.rect.origin.y < 0.0f ||
             fields.rect.origin.x + usedWidth > static_cast<float>(texture->getPixelsWide()) ||
             fields.rect.origin.y + usedHeight > static_cast<float>(texture->getPixelsHigh())) {
-            log::warn(kTag, "atlas %s: frame %s lies outside its %dx%d texture", plistFile.c_str(), name.c_str(),
-                      texture->getPixelsWide(), texture->getPixelsHigh());
+            log::warn(kTag, "atlas %s: frame %s lies outside its %dx%d texture", plistFile.c_str(),
+                      name.c_str(), texture->getPixelsWide(), texture->getPixelsHigh());
             continue;
         }
         SpriteFrame* frame =

@@ -69,7 +69,8 @@ SDL_Texture* Texture2D::getSdlTexture(SDL_Renderer* renderer)
     SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                              _image.getWidth(), _image.getHeight());
     if (!texture || SDL_UpdateTexture(texture, nullptr, _image.getData(), _image.getWidth() * 4) != 0) {
-        log::error(kTag, "cannot upload a %dx%d texture: %s", _image.getWidth(), _image.getHeight(), SDL_GetError());
+        log::error(kTag, "cannot upload a %dx%d texture: %s", _image.getWidth(), _image.getHeight(),
+                   SDL_GetError());
         if (texture) {
             SDL_DestroyTexture(texture);
         }

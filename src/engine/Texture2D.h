@@ -29,7 +29,10 @@ public:
 
     int getPixelsWide() const { return _image.getWidth(); }
     int getPixelsHigh() const { return _image.getHeight(); }
-    Size getContentSize() const { return Size(static_cast<float>(getPixelsWide()), static_cast<float>(getPixelsHigh())); }
+    Size getContentSize() const
+    {
+        return Size(static_cast<float>(getPixelsWide()), static_cast<float>(getPixelsHigh()));
+    }
     const Image& getImage() const { return _image; }
 
     // Replaces the pixels (a label's new text); GPU copies are made again on their next draw.

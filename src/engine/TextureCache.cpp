@@ -15,7 +15,9 @@ constexpr const char* kTag = "texture";
 
 bool fileStamp(const std::string& path, int64_t& modifiedNanoseconds, int64_t& size)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::stat(path.c_str(), &info) != 0) {
         return false;
     }

@@ -40,11 +40,15 @@ TEST(Showcase, RendersItsFrameIntoAPng)
         FAIL() << "build the vexel_showcase target first: " << showcasePath();
     }
     if (::stat((std::string(VEXEL_TEST_RESOURCE_DIR) + "GameUI.plist").c_str(), &info) != 0) {
-        GTEST_SKIP() << "no generated resources in " << VEXEL_TEST_RESOURCE_DIR;
+        FAIL() << "generated resources are not built in " << VEXEL_TEST_RESOURCE_DIR;
     }
     TempDataDir data;
     const std::string output = data.file("showcase.png");
-    const std::string command = "'" + showcasePath() + "' '" + output + "' --width 384 --height 576";
+    // The program unloads Mesa's GL driver before it exits, after which a sanitizer build's leak
+    // report cannot tell the driver's leftovers from ours; the same engine code is leak-checked
+    // in process by the render tests, so the child skips that check.
+    const std::string command =
+        "LSAN_OPTIONS=detect_leaks=0 '" + showcasePath() + "' '" + output + "' --width 384 --height 576";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     sdl::SurfacePtr png(IMG_Load(output.c_str()));

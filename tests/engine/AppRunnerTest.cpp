@@ -118,13 +118,14 @@ TEST(AppRunner, DirectorEndStopsTheLoop)
     options.windowWidth = 32;
     options.windowHeight = 48;
     options.onLaunch = runRedScene;
-    options.afterFrame = [] {
-        if (Director::getInstance()->getTotalFrames() == 3) {
+    int frames = 0;
+    options.afterFrame = [&frames] {
+        if (++frames == 3) {
             Director::getInstance()->end();
         }
     };
     EXPECT_EQ(runApp(options), 0);
-    EXPECT_EQ(Director::getInstance()->getTotalFrames(), 3u);
+    EXPECT_EQ(frames, 3);
 }
 
 TEST(AppRunner, RefusesAnImpossibleTarget)

@@ -46,7 +46,7 @@ Node* makeCard()
 enum class CaptureSetup
 {
     InstalledRenderer, // the frame renderer on GL (or its software fallback)
-    NoRenderer,        // nothing installed: the capture draws through its own software renderer
+    NoRenderer, // nothing installed: the capture draws through its own software renderer
 };
 
 class Capture : public ::testing::TestWithParam<CaptureSetup>

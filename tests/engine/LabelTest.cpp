@@ -206,9 +206,10 @@ TEST(BMFont, RefusesMalformedFiles)
         {"no common line", "page id=0 file=\"p.png\"\nchar id=65 x=0 y=0 width=1 height=1 xadvance=1\n"},
         {"no page", "common lineHeight=10 base=8\nchar id=65 x=0 y=0 width=1 height=1 xadvance=1\n"},
         {"zero line height", "common lineHeight=0 base=8\npage id=0 file=\"p.png\"\n"},
-        {"char without a width", "common lineHeight=10\npage id=0 file=\"p.png\"\nchar id=65 x=0 y=0 height=1\n"},
-        {"char on a missing page",
-         "common lineHeight=10\npage id=0 file=\"p.png\"\nchar id=65 x=0 y=0 width=1 height=1 xadvance=1 page=3\n"},
+        {"char without a width",
+         "common lineHeight=10\npage id=0 file=\"p.png\"\nchar id=65 x=0 y=0 height=1\n"},
+        {"char on a missing page", "common lineHeight=10\npage id=0 file=\"p.png\"\nchar id=65 x=0 y=0 "
+                                   "width=1 height=1 xadvance=1 page=3\n"},
         {"pages with a gap", "common lineHeight=10\npage id=0 file=\"a.png\"\npage id=2 file=\"b.png\"\n"},
         {"garbage numbers", "common lineHeight=ten\npage id=0 file=\"p.png\"\n"},
     };
@@ -234,12 +235,12 @@ TEST(BMFont, RefusesMalformedFiles)
     EXPECT_EQ(font.getKerning('1', '0'), 0);
 }
 
-// The generated bitmap font, when the asset generator has run: every digit draws.
+// The generated bitmap font: every digit draws.
 TEST_F(LabelDrawing, GameBitmapFontDrawsDigits)
 {
     const std::string fnt = std::string(VEXEL_TEST_RESOURCE_DIR) + "Font/raleway_55.fnt";
     if (!FileUtils::getInstance()->isFileExist(fnt)) {
-        GTEST_SKIP() << "no generated bitmap font at " << fnt;
+        FAIL() << "the generated bitmap font is not built: " << fnt;
     }
     const std::shared_ptr<const BMFont> font = BMFont::load(fnt);
     ASSERT_NE(font, nullptr);

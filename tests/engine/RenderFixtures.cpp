@@ -91,17 +91,18 @@ std::string writeTestBitmapFont(const std::string& directory)
     fill(page, 0, 0, 8, 10, kWhite);
     fill(page, 10, 0, 6, 10, kWhite);
     page.saveToFile(directory + "test_font.png", true);
-    writeText(directory + "test_font.fnt",
-              "info face=\"Test Face\" size=12 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=0 aa=1 "
-              "padding=0,0,0,0 spacing=1,1\n"
-              "common lineHeight=14 base=11 scaleW=32 scaleH=16 pages=1 packed=0\n"
-              "page id=0 file=\"test_font.png\"\n"
-              "chars count=3\n"
-              "char id=65   x=0  y=0 width=8 height=10 xoffset=1 yoffset=2 xadvance=10 page=0 chnl=15\n"
-              "char id=49   x=10 y=0 width=6 height=10 xoffset=0 yoffset=2 xadvance=7  page=0 chnl=15\n"
-              "char id=32   x=0  y=0 width=0 height=0  xoffset=0 yoffset=0 xadvance=5  page=0 chnl=15\n"
-              "kernings count=1\n"
-              "kerning first=65 second=65 amount=-2\n");
+    writeText(
+        directory + "test_font.fnt",
+        "info face=\"Test Face\" size=12 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=0 aa=1 "
+        "padding=0,0,0,0 spacing=1,1\n"
+        "common lineHeight=14 base=11 scaleW=32 scaleH=16 pages=1 packed=0\n"
+        "page id=0 file=\"test_font.png\"\n"
+        "chars count=3\n"
+        "char id=65   x=0  y=0 width=8 height=10 xoffset=1 yoffset=2 xadvance=10 page=0 chnl=15\n"
+        "char id=49   x=10 y=0 width=6 height=10 xoffset=0 yoffset=2 xadvance=7  page=0 chnl=15\n"
+        "char id=32   x=0  y=0 width=0 height=0  xoffset=0 yoffset=0 xadvance=5  page=0 chnl=15\n"
+        "kernings count=1\n"
+        "kerning first=65 second=65 amount=-2\n");
     return directory + "test_font.fnt";
 }
 
@@ -114,10 +115,10 @@ std::string writeTestBitmapFont(const std::string& directory)
     if (dr <= tolerance && dg <= tolerance && db <= tolerance && da <= tolerance) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "colour (" << int(actual.r) << ", " << int(actual.g) << ", "
-                                         << int(actual.b) << ", " << int(actual.a) << ") is not within "
-                                         << tolerance << " of (" << int(expected.r) << ", " << int(expected.g)
-                                         << ", " << int(expected.b) << ", " << int(expected.a) << ")";
+    return ::testing::AssertionFailure()
+           << "colour (" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b) << ", "
+           << int(actual.a) << ") is not within " << tolerance << " of (" << int(expected.r) << ", "
+           << int(expected.g) << ", " << int(expected.b) << ", " << int(expected.a) << ")";
 }
 
 } // namespace engine::test

@@ -67,13 +67,13 @@ TEST_P(RenderScene, TintAndOpacityColourTheSprite)
 TEST_P(RenderScene, FramesKeepTheirOrientationRotationAndTrim)
 {
     addSprite("quadrants.png", Vec2(40, 240), 4.0f); // covers 8..72 x 208..272
-    addSprite("rotated.png", Vec2(140, 240), 4.0f);  // 64 x 32: 108..172 x 224..256
+    addSprite("rotated.png", Vec2(140, 240), 4.0f); // 64 x 32: 108..172 x 224..256
     Sprite* trimmed = addSprite("trimmed.png", Vec2(40, 100), 4.0f);
     _render->step();
 
-    EXPECT_TRUE(colorNear(at(24, 256), kRed));    // top-left
-    EXPECT_TRUE(colorNear(at(56, 256), kGreen));  // top-right
-    EXPECT_TRUE(colorNear(at(24, 224), kBlue));   // bottom-left
+    EXPECT_TRUE(colorNear(at(24, 256), kRed)); // top-left
+    EXPECT_TRUE(colorNear(at(56, 256), kGreen)); // top-right
+    EXPECT_TRUE(colorNear(at(24, 224), kBlue)); // bottom-left
     EXPECT_TRUE(colorNear(at(56, 224), kYellow)); // bottom-right
 
     EXPECT_TRUE(colorNear(at(124, 240), kRed));

@@ -49,7 +49,8 @@ TEST_F(Scale9, CornersStayUnscaledAtEveryPreferredSize)
         SCOPED_TRACE(::testing::Message() << size.width << " x " << size.height);
         EXPECT_EQ(panel->getContentSize(), size);
         // Inside each corner, 2 points from both of its edges, and just past it on the inner side.
-        for (const Vec2 corner : {Vec2(left, bottom), Vec2(right, bottom), Vec2(left, top), Vec2(right, top)}) {
+        for (const Vec2 corner :
+             {Vec2(left, bottom), Vec2(right, bottom), Vec2(left, top), Vec2(right, top)}) {
             const float inX = corner.x == left ? 1.0f : -1.0f;
             const float inY = corner.y == bottom ? 1.0f : -1.0f;
             EXPECT_TRUE(colorNear(_render.pixelAtDesign({corner.x + 2 * inX, corner.y + 2 * inY}), kRed));

@@ -1,9 +1,9 @@
 // SDL events to engine input: touches in design coordinates through the letterbox, finger
 // numbering as a phone does it, touch-made mouse events ignored, keys, focus and quit.
+#include "engine/SdlInput.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListener.h"
-#include "engine/SdlInput.h"
 #include "engine/Touch.h"
 #include "engine/View.h"
 
@@ -38,8 +38,12 @@ protected:
             _seen.push_back({"began", t->getId(), t->getLocation()});
             return true;
         };
-        touches->onTouchMoved = [this](Touch* t, Event*) { _seen.push_back({"moved", t->getId(), t->getLocation()}); };
-        touches->onTouchEnded = [this](Touch* t, Event*) { _seen.push_back({"ended", t->getId(), t->getLocation()}); };
+        touches->onTouchMoved = [this](Touch* t, Event*) {
+            _seen.push_back({"moved", t->getId(), t->getLocation()});
+        };
+        touches->onTouchEnded = [this](Touch* t, Event*) {
+            _seen.push_back({"ended", t->getId(), t->getLocation()});
+        };
         touches->onTouchCancelled = [this](Touch* t, Event*) {
             _seen.push_back({"cancelled", t->getId(), t->getLocation()});
         };
@@ -162,15 +166,12 @@ TEST_F(SdlInputTest, FingersAreNumberedLikeAPhoneNumbersItsPointers)
         int expectedId;
     } steps[] = {
         {SDL_FINGERDOWN, 1001, 0}, // first finger: 0
-        {SDL_FINGERDOWN, 77, 1},   // second: 1
-        {SDL_FINGERUP, 1001, 0},   // 0 is free again
-        {SDL_FINGERDOWN, 5, 0},    // the lowest free number
-        {SDL_FINGERDOWN, 123456789, 2},
-        {SDL_FINGERMOTION, 77, 1},
-        {SDL_FINGERUP, 77, 1},
-        {SDL_FINGERUP, 5, 0},
-        {SDL_FINGERUP, 123456789, 2},
-        {SDL_FINGERDOWN, 42, 0}, // nothing touches: 0 again
+        {SDL_FINGERDOWN, 77, 1}, // second: 1
+        {SDL_FINGERUP, 1001, 0}, // 0 is free again
+        {SDL_FINGERDOWN, 5, 0}, // the lowest free number
+        {SDL_FINGERDOWN, 123456789, 2}, {SDL_FINGERMOTION, 77, 1},
+        {SDL_FINGERUP, 77, 1},          {SDL_FINGERUP, 5, 0},
+        {SDL_FINGERUP, 123456789, 2},   {SDL_FINGERDOWN, 42, 0}, // nothing touches: 0 again
     };
     for (const auto& step : steps) {
         const size_t before = _seen.size();

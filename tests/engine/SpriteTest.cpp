@@ -166,12 +166,12 @@ TEST(TextureCache, SharesAFileAndReloadsItWhenItChangesOnDisk)
     EXPECT_TRUE(colorNear(third->getSpriteFrame()->getTexture()->getImage().getPixel(0, 0), kBlue, 0));
 }
 
-// The generated atlas, when the asset generator has run: every frame makes a sprite.
+// The generated atlas: every frame makes a sprite.
 TEST(GameAtlas, EveryFrameOfGameUiMakesASprite)
 {
     const std::string plist = std::string(VEXEL_TEST_RESOURCE_DIR) + "GameUI.plist";
     if (!FileUtils::getInstance()->isFileExist(plist)) {
-        GTEST_SKIP() << "no generated atlas at " << plist;
+        FAIL() << "the generated atlas is not built: " << plist;
     }
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
     ASSERT_TRUE(cache->addSpriteFramesWithFile(plist));

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include <dlfcn.h> // Required for: dlopen(RTLD_NOLOAD | RTLD_NODELETE), pinning loaded libraries
-#include <link.h>  // Required for: dl_iterate_phdr(), the list of loaded libraries
+#include <link.h> // Required for: dl_iterate_phdr(), the list of loaded libraries
 
 namespace engine::test {
 
@@ -32,7 +32,8 @@ void keepLoadedLibrariesResident()
     }
 }
 
-HeadlessRender::HeadlessRender(int pixelWidth, int pixelHeight, const Size& designSize, HeadlessBackend::Mode mode)
+HeadlessRender::HeadlessRender(int pixelWidth, int pixelHeight, const Size& designSize,
+                               HeadlessBackend::Mode mode)
 {
     // Tests never fill the user's shader cache under ~/.cache.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);

@@ -27,7 +27,8 @@ namespace engine::test {
 class HeadlessRender
 {
 public:
-    HeadlessRender(int pixelWidth = 384, int pixelHeight = 576, const Size& designSize = Size(1536.0f, 2304.0f),
+    HeadlessRender(int pixelWidth = 384, int pixelHeight = 576,
+                   const Size& designSize = Size(1536.0f, 2304.0f),
                    HeadlessBackend::Mode mode = HeadlessBackend::Mode::PreferGl);
     ~HeadlessRender();
     HeadlessRender(const HeadlessRender&) = delete;
@@ -59,10 +60,10 @@ private:
 };
 
 // Keeps every shared library loaded now resident until the process ends. Mesa unloads its GL
-// driver when the last GL context goes, and a leak report can then no longer name the driver's
-// own allocations, which the sanitizer suppressions (tests/support/lsan.supp) match by library.
-// HeadlessRender calls it once its backend exists; a test that runs the loop itself calls it
-// while a frame is up.
+// driver when the last GL context goes, and the driver's own long-lived allocations then look
+// lost to the leak checker of a sanitizer build (and cannot even be named). With the driver kept,
+// they stay reachable, so the leak check sees only our own memory. HeadlessRender calls it once
+// its backend exists; a test that runs the loop itself calls it while a frame is up.
 void keepLoadedLibrariesResident();
 
 } // namespace engine::test
