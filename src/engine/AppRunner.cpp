@@ -44,7 +44,8 @@ private:
     void resized();
     // false when a screenshot was asked for and could not be written.
     bool writeScreenshot();
-    void quit();
+    // False when the settings could not be saved.
+    bool quit();
 
     const RunOptions& _options;
     sdl::SubsystemGuard _events;
@@ -117,7 +118,10 @@ void Loop::enterBackground()
 {
     _background = true;
     Director::getInstance()->pause();
-    UserDefault::getInstance()->flush();
+    if (!UserDefault::getInstance()->flush()) {
+        // Kept pending: the next flush (or the one at exit) tries again.
+        log::error(kTag, "the settings could not be saved on entering the background");
+    }
     if (_options.onEnterBackground) {
         _options.onEnterBackground();
     } else if (Application* app = Application::getInstance()) {
@@ -190,12 +194,16 @@ bool Loop::writeScreenshot()
     return true;
 }
 
-void Loop::quit()
+bool Loop::quit()
 {
     if (_options.onQuit) {
         _options.onQuit();
     }
-    UserDefault::getInstance()->flush();
+    if (!UserDefault::getInstance()->flush()) {
+        log::error(kTag, "the settings could not be saved at exit");
+        return false;
+    }
+    return true;
 }
 
 int Loop::run()
@@ -252,9 +260,9 @@ int Loop::run()
         }
     }
     const bool screenshotWritten = writeScreenshot();
-    quit();
+    const bool settingsSaved = quit();
     log::info(kTag, "ended after %llu frames", static_cast<unsigned long long>(frames));
-    return screenshotWritten ? 0 : 1;
+    return screenshotWritten && settingsSaved ? 0 : 1;
 }
 
 } // namespace

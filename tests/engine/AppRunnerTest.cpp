@@ -14,6 +14,8 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,34 @@ TEST(AppRunner, DirectorEndStopsTheLoop)
     };
     EXPECT_EQ(runApp(options), 0);
     EXPECT_EQ(frames, 3);
+}
+
+// A run whose settings cannot be saved at the end says so in its exit code: the launcher's caller
+// (a script, a desktop session) must not take a lost save for success.
+TEST(AppRunner, ASaveThatFailsAtExitEndsWithAFailureCode)
+{
+    TempDataDir data;
+    RunOptions options;
+    options.headless = true;
+    options.windowWidth = 32;
+    options.windowHeight = 48;
+    options.maxFrames = 2;
+    options.onLaunch = runRedScene;
+    const std::string folder = data.path().substr(0, data.path().size() - 1);
+    bool broken = false;
+    options.afterFrame = [&folder, &broken] {
+        if (broken) {
+            return;
+        }
+        broken = true;
+        UserDefault::getInstance()->setIntegerForKey("unsaved", 1);
+        // The writable directory is now a plain file: nothing can be written below it.
+        std::filesystem::remove_all(folder);
+        std::ofstream(folder) << "not a folder";
+    };
+    EXPECT_EQ(runApp(options), 1);
+    std::error_code ignored;
+    std::filesystem::remove(folder, ignored);
 }
 
 TEST(AppRunner, RefusesAnImpossibleTarget)
