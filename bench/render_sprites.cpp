@@ -183,8 +183,9 @@ SpriteField& field()
     return instance;
 }
 
-// The quads the engine draws for the field, captured once in target pixels, and drawn again
-// directly.
+// The same number of 60 x 60 quads from the same atlas texture, precomputed once in target pixels
+// (axis-aligned, one frame, so the comparison is of the work per quad, not of identical pixels), and
+// drawn directly.
 struct DirectQuads
 {
     std::vector<SDL_Vertex> vertices;
