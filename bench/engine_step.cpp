@@ -1,5 +1,7 @@
 // One frame of a busy scene: 10,000 nodes, each moving back and forth forever and running a
 // scheduled call every frame, stepped by 1/60 s. Reports the time per frame in milliseconds.
+// Both benchmarks also report the heap allocations per frame: a steady frame should make none,
+// and a regression there (a temporary string, a vector copy) shows up as a non-zero count.
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
@@ -8,7 +10,39 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+std::atomic<uint64_t> g_allocations{0};
+
+} // namespace
+
+// Every other form of new (arrays, nothrow) ends up here; aligned ones are not used by the engine.
+// Kept out of line: inlined into this file's own new/delete pairs, GCC would take the malloc/free
+// inside for a mismatch with new/delete.
+__attribute__((noinline)) void* operator new(std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+
+__attribute__((noinline)) void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -42,17 +76,59 @@ void BM_EngineStep(benchmark::State& state)
     director->step(kFrameDt); // settles the autorelease pool
 
     double totalMs = 0.0;
+    const uint64_t allocationsBefore = g_allocations.load();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         director->step(kFrameDt);
         totalMs +=
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
+    const uint64_t allocations = g_allocations.load() - allocationsBefore;
+    // Stops the actions and scheduled calls, which would otherwise keep the nodes alive and
+    // (paused) in the way of the next run.
+    scene->removeAllChildren();
     benchmark::DoNotOptimize(calls);
     state.counters["ms/frame"] = benchmark::Counter(totalMs / static_cast<double>(state.iterations()));
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     state.counters["nodes"] = kNodeCount;
+}
+
+// A frame in which nothing is scheduled and nothing moves: a scene of plain nodes, the idle state
+// of a menu waiting for a touch.
+void BM_IdleFrame(benchmark::State& state)
+{
+    using namespace engine;
+    Director* director = Director::getInstance();
+    if (!director->getOpenGLView()) {
+        View* view = View::create("bench", {1536, 2304});
+        view->setDesignResolutionSize(1536, 2304, ResolutionPolicy::ShowAll);
+        director->setOpenGLView(view);
+    }
+    Scene* scene = Scene::create();
+    if (director->getRunningScene()) {
+        director->replaceScene(scene);
+    } else {
+        director->runWithScene(scene);
+    }
+    for (int i = 0; i < 100; ++i) {
+        Node* node = Node::create();
+        node->setPosition(static_cast<float>(i) * 15.0f, 0.0f);
+        scene->addChild(node);
+    }
+    director->step(kFrameDt); // releases the replaced scene and settles the autorelease pool
+    director->step(kFrameDt);
+
+    const uint64_t allocationsBefore = g_allocations.load();
+    for (auto _ : state) {
+        director->step(kFrameDt);
+    }
+    const uint64_t allocations = g_allocations.load() - allocationsBefore;
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
 }
 
 } // namespace
 
 BENCHMARK(BM_EngineStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleFrame);

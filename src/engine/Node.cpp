@@ -25,9 +25,9 @@ uint8_t multiplyChannel(uint8_t own, uint8_t parent)
     return static_cast<uint8_t>(static_cast<unsigned>(own) * parent / 255u);
 }
 
-// The children of `parent` as they were when a lifecycle walk began, each retained so that a
-// callback that removes (and so releases) a sibling cannot free it under the walk. Nodes with few
-// children, the common case, are held inline without touching the heap.
+// A node's children as they were when a lifecycle walk began, each retained so that a callback
+// that removes (and so releases) a sibling cannot free it under the walk. Nodes with few children,
+// the common case, are held inline without touching the heap.
 class RetainedChildren
 {
 public:

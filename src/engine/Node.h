@@ -11,7 +11,8 @@
 // actions run only while it is running; made or scheduled while off stage, they wait paused until
 // the node enters. cleanup() stops them for good. onEnter first resumes the node itself and then
 // enters its children; onExit pauses the node and then exits its children, so a child always
-// sees its parent already on (or already off) stage.
+// sees its parent already on (or already off) stage. A child removed by a sibling's callback in
+// the middle of one of these steps does not get that step any more.
 //
 // A node keeps non-owning pointers to the director's scheduler, action manager and event
 // dispatcher, which live until the process ends.

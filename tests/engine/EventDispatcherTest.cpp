@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -304,4 +306,58 @@ TEST_F(EventDispatcherTest, CustomEventsByName)
     dispatcher()->removeEventListener(listener);
     dispatcher()->dispatchCustomEvent("ping", &payload);
     EXPECT_EQ(heard, std::vector<std::string>{"ping payload"});
+}
+
+TEST_F(EventDispatcherTest, AListenerAddedToANodeTakesOnWhetherTheNodeIsPaused)
+{
+    struct Case
+    {
+        const char* name;
+        // Runs on a node that is on stage, before the listener is added.
+        std::function<void(Node*)> before;
+        // Runs after the listener is added.
+        std::function<void(Node*)> after;
+        bool hears;
+    };
+    const auto nothing = [](Node*) {};
+    const auto leave = [](Node* node) { node->removeFromParentAndCleanup(false); };
+    const Case cases[] = {
+        {"running", nothing, nothing, true},
+        {"paused while running", [](Node* node) { node->pause(); }, nothing, false},
+        {"paused and resumed",
+         [](Node* node) {
+             node->pause();
+             node->resume();
+         },
+         nothing, true},
+        {"paused, then off stage, then back",
+         [&](Node* node) {
+             node->pause();
+             leave(node);
+         },
+         [&](Node* node) { scene()->addChild(node); }, true},
+        {"off stage, then entered", leave, [&](Node* node) { scene()->addChild(node); }, true},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RefPtr<Node> node = addNode(scene());
+        c.before(node.get());
+        addOnNode("late", node.get(), true);
+        c.after(node.get());
+        journal.clear();
+        touchBegan(id, {1, 1});
+        touchEnded(id, {1, 1});
+        ++id;
+        const std::vector<std::string> heard{"late began", "late ended"};
+        EXPECT_EQ(journal, c.hears ? heard : std::vector<std::string>{});
+
+        node->resume();
+        journal.clear();
+        touchBegan(id, {1, 1});
+        touchEnded(id, {1, 1});
+        ++id;
+        EXPECT_EQ(journal, heard) << "once resumed";
+        node->removeFromParent();
+    }
 }

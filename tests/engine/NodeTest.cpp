@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -298,4 +299,165 @@ TEST_F(NodeOnStage, ScheduledCallsAndActionsWaitWhileOffStage)
     EXPECT_EQ(calls, 60) << "clean-up stops them for good";
     EXPECT_FALSE(node->isScheduled("tick"));
     node->release();
+}
+
+namespace {
+
+enum class Step
+{
+    Enter,
+    EnterFinished,
+    ExitStarting,
+    Exit,
+    Cleanup,
+};
+
+const char* stepName(Step step)
+{
+    switch (step) {
+    case Step::Enter:
+        return "enter";
+    case Step::EnterFinished:
+        return "entered";
+    case Step::ExitStarting:
+        return "exit starting";
+    case Step::Exit:
+        return "exit";
+    case Step::Cleanup:
+        return "cleanup";
+    }
+    return "?";
+}
+
+// Journals every lifecycle step; at `actOn` it removes `toRemove` (a sibling or itself) from its
+// parent, once, after the base step has run.
+class RemovingNode : public Node
+{
+public:
+    static RemovingNode* create(std::string label, std::vector<std::string>* journal)
+    {
+        auto* node = new RemovingNode(std::move(label), journal);
+        node->autorelease();
+        return node;
+    }
+    ~RemovingNode() override { _journal->push_back(_label + " destroyed"); }
+
+    void onEnter() override
+    {
+        Node::onEnter();
+        after(Step::Enter);
+    }
+    void onEnterTransitionDidFinish() override
+    {
+        Node::onEnterTransitionDidFinish();
+        after(Step::EnterFinished);
+    }
+    void onExitTransitionDidStart() override
+    {
+        Node::onExitTransitionDidStart();
+        after(Step::ExitStarting);
+    }
+    void onExit() override
+    {
+        Node::onExit();
+        after(Step::Exit);
+    }
+    void cleanup() override
+    {
+        Node::cleanup();
+        after(Step::Cleanup);
+    }
+
+    Step actOn = Step::Enter;
+    Node* toRemove = nullptr;
+
+private:
+    RemovingNode(std::string label, std::vector<std::string>* journal)
+        : _label(std::move(label)), _journal(journal)
+    {
+    }
+    void after(Step step)
+    {
+        _journal->push_back(_label + " " + stepName(step));
+        if (step == actOn && toRemove && toRemove->getParent()) {
+            Node* node = toRemove;
+            toRemove = nullptr;
+            node->removeFromParent();
+        }
+    }
+
+    std::string _label;
+    std::vector<std::string>* _journal;
+};
+
+} // namespace
+
+// The removed node is held by nothing but its parent, so a walk that kept a bare pointer to it
+// would touch freed memory (the address sanitizer build reports it).
+TEST_F(NodeOnStage, NodesRemovedDuringALifecycleStepAreNeitherCalledNorUsedAfterwards)
+{
+    enum class Trigger
+    {
+        ParentJoinsTheStage,
+        ParentLeavesTheStage,
+        ParentRemovesFirst,
+    };
+    struct Case
+    {
+        const char* name;
+        Step step;
+        bool firstRemovesItself;
+        Trigger trigger;
+        // How often the removed node hears `step`: only from its own removal, never from the walk.
+        int removedHearsStep;
+    };
+    const Case cases[] = {
+        {"sibling removed while entering", Step::Enter, false, Trigger::ParentJoinsTheStage, 0},
+        {"sibling removed when the entry finishes", Step::EnterFinished, false, Trigger::ParentJoinsTheStage,
+         0},
+        {"sibling removed when the exit starts", Step::ExitStarting, false, Trigger::ParentLeavesTheStage, 1},
+        {"sibling removed while exiting", Step::Exit, false, Trigger::ParentLeavesTheStage, 1},
+        {"sibling removed while cleaning up", Step::Cleanup, false, Trigger::ParentLeavesTheStage, 1},
+        {"child that leaves from its own exit", Step::Exit, true, Trigger::ParentRemovesFirst, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> journal;
+        const RefPtr<Node> parent = Node::create();
+        RemovingNode* first = RemovingNode::create("first", &journal);
+        RemovingNode* second = RemovingNode::create("second", &journal);
+        parent->addChild(first);
+        parent->addChild(second);
+        first->actOn = c.step;
+        first->toRemove = c.firstRemovesItself ? first : second;
+        const std::string removed = c.firstRemovesItself ? "first" : "second";
+        if (c.trigger != Trigger::ParentJoinsTheStage) {
+            scene()->addChild(parent.get());
+        }
+        stepFrames(1); // the autorelease pool lets go: only the parent holds its children now
+        journal.clear();
+
+        switch (c.trigger) {
+        case Trigger::ParentJoinsTheStage:
+            scene()->addChild(parent.get());
+            break;
+        case Trigger::ParentLeavesTheStage:
+            parent->removeFromParent();
+            break;
+        case Trigger::ParentRemovesFirst:
+            parent->removeChild(first);
+            break;
+        }
+
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), removed + " " + stepName(c.step)),
+                  c.removedHearsStep);
+        const auto destroyed = std::find(journal.begin(), journal.end(), removed + " destroyed");
+        ASSERT_NE(destroyed, journal.end());
+        for (auto line = destroyed + 1; line != journal.end(); ++line) {
+            EXPECT_NE(line->rfind(removed + " ", 0), 0u) << "after it was destroyed: " << *line;
+        }
+        Node* survivor = c.firstRemovesItself ? static_cast<Node*>(second) : static_cast<Node*>(first);
+        EXPECT_EQ(parent->getChildren(), std::vector<Node*>{survivor});
+        scene()->removeAllChildren();
+    }
 }
