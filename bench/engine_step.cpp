@@ -49,20 +49,37 @@ namespace {
 constexpr int kNodeCount = 10000;
 constexpr float kFrameDt = 1.0f / 60.0f;
 
-void BM_EngineStep(benchmark::State& state)
+void setUpView(engine::Director* director)
 {
-    using namespace engine;
-    Director* director = Director::getInstance();
-    View* view = View::create("bench", {1536, 2304});
-    view->setDesignResolutionSize(1536, 2304, ResolutionPolicy::ShowAll);
+    engine::View* view = engine::View::create("bench", {1536, 2304});
+    view->setDesignResolutionSize(1536, 2304, engine::ResolutionPolicy::ShowAll);
     director->setOpenGLView(view);
-    // Google Benchmark may call this more than once; each run starts from a fresh scene.
-    Scene* scene = Scene::create();
+}
+
+// Google Benchmark may call a benchmark more than once; each run starts from a fresh scene.
+engine::Scene* runFreshScene(engine::Director* director)
+{
+    engine::Scene* scene = engine::Scene::create();
     if (director->getRunningScene()) {
         director->replaceScene(scene);
     } else {
         director->runWithScene(scene);
     }
+    return scene;
+}
+
+void reportAllocationsPerFrame(benchmark::State& state, uint64_t allocations)
+{
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+}
+
+void BM_EngineStep(benchmark::State& state)
+{
+    using namespace engine;
+    Director* director = Director::getInstance();
+    setUpView(director);
+    Scene* scene = runFreshScene(director);
 
     long calls = 0;
     for (int i = 0; i < kNodeCount; ++i) {
@@ -89,8 +106,7 @@ void BM_EngineStep(benchmark::State& state)
     scene->removeAllChildren();
     benchmark::DoNotOptimize(calls);
     state.counters["ms/frame"] = benchmark::Counter(totalMs / static_cast<double>(state.iterations()));
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    reportAllocationsPerFrame(state, allocations);
     state.counters["nodes"] = kNodeCount;
 }
 
@@ -101,16 +117,9 @@ void BM_IdleFrame(benchmark::State& state)
     using namespace engine;
     Director* director = Director::getInstance();
     if (!director->getOpenGLView()) {
-        View* view = View::create("bench", {1536, 2304});
-        view->setDesignResolutionSize(1536, 2304, ResolutionPolicy::ShowAll);
-        director->setOpenGLView(view);
+        setUpView(director);
     }
-    Scene* scene = Scene::create();
-    if (director->getRunningScene()) {
-        director->replaceScene(scene);
-    } else {
-        director->runWithScene(scene);
-    }
+    Scene* scene = runFreshScene(director);
     for (int i = 0; i < 100; ++i) {
         Node* node = Node::create();
         node->setPosition(static_cast<float>(i) * 15.0f, 0.0f);
@@ -124,8 +133,7 @@ void BM_IdleFrame(benchmark::State& state)
         director->step(kFrameDt);
     }
     const uint64_t allocations = g_allocations.load() - allocationsBefore;
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    reportAllocationsPerFrame(state, allocations);
 }
 
 } // namespace

@@ -9,9 +9,9 @@
 #include "gameplay/ThreeBlockUI.h"
 #include "storage/DataBlockUI.h"
 
+#include "BenchData.h"
+
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/View.h"
@@ -19,9 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <bitset>
-#include <cstdlib>
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -53,13 +51,9 @@ SceneVexel* makeScene()
     if (scene != nullptr) {
         return scene;
     }
-    engine::log::setLevel(engine::log::Level::Error);
-    char pattern[] = "/tmp/vexel-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
+    if (!bench::useGameResourcesAndTempData()) {
         return nullptr;
     }
-    engine::FileUtils::getInstance()->setWritablePath(std::string(pattern) + "/");
-    engine::FileUtils::getInstance()->setResourceRoot(VEXEL_BENCH_RESOURCE_DIR);
     if (!engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("GameUI.plist")) {
         return nullptr;
     }
@@ -107,21 +101,26 @@ void BM_IsPlayNextNothingFits(benchmark::State& state)
 }
 BENCHMARK(BM_IsPlayNextNothingFits);
 
+// The cells `offer` covers with its origin at cell `index`, into `placement`; false when a cell
+// falls off the board (`placement` is then incomplete).
+bool placementAt(const Offer& offer, int index, Mask& placement)
+{
+    for (const BoardCell& cell :
+         ShapeTable::cellsCovered(offer.type, offer.angle, BoardGrid::cellOf(index))) {
+        if (!BoardGrid::isInside(cell)) {
+            return false;
+        }
+        placement.set(static_cast<size_t>(BoardGrid::indexOf(cell)));
+    }
+    return true;
+}
+
 bool maskSearch(const Mask& occupied)
 {
     for (const Offer& offer : kOffer) {
         for (int i = 0; i < BoardGrid::kCellCount; ++i) {
             Mask placement;
-            bool inside = true;
-            for (const BoardCell& cell :
-                 ShapeTable::cellsCovered(offer.type, offer.angle, BoardGrid::cellOf(i))) {
-                if (!BoardGrid::isInside(cell)) {
-                    inside = false;
-                    break;
-                }
-                placement.set(static_cast<size_t>(BoardGrid::indexOf(cell)));
-            }
-            if (inside && (placement & occupied).none()) {
+            if (placementAt(offer, i, placement) && (placement & occupied).none()) {
                 return true;
             }
         }
@@ -145,15 +144,7 @@ void BM_MaskSearchPrecomputedNothingFits(benchmark::State& state)
     for (const Offer& offer : kOffer) {
         for (int i = 0; i < BoardGrid::kCellCount; ++i) {
             Mask placement;
-            bool inside = true;
-            for (const BoardCell& cell :
-                 ShapeTable::cellsCovered(offer.type, offer.angle, BoardGrid::cellOf(i))) {
-                inside = inside && BoardGrid::isInside(cell);
-                if (inside) {
-                    placement.set(static_cast<size_t>(BoardGrid::indexOf(cell)));
-                }
-            }
-            if (inside) {
+            if (placementAt(offer, i, placement)) {
                 placements.push_back(placement);
             }
         }

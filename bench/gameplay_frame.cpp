@@ -8,11 +8,11 @@
 #include "gameplay/TileUI.h"
 #include "storage/DataBlockUI.h"
 
+#include "BenchData.h"
+
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
 #include "engine/HeadlessBackend.h"
 #include "engine/Image.h"
-#include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
@@ -20,9 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -42,13 +40,9 @@ Screen* makeScreen()
         return screen->scene != nullptr ? screen : nullptr;
     }
     screen = new Screen();
-    engine::log::setLevel(engine::log::Level::Error);
-    char pattern[] = "/tmp/vexel-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
+    if (!bench::useGameResourcesAndTempData()) {
         return nullptr;
     }
-    engine::FileUtils::getInstance()->setWritablePath(std::string(pattern) + "/");
-    engine::FileUtils::getInstance()->setResourceRoot(VEXEL_BENCH_RESOURCE_DIR);
     screen->backend = engine::HeadlessBackend::create(768, 1152);
     if (!screen->backend ||
         !engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("GameUI.plist")) {

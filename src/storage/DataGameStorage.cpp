@@ -48,6 +48,17 @@ bool readBool(const ValueMap& fields, const char* key)
     return found != fields.end() && found->second.asBool();
 }
 
+// A failed write only logs: the caller then stores the digest of whatever file is left, so the
+// next load still finds a consistent pair.
+void writeList(const std::string& path, const char* rootKey, ValueVector list)
+{
+    ValueMap root;
+    root[rootKey] = Value(std::move(list));
+    if (!engine::FileUtils::getInstance()->writeValueMapToFile(root, path)) {
+        engine::log::warn(kTag, "could not write %s", path.c_str());
+    }
+}
+
 } // namespace
 
 DataGameStorage* DataGameStorage::getInstance()
@@ -92,11 +103,7 @@ void DataGameStorage::saveDataBlockUIToFile(const std::vector<DataBlockUI*>& arr
         fields["rotation"] = Value(record->rotation);
         list.emplace_back(std::move(fields));
     }
-    ValueMap root;
-    root[kBlockRootKey] = Value(std::move(list));
-    if (!engine::FileUtils::getInstance()->writeValueMapToFile(root, path)) {
-        engine::log::warn(kTag, "could not write %s", path.c_str());
-    }
+    writeList(path, kBlockRootKey, std::move(list));
     storeDigestOf(path, kBlockDigestKey);
 }
 
@@ -118,11 +125,7 @@ void DataGameStorage::saveDataTileUpToFile(const std::vector<DataTitleUp*>& arr)
         fields["posInBoardY"] = Value(record->posInBoardY);
         list.emplace_back(std::move(fields));
     }
-    ValueMap root;
-    root[kTileRootKey] = Value(std::move(list));
-    if (!engine::FileUtils::getInstance()->writeValueMapToFile(root, path)) {
-        engine::log::warn(kTag, "could not write %s", path.c_str());
-    }
+    writeList(path, kTileRootKey, std::move(list));
     storeDigestOf(path, kTileDigestKey);
 }
 

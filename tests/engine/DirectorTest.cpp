@@ -6,6 +6,7 @@
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
 #include "support/EngineFixture.h"
+#include "support/JournalScene.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 
 using namespace engine;
 using engine::test::EngineFixture;
+using engine::test::JournalScene;
 using engine::test::stepFrames;
 
 namespace {
@@ -22,46 +24,8 @@ class DirectorFrame : public EngineFixture
 {
 };
 
-class JournalScene : public Scene
-{
-public:
-    static JournalScene* create(std::string name, std::vector<std::string>* journal)
-    {
-        auto* scene = new JournalScene(std::move(name), journal);
-        scene->init();
-        scene->autorelease();
-        return scene;
-    }
-    ~JournalScene() override { _journal->push_back(_label + " destroyed"); }
-    void onEnter() override
-    {
-        _journal->push_back(_label + " enter");
-        Scene::onEnter();
-    }
-    void onEnterTransitionDidFinish() override
-    {
-        _journal->push_back(_label + " entered");
-        Scene::onEnterTransitionDidFinish();
-    }
-    void onExit() override
-    {
-        _journal->push_back(_label + " exit");
-        Scene::onExit();
-    }
-    void cleanup() override
-    {
-        _journal->push_back(_label + " cleanup");
-        Scene::cleanup();
-    }
-
-private:
-    JournalScene(std::string name, std::vector<std::string>* journal)
-        : _label(std::move(name)), _journal(journal)
-    {
-    }
-    std::string _label;
-    std::vector<std::string>* _journal;
-};
+// Director tests also see when nobody kept a scene.
+constexpr unsigned kJournalled = JournalScene::kLifecycle | JournalScene::kDestroyed;
 
 class Tracer : public Ref
 {
@@ -81,7 +45,7 @@ TEST_F(DirectorFrame, StepRunsThePhasesInOrder)
     std::vector<std::string> journal;
     Node* node = Node::create();
     scene()->addChild(node);
-    JournalScene* next = JournalScene::create("next scene", &journal);
+    JournalScene* next = JournalScene::create("next scene", &journal, kJournalled);
 
     node->scheduleOnce(
         [&](float) {
@@ -113,7 +77,7 @@ TEST(Director, RunsAndReplacesScenesEnteringAndExitingThem)
     engine::test::setUpHeadlessDirector();
     Director* director = Director::getInstance();
     std::vector<std::string> journal;
-    JournalScene* first = JournalScene::create("first", &journal);
+    JournalScene* first = JournalScene::create("first", &journal, kJournalled);
     director->runWithScene(first);
     EXPECT_EQ(journal, (std::vector<std::string>{"first enter", "first entered"})) << "at once";
     EXPECT_EQ(director->getRunningScene(), first);
@@ -122,7 +86,7 @@ TEST(Director, RunsAndReplacesScenesEnteringAndExitingThem)
     int ticks = 0;
     first->schedule([&](float) { ++ticks; }, 0.0f, "tick");
     journal.clear();
-    director->replaceScene(JournalScene::create("second", &journal));
+    director->replaceScene(JournalScene::create("second", &journal, kJournalled));
     EXPECT_EQ(journal, (std::vector<std::string>{"first exit", "second enter", "second entered"}))
         << "no frame runs: at once, and without clean-up";
     EXPECT_TRUE(first->isScheduled("tick"));

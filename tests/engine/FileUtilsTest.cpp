@@ -3,7 +3,6 @@
 #include "engine/Plist.h"
 #include "support/TempDataDir.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -21,6 +20,7 @@ using engine::FileUtils;
 using engine::Value;
 using engine::ValueMap;
 using engine::ValueVector;
+using engine::test::namesIn;
 namespace fs = std::filesystem;
 
 namespace {
@@ -32,16 +32,6 @@ void setOrUnset(const char* name, const std::string& value)
     } else {
         ::setenv(name, value.c_str(), 1);
     }
-}
-
-std::vector<std::string> namesIn(const std::string& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // A pid that belonged to a process that has since exited.

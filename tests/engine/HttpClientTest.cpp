@@ -357,14 +357,21 @@ TEST_F(HttpClientTest, TheQueueIsBounded)
 
 // --- HTTPS ---
 
-// Runs a program without a shell; its output goes nowhere. Returns its exit status, or -1.
-int runQuietly(const std::vector<std::string>& arguments, const std::string& directory)
+// posix_spawn's argv: points into `arguments`, which has to outlive it.
+std::vector<char*> argvOf(const std::vector<std::string>& arguments)
 {
     std::vector<char*> argv;
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
+    return argv;
+}
+
+// Runs a program without a shell; its output goes nowhere. Returns its exit status, or -1.
+int runQuietly(const std::vector<std::string>& arguments, const std::string& directory)
+{
+    std::vector<char*> argv = argvOf(arguments);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -407,11 +414,7 @@ public:
         if (pipe(pipeEnds) != 0) {
             return false;
         }
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments) {
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        }
-        argv.push_back(nullptr);
+        std::vector<char*> argv = argvOf(arguments);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
@@ -510,69 +513,58 @@ public:
         if (_directory.empty()) {
             return false;
         }
-        std::ofstream(_directory + "/server.ext") << "subjectAltName=IP:127.0.0.1,DNS:localhost\n"
-                                                     "basicConstraints=CA:FALSE\n"
-                                                     "keyUsage=digitalSignature\n"
-                                                     "extendedKeyUsage=serverAuth\n";
-        const std::vector<std::vector<std::string>> steps = {
-            {"openssl",
-             "req",
-             "-x509",
-             "-new",
-             "-newkey",
-             "ec",
-             "-pkeyopt",
-             "ec_paramgen_curve:prime256v1",
-             "-nodes",
-             "-keyout",
-             "ca.key",
-             "-out",
-             "ca.pem",
-             "-days",
-             "2",
-             "-subj",
-             "/CN=Vexel Test CA",
-             "-addext",
-             "basicConstraints=critical,CA:TRUE",
-             "-addext",
-             "keyUsage=critical,keyCertSign,cRLSign"},
-            {"openssl", "req", "-new", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-             "-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=localhost"},
-            {"openssl", "x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
-             "-CAcreateserial", "-out", "server.pem", "-days", "2", "-extfile", "server.ext"},
-        };
-        for (const auto& step : steps) {
-            if (runQuietly(step, _directory) != 0) {
-                return false;
-            }
-        }
-        return true;
+        const std::vector<std::string> ca = {"openssl",
+                                             "req",
+                                             "-x509",
+                                             "-new",
+                                             "-newkey",
+                                             "ec",
+                                             "-pkeyopt",
+                                             "ec_paramgen_curve:prime256v1",
+                                             "-nodes",
+                                             "-keyout",
+                                             "ca.key",
+                                             "-out",
+                                             "ca.pem",
+                                             "-days",
+                                             "2",
+                                             "-subj",
+                                             "/CN=Vexel Test CA",
+                                             "-addext",
+                                             "basicConstraints=critical,CA:TRUE",
+                                             "-addext",
+                                             "keyUsage=critical,keyCertSign,cRLSign"};
+        return runQuietly(ca, _directory) == 0 &&
+               makeServer("server", "IP:127.0.0.1,DNS:localhost", "localhost");
     }
 
     // A second server certificate from the same CA, for a host that is not the loopback one.
-    bool makeForOtherHost()
-    {
-        std::ofstream(_directory + "/other.ext") << "subjectAltName=DNS:other.invalid\n"
-                                                    "basicConstraints=CA:FALSE\n"
-                                                    "keyUsage=digitalSignature\n"
-                                                    "extendedKeyUsage=serverAuth\n";
-        const std::vector<std::vector<std::string>> steps = {
-            {"openssl", "req", "-new", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-             "-keyout", "other.key", "-out", "other.csr", "-subj", "/CN=other.invalid"},
-            {"openssl", "x509", "-req", "-in", "other.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
-             "-CAcreateserial", "-out", "other.pem", "-days", "2", "-extfile", "other.ext"},
-        };
-        for (const auto& step : steps) {
-            if (runQuietly(step, _directory) != 0) {
-                return false;
-            }
-        }
-        return true;
-    }
+    bool makeForOtherHost() { return makeServer("other", "DNS:other.invalid", "other.invalid"); }
 
     std::string path(const std::string& name) const { return _directory + "/" + name; }
 
 private:
+    // <name>.key and <name>.pem, signed by the CA that make() made.
+    bool makeServer(const std::string& name, const std::string& subjectAltName, const std::string& commonName)
+    {
+        std::ofstream(_directory + "/" + name + ".ext") << "subjectAltName=" << subjectAltName << "\n"
+                                                        << "basicConstraints=CA:FALSE\n"
+                                                           "keyUsage=digitalSignature\n"
+                                                           "extendedKeyUsage=serverAuth\n";
+        const std::vector<std::vector<std::string>> steps = {
+            {"openssl", "req", "-new", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+             "-keyout", name + ".key", "-out", name + ".csr", "-subj", "/CN=" + commonName},
+            {"openssl", "x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+             "-CAcreateserial", "-out", name + ".pem", "-days", "2", "-extfile", name + ".ext"},
+        };
+        for (const auto& step : steps) {
+            if (runQuietly(step, _directory) != 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     std::string _directory;
 };
 

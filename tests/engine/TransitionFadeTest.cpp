@@ -4,6 +4,7 @@
 #include "engine/EventListener.h"
 #include "engine/Scene.h"
 #include "support/EngineFixture.h"
+#include "support/JournalScene.h"
 
 #include <gtest/gtest.h>
 
@@ -11,55 +12,14 @@
 #include <vector>
 
 using namespace engine;
+using engine::test::JournalScene;
 using engine::test::stepFrames;
 
 namespace {
 
-class JournalScene : public Scene
-{
-public:
-    static JournalScene* create(std::string name, std::vector<std::string>* journal)
-    {
-        auto* scene = new JournalScene(std::move(name), journal);
-        scene->init();
-        scene->autorelease();
-        return scene;
-    }
-    void onEnter() override
-    {
-        _journal->push_back(_label + " enter");
-        Scene::onEnter();
-    }
-    void onEnterTransitionDidFinish() override
-    {
-        _journal->push_back(_label + " entered");
-        Scene::onEnterTransitionDidFinish();
-    }
-    void onExitTransitionDidStart() override
-    {
-        _journal->push_back(_label + " starts to leave");
-        Scene::onExitTransitionDidStart();
-    }
-    void onExit() override
-    {
-        _journal->push_back(_label + " exit");
-        Scene::onExit();
-    }
-    void cleanup() override
-    {
-        _journal->push_back(_label + " cleanup");
-        Scene::cleanup();
-    }
-    void draw(Renderer*, const AffineTransform&) override { _journal->push_back("draw " + _label); }
-
-private:
-    JournalScene(std::string name, std::vector<std::string>* journal)
-        : _label(std::move(name)), _journal(journal)
-    {
-    }
-    std::string _label;
-    std::vector<std::string>* _journal;
-};
+// A fade also tells the old scene it starts to leave, and shows which scene it draws.
+constexpr unsigned kJournalled =
+    JournalScene::kLifecycle | JournalScene::kStartsToLeave | JournalScene::kDraw;
 
 class TransitionFadeTest : public ::testing::Test
 {
@@ -68,8 +28,8 @@ protected:
     {
         engine::test::setUpHeadlessDirector();
         director = Director::getInstance();
-        oldScene = JournalScene::create("old", &journal);
-        newScene = JournalScene::create("new", &journal);
+        oldScene = JournalScene::create("old", &journal, kJournalled);
+        newScene = JournalScene::create("new", &journal, kJournalled);
         // Kept, as the game's scene factory keeps its scenes.
         oldScene->retain();
         newScene->retain();
@@ -159,7 +119,7 @@ TEST_F(TransitionFadeTest, AReplacementDuringAFadeCompletesItFirst)
     director->replaceScene(TransitionFade::create(1.0f, newScene, Color3B::BLACK));
     director->step(0.25f);
     journal.clear();
-    JournalScene* third = JournalScene::create("third", &journal);
+    JournalScene* third = JournalScene::create("third", &journal, kJournalled);
     director->replaceScene(TransitionFade::create(1.0f, third, Color3B::BLACK));
     EXPECT_EQ(journal,
               (std::vector<std::string>{"old exit", "new entered", "new starts to leave", "third enter"}));

@@ -25,21 +25,12 @@ using engine::FileUtils;
 using engine::UserDefault;
 using engine::Value;
 using engine::ValueMap;
+using engine::test::namesIn;
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int64_t kNowSeconds = 1'700'000'000;
-
-std::vector<std::string> namesIn(const std::string& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 bool writeAll(int fd, const void* data, size_t size)
 {

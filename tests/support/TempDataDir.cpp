@@ -3,6 +3,7 @@
 #include "engine/FileUtils.h"
 #include "engine/UserDefault.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -50,6 +51,16 @@ TempDataDir::~TempDataDir()
     } else {
         ::unsetenv("VEXEL_DATA_DIR");
     }
+}
+
+std::vector<std::string> namesIn(const std::string& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace engine::test

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace engine::test {
 
@@ -33,5 +34,8 @@ private:
     std::string _previousDataDir;
     bool _hadDataDir = false;
 };
+
+// The names of the entries of `dir` (files and folders, without the path), sorted.
+std::vector<std::string> namesIn(const std::string& dir);
 
 } // namespace engine::test
