@@ -34,18 +34,6 @@ void setOrUnset(const char* name, const std::string& value)
     }
 }
 
-// A pid that belonged to a process that has since exited.
-pid_t deadPid()
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return pid;
-}
-
 } // namespace
 
 TEST(FileUtils, WritablePathFollowsItsOrderOfPreference)
@@ -207,7 +195,7 @@ TEST(FileUtils, RemovesOnlyTheTemporariesOfDeadWriters)
     engine::test::TempDataDir dir;
     FileUtils* files = FileUtils::getInstance();
     const std::string path = dir.file("settings.plist");
-    const std::string dead = std::to_string(deadPid());
+    const std::string dead = std::to_string(engine::test::unusedProcessId());
     const std::string live = std::to_string(::getppid());
     const std::string self = std::to_string(::getpid());
     for (const std::string& name :

@@ -255,12 +255,7 @@ TEST(UserDefault, StaleTemporaryFileFromACrashIsIgnored)
     const std::string path = dir.file("settings.plist");
     ASSERT_TRUE(FileUtils::getInstance()->writeValueMapToFile(ValueMap{{"k", Value(1)}}, path));
     // A writer that died half-way left its temporary file; its pid is no longer in use.
-    const pid_t deadPid = ::fork();
-    if (deadPid == 0) {
-        ::_exit(0);
-    }
-    ::waitpid(deadPid, nullptr, 0);
-    const std::string temporary = path + ".tmp-" + std::to_string(deadPid) + "-0";
+    const std::string temporary = path + ".tmp-" + std::to_string(engine::test::unusedProcessId()) + "-0";
     ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile("<?xml version=\"1.0\"?><plist><dict><key>k</k",
                                                             temporary));
 

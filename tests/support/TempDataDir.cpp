@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -61,6 +62,13 @@ std::vector<std::string> namesIn(const std::string& dir)
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+int unusedProcessId()
+{
+    long pidMax = 4194304; // the largest limit Linux allows, should /proc not answer
+    std::ifstream("/proc/sys/kernel/pid_max") >> pidMax;
+    return static_cast<int>(pidMax + 1);
 }
 
 } // namespace engine::test

@@ -38,4 +38,9 @@ private:
 // The names of the entries of `dir` (files and folders, without the path), sorted.
 std::vector<std::string> namesIn(const std::string& dir);
 
+// A process id that no process can have (one above the kernel's limit), for files "left by a
+// writer that died". The id of a child that just ended is not safe: with a small pid_max and a
+// busy parallel suite it is soon given to another process.
+int unusedProcessId();
+
 } // namespace engine::test
