@@ -40,11 +40,10 @@ ChildRun runCommand(const std::string& command)
 // In a sanitizer build the launcher is checked for memory errors, but not for leaks: the GL
 // driver it loads for off-screen frames keeps allocations to the end of the process, which the
 // leak checker reports against a library it can no longer name.
-ChildRun runVexel(const std::string& arguments)
+ChildRun runVexel(const std::string& arguments, const std::string& logLevel = "warning")
 {
-    return runCommand(
-        std::string("VEXEL_LOG_LEVEL=warning SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '") +
-        VEXEL_LAUNCHER_PATH + "' " + arguments);
+    return runCommand("VEXEL_LOG_LEVEL=" + logLevel + " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" +
+                      VEXEL_LAUNCHER_PATH + "' " + arguments);
 }
 
 std::string readText(const std::string& path)
@@ -159,8 +158,16 @@ TEST(Launcher, APlayerWhoRunsOutOfRoomEndsTheGameAndTheNextRunStartsAfresh)
     const std::string first = data.file("first.jsonl");
     const std::string second = data.file("second.jsonl");
     const ChildRun play = runVexel("--headless --size=192x288 --autoplay=100000 --seed=5 --data-dir='" +
-                                   dataDir + "' --trace='" + first + "'");
+                                       dataDir + "' --trace='" + first + "'",
+                                   "info");
     ASSERT_EQ(play.exitCode, 0) << play.output;
+    // The desktop host logs the game's requests in the order they were made: the banner shown
+    // when the scene is built, hidden at the end of the game.
+    const size_t shown = play.output.find("host: showBannerAdmob()");
+    const size_t hidden = play.output.find("host: hideBanner()");
+    ASSERT_NE(shown, std::string::npos) << play.output;
+    ASSERT_NE(hidden, std::string::npos) << play.output;
+    EXPECT_LT(shown, hidden);
     const std::string trace = readText(first);
     EXPECT_EQ(countLines(trace, "\"event\":\"gameover\""), 1);
     EXPECT_NE(trace.find("\"saved\":false"), std::string::npos);
