@@ -373,34 +373,27 @@ void EventDispatcher::setPriority(EventListener* listener, int fixedPriority)
 
 void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive)
 {
-    if (!node) {
-        return;
-    }
-    if (const auto it = _impl->byNode.find(node); it != _impl->byNode.end()) {
-        for (EventListener* listener : it->second) {
-            listener->_paused = true;
-        }
-    }
-    if (recursive) {
-        for (Node* child : node->getChildren()) {
-            pauseEventListenersForTarget(child, true);
-        }
-    }
+    setPausedForTarget(node, recursive, true);
 }
 
 void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive)
+{
+    setPausedForTarget(node, recursive, false);
+}
+
+void EventDispatcher::setPausedForTarget(Node* node, bool recursive, bool paused)
 {
     if (!node) {
         return;
     }
     if (const auto it = _impl->byNode.find(node); it != _impl->byNode.end()) {
         for (EventListener* listener : it->second) {
-            listener->_paused = false;
+            listener->_paused = paused;
         }
     }
     if (recursive) {
         for (Node* child : node->getChildren()) {
-            resumeEventListenersForTarget(child, true);
+            setPausedForTarget(child, true, paused);
         }
     }
 }

@@ -78,6 +78,7 @@ public:
     std::vector<int> activeTouchIds() const;
 
 private:
+    void setPausedForTarget(Node* node, bool recursive, bool paused);
     struct Impl;
     Impl* _impl;
 };

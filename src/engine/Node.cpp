@@ -463,40 +463,36 @@ Rect Node::getBoundingBox() const
 
 // ---- lifecycle -------------------------------------------------------------------------------
 
+void Node::forEachAttachedChild(void (Node::*step)())
+{
+    // Each child's step may add or remove its siblings: all are held until the walk ends, and one
+    // removed before its turn is skipped.
+    const RetainedChildren children(_children);
+    for (const RefPtr<Node>& child : children) {
+        if (child->_parent == this) {
+            ((*child).*step)();
+        }
+    }
+}
+
 void Node::onEnter()
 {
     _running = true;
     _transitionFinished = false;
     resume();
-    // Entering children may add or remove their siblings: a sibling removed before its turn is
-    // skipped, one added meanwhile has already entered through addChild.
-    const RetainedChildren children(_children);
-    for (const RefPtr<Node>& child : children) {
-        if (child->_parent == this) {
-            child->onEnter();
-        }
-    }
+    // A child added meanwhile has already entered through addChild.
+    forEachAttachedChild(&Node::onEnter);
 }
 
 void Node::onEnterTransitionDidFinish()
 {
     _transitionFinished = true;
-    const RetainedChildren children(_children);
-    for (const RefPtr<Node>& child : children) {
-        if (child->_parent == this) {
-            child->onEnterTransitionDidFinish();
-        }
-    }
+    forEachAttachedChild(&Node::onEnterTransitionDidFinish);
 }
 
 void Node::onExitTransitionDidStart()
 {
-    const RetainedChildren children(_children);
-    for (const RefPtr<Node>& child : children) {
-        if (child->_parent == this) {
-            child->onExitTransitionDidStart();
-        }
-    }
+    forEachAttachedChild(&Node::onExitTransitionDidStart);
 }
 
 void Node::onExit()
@@ -504,24 +500,14 @@ void Node::onExit()
     _running = false;
     _transitionFinished = false;
     pause();
-    const RetainedChildren children(_children);
-    for (const RefPtr<Node>& child : children) {
-        if (child->_parent == this) {
-            child->onExit();
-        }
-    }
+    forEachAttachedChild(&Node::onExit);
 }
 
 void Node::cleanup()
 {
     stopAllActions();
     unscheduleAllCallbacks();
-    const RetainedChildren children(_children);
-    for (const RefPtr<Node>& child : children) {
-        if (child->_parent == this) {
-            child->cleanup();
-        }
-    }
+    forEachAttachedChild(&Node::cleanup);
 }
 
 // ---- actions ---------------------------------------------------------------------------------

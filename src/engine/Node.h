@@ -215,6 +215,8 @@ protected:
     EventDispatcher* _eventDispatcher = nullptr;
 
 private:
+    // Runs a lifecycle step on every child that is still attached when its turn comes.
+    void forEachAttachedChild(void (Node::*step)());
     bool canAdopt(const Node* child) const;
     void insertChild(Node* child, int localZOrder);
     void detachChild(Node* child, size_t index, bool cleanup);
