@@ -26,7 +26,8 @@ public:
     virtual ~HostBridge() = default;
     // nullopt when the class or method cannot be found or the call failed.
     virtual std::optional<HostValue> callStatic(const std::string& className, const std::string& methodName,
-                                                const std::string& signature, const std::vector<HostValue>& args) = 0;
+                                                const std::string& signature,
+                                                const std::vector<HostValue>& args) = 0;
 };
 
 // Every lookup fails.
