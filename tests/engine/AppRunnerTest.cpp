@@ -32,6 +32,15 @@ void runRedScene()
     Director::getInstance()->runWithScene(scene);
 }
 
+RunOptions headlessOptions(int width, int height)
+{
+    RunOptions options;
+    options.headless = true;
+    options.windowWidth = width;
+    options.windowHeight = height;
+    return options;
+}
+
 void pushWindowEvent(Uint8 what)
 {
     SDL_Event event{};
@@ -43,10 +52,7 @@ void pushWindowEvent(Uint8 what)
 TEST(AppRunner, HeadlessRunDrawsItsFramesAndWritesTheScreenshot)
 {
     TempDataDir data;
-    RunOptions options;
-    options.headless = true;
-    options.windowWidth = 300; // wider than the design: bars left and right
-    options.windowHeight = 300;
+    RunOptions options = headlessOptions(300, 300); // wider than the design: bars left and right
     options.maxFrames = 5;
     options.screenshotPath = data.file("last.png");
     options.onLaunch = runRedScene;
@@ -78,10 +84,7 @@ TEST(AppRunner, HeadlessRunDrawsItsFramesAndWritesTheScreenshot)
 TEST(AppRunner, FocusPausesAndFlushesAndQuitEndsNormally)
 {
     TempDataDir data;
-    RunOptions options;
-    options.headless = true;
-    options.windowWidth = 64;
-    options.windowHeight = 96;
+    RunOptions options = headlessOptions(64, 96);
     std::vector<std::string> calls;
     options.onLaunch = [] {
         runRedScene();
@@ -115,10 +118,7 @@ TEST(AppRunner, FocusPausesAndFlushesAndQuitEndsNormally)
 TEST(AppRunner, DirectorEndStopsTheLoop)
 {
     TempDataDir data;
-    RunOptions options;
-    options.headless = true;
-    options.windowWidth = 32;
-    options.windowHeight = 48;
+    RunOptions options = headlessOptions(32, 48);
     options.onLaunch = runRedScene;
     int frames = 0;
     options.afterFrame = [&frames] {
@@ -135,10 +135,7 @@ TEST(AppRunner, DirectorEndStopsTheLoop)
 TEST(AppRunner, ASaveThatFailsAtExitEndsWithAFailureCode)
 {
     TempDataDir data;
-    RunOptions options;
-    options.headless = true;
-    options.windowWidth = 32;
-    options.windowHeight = 48;
+    RunOptions options = headlessOptions(32, 48);
     options.maxFrames = 2;
     options.onLaunch = runRedScene;
     const std::string folder = data.path().substr(0, data.path().size() - 1);
