@@ -126,6 +126,21 @@ void GameTrace::onGameOver(const std::vector<OfferedBlock>& blocks)
                               ",\"blocks\":" + blocksJson(blocks));
 }
 
+void GameTrace::onContinue(const std::vector<BoardCell>& freed)
+{
+    writeLine("continue", ",\"freed\":" + cellsJson(freed));
+}
+
+void GameTrace::onRestart()
+{
+    writeLine("restart", "");
+}
+
+void GameTrace::onSceneChanged(int sceneId)
+{
+    writeLine("scene", ",\"scene\":" + std::to_string(sceneId));
+}
+
 void GameTrace::onQuit(bool saved)
 {
     writeLine("quit", std::string(",\"saved\":") + (saved ? "true" : "false") + stateFields());

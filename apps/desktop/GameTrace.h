@@ -1,6 +1,6 @@
 // The --trace file: one JSON object per line for every deal or restore, drop, clearing, the end
-// of the game and the quit, so that a run can be checked or replayed outside the game. It
-// watches the game scene as its GamePlayObserver; the file is opened at construction, flushed
+// of the game, continue, restart, scene change and the quit, so that a run can be checked or replayed outside
+// the game. It watches the game scene as its GamePlayObserver; the file is opened at construction, flushed
 // after every line and closed with the object.
 #pragma once
 
@@ -24,6 +24,10 @@ public:
     void onDrop(const DropReport& drop) override;
     void onCleared(const std::vector<BoardCell>& cells) override;
     void onGameOver(const std::vector<OfferedBlock>& blocks) override;
+    void onContinue(const std::vector<BoardCell>& freed) override;
+    void onRestart() override;
+    // The running scene changed to the one named (written by the launcher, which sees it).
+    void onSceneChanged(int sceneId);
     // The last line: what a save at this moment keeps (saved = false when the game is over).
     void onQuit(bool saved);
 

@@ -37,6 +37,8 @@ void registerStandInFrames()
         {"tile_green3.png", 130, 130},      {"tile_blue2.png", 130, 130},
         {"tile_background.png", 130, 130},  {"tile_background2.png", 130, 130},
         {"tile_background3.png", 130, 130}, {"white_trophy.png", 180, 200},
+        {"pause_btn.png", 200, 200},        {"snowon.png", 200, 200},
+        {"snowoff.png", 200, 200},          {"snowflakes.png", 48, 48},
     };
     auto* cache = engine::SpriteFrameCache::getInstance();
     for (const Frame& frame : frames) {

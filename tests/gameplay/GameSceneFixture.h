@@ -27,7 +27,8 @@ class RecordingAudioBackend;
 
 namespace gameplay_test {
 
-// Plain frames under every name the game scene asks for: tiles 130 x 130, the trophy 180 x 200.
+// Plain frames under every name the game scene asks for: tiles 130 x 130, the trophy 180 x 200,
+// the pause and snow buttons 200 x 200, a snowflake 48 x 48.
 void registerStandInFrames();
 
 struct Offered
