@@ -7,7 +7,7 @@ int32_t SnowFlake::gloGroundFlor = 0;
 SnowFlake* SnowFlake::create()
 {
     auto* flake = new SnowFlake();
-    if (!flake->init()) {
+    if (!flake->initFlake()) {
         delete flake;
         return nullptr;
     }
@@ -15,7 +15,7 @@ SnowFlake* SnowFlake::create()
     return flake;
 }
 
-bool SnowFlake::init()
+bool SnowFlake::initFlake()
 {
     if (!engine::Sprite::initWithSpriteFrameName(kFrameName)) {
         return false;

@@ -26,7 +26,6 @@ public:
     // nullptr when the frame is not in the frame cache (logged by the engine).
     static SnowFlake* create();
 
-    bool init() override;
     void update(float dt) override;
     // Stops the flake and rests it; after the rest onCycleDone runs with it.
     void startState1();
@@ -36,4 +35,7 @@ public:
 
 protected:
     SnowFlake() = default;
+    // The frame, the falling state and the per-frame watch. (Not init(): the sprite's own
+    // initialisation calls init() back.)
+    bool initFlake();
 };
