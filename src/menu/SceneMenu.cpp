@@ -1,5 +1,7 @@
 #include "menu/SceneMenu.h"
 
+#include "popups/MenuEx.h"
+#include "popups/MenuItemSpriteEx.h"
 #include "services/AdmobUtility.h"
 #include "services/GAUtility.h"
 #include "services/LeaderBoard.h"
@@ -145,7 +147,7 @@ void SceneMenu::initUI()
                                engine::Vec2(kContainerSize.width / 2, kContainerSize.height / 2));
     addChild(nodeContainer);
 
-    engine::Menu* menu = engine::Menu::create();
+    MenuEx* menu = MenuEx::create();
     menu->setPosition(0, 0);
     nodeContainer->addChild(menu, kButtonMenuZOrder);
 
@@ -164,7 +166,10 @@ void SceneMenu::initUI()
                               setting->isMusicEnabled() ? kMusicOn : kMusicOff, &SceneMenu::onBtnMusic);
     btnMode = addPanelButton(menu, kSmallPanel, {218, 92, 96}, {800, 155}, night ? kModeNight : kModeDay,
                              &SceneMenu::onBtnMode);
-    (void)kPlayTouchWidening;
+    if (btnPlay != nullptr) {
+        // The whole play panel answers, not only its arrow.
+        btnPlay->setExpandTouch(kPlayTouchWidening, kPlayTouchWidening, 0, 0);
+    }
 
     SoundHelper::setCurrentBackground(ResourcesManager::kBackgroundMusic);
     SoundHelper::playBackground();
@@ -176,10 +181,10 @@ void SceneMenu::initUI()
     addChild(layerReservedAds, kReservedAdsZOrder);
 }
 
-engine::MenuItemSprite* SceneMenu::addPanelButton(engine::Node* menu, const engine::Size& panelSize,
-                                                  const engine::Color3B& panelColor,
-                                                  const engine::Vec2& position, const std::string& frame,
-                                                  void (SceneMenu::*handler)(engine::Ref*))
+MenuItemSpriteEx* SceneMenu::addPanelButton(engine::Node* menu, const engine::Size& panelSize,
+                                            const engine::Color3B& panelColor, const engine::Vec2& position,
+                                            const std::string& frame,
+                                            void (SceneMenu::*handler)(engine::Ref*))
 {
     if (engine::Scale9Sprite* panel =
             engine::Scale9Sprite::createWithSpriteFrameName(kPanelFrame, kPanelInsets)) {
@@ -188,15 +193,17 @@ engine::MenuItemSprite* SceneMenu::addPanelButton(engine::Node* menu, const engi
         panel->setPosition(position);
         nodeContainer->addChild(panel);
     }
-    engine::MenuItemSprite* button = engine::MenuItemSprite::create(
-        engine::Sprite::createWithSpriteFrameName(frame), engine::Sprite::createWithSpriteFrameName(frame),
-        nullptr, [this, handler](engine::Ref* sender) { (this->*handler)(sender); });
+    MenuItemSpriteEx* button = MenuItemSpriteEx::createWithSpriteFrameName(frame, frame);
+    if (button == nullptr) {
+        return nullptr;
+    }
+    button->setCallback([this, handler](engine::Ref* sender) { (this->*handler)(sender); });
     button->setPosition(position);
     menu->addChild(button);
     return button;
 }
 
-void SceneMenu::setButtonFrame(engine::MenuItemSprite* button, const std::string& frame)
+void SceneMenu::setButtonFrame(MenuItemSpriteEx* button, const std::string& frame)
 {
     if (button == nullptr) {
         return;

@@ -20,11 +20,12 @@
 namespace engine {
 class Label;
 class LayerColor;
-class MenuItemSprite;
 class Node;
 class Ref;
 class Scene;
 } // namespace engine
+
+class MenuItemSpriteEx;
 
 class SceneMenu : public SceneInterface
 {
@@ -67,13 +68,13 @@ public:
     engine::LayerColor* getLayerBackground() const { return layerBackground; }
     engine::LayerColor* getLayerReservedAds() const { return layerReservedAds; }
     engine::Label* getBestScoreLabel() const { return lblBestScore; }
-    engine::MenuItemSprite* getPlayButton() const { return btnPlay; }
-    engine::MenuItemSprite* getReviewButton() const { return btnReview; }
-    engine::MenuItemSprite* getLeaderboardButton() const { return btnLeaderboard; }
-    engine::MenuItemSprite* getSoundButton() const { return btnSound; }
-    engine::MenuItemSprite* getMusicButton() const { return btnMusic; }
-    engine::MenuItemSprite* getModeButton() const { return btnMode; }
-    engine::MenuItemSprite* getAchievementButton() const { return btnAchievement; }
+    MenuItemSpriteEx* getPlayButton() const { return btnPlay; }
+    MenuItemSpriteEx* getReviewButton() const { return btnReview; }
+    MenuItemSpriteEx* getLeaderboardButton() const { return btnLeaderboard; }
+    MenuItemSpriteEx* getSoundButton() const { return btnSound; }
+    MenuItemSpriteEx* getMusicButton() const { return btnMusic; }
+    MenuItemSpriteEx* getModeButton() const { return btnMode; }
+    MenuItemSpriteEx* getAchievementButton() const { return btnAchievement; }
     engine::Node* getContainer() const { return nodeContainer; }
 
 protected:
@@ -83,23 +84,22 @@ private:
     void initUI();
     void checkBannerLoaded(float dt);
     // The panel behind a button and the button on it; the button is added to the menu.
-    engine::MenuItemSprite* addPanelButton(engine::Node* menu, const engine::Size& panelSize,
-                                           const engine::Color3B& panelColor, const engine::Vec2& position,
-                                           const std::string& frame,
-                                           void (SceneMenu::*handler)(engine::Ref*));
-    static void setButtonFrame(engine::MenuItemSprite* button, const std::string& frame);
+    MenuItemSpriteEx* addPanelButton(engine::Node* menu, const engine::Size& panelSize,
+                                     const engine::Color3B& panelColor, const engine::Vec2& position,
+                                     const std::string& frame, void (SceneMenu::*handler)(engine::Ref*));
+    static void setButtonFrame(MenuItemSpriteEx* button, const std::string& frame);
     static void sendAnalytics(const char* category, const char* action, const char* label);
     static void playClick();
 
     engine::LayerColor* layerBackground = nullptr;
     engine::Node* nodeContainer = nullptr;
-    engine::MenuItemSprite* btnPlay = nullptr;
-    engine::MenuItemSprite* btnReview = nullptr;
-    engine::MenuItemSprite* btnLeaderboard = nullptr;
-    engine::MenuItemSprite* btnSound = nullptr;
-    engine::MenuItemSprite* btnMusic = nullptr;
-    engine::MenuItemSprite* btnMode = nullptr;
-    engine::MenuItemSprite* btnAchievement = nullptr;
+    MenuItemSpriteEx* btnPlay = nullptr;
+    MenuItemSpriteEx* btnReview = nullptr;
+    MenuItemSpriteEx* btnLeaderboard = nullptr;
+    MenuItemSpriteEx* btnSound = nullptr;
+    MenuItemSpriteEx* btnMusic = nullptr;
+    MenuItemSpriteEx* btnMode = nullptr;
+    MenuItemSpriteEx* btnAchievement = nullptr;
     engine::Label* lblBestScore = nullptr;
     engine::LayerColor* layerReservedAds = nullptr;
 };

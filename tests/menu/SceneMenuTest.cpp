@@ -2,6 +2,7 @@
 // delayed host call, the sound, music and day/night toggles, the banner strip, and the best score.
 #include "menu/SceneMenu.h"
 
+#include "popups/MenuItemSpriteEx.h"
 #include "services/AdmobUtility.h"
 #include "services/GAUtility.h"
 #include "storage/GameData.h"
@@ -63,7 +64,8 @@ protected:
             [this](engine::Ref* object) {
                 const auto* d = dynamic_cast<const engine::Dictionary*>(object);
                 ASSERT_NE(d, nullptr);
-                _sent.push_back({*d->objectForKey(GAUtility::kKeyCategory), *d->objectForKey(GAUtility::kKeyEvent),
+                _sent.push_back({*d->objectForKey(GAUtility::kKeyCategory),
+                                 *d->objectForKey(GAUtility::kKeyEvent),
                                  *d->objectForKey(GAUtility::kKeyLabel)});
             },
             GAUtility::kEventSend);
@@ -89,11 +91,12 @@ protected:
         EXPECT_NE(_menu, nullptr);
         return _menu;
     }
-    static std::string frameOf(const engine::MenuItemSprite* button)
+    static std::string frameOf(const MenuItemSpriteEx* button)
     {
         const auto* normal = dynamic_cast<const engine::Sprite*>(button->getNormalImage());
         const auto* selected = dynamic_cast<const engine::Sprite*>(button->getSelectedImage());
-        if (normal == nullptr || selected == nullptr || normal->getSpriteFrameName() != selected->getSpriteFrameName()) {
+        if (normal == nullptr || selected == nullptr ||
+            normal->getSpriteFrameName() != selected->getSpriteFrameName()) {
             return "<images differ>";
         }
         return normal->getSpriteFrameName();
@@ -165,7 +168,12 @@ TEST_F(SceneMenuTest, PlayMarksThePlayerInTheGameAndChangesToTheGameScene)
     EXPECT_EQ(_requested, std::vector<SceneID>{SceneIDGame});
     EXPECT_EQ(clicks(), 1u);
 
-    // The play button's touch reaches 310 beyond its image on either side, not further.
+    // The play button's touch reaches 310 beyond its image on either side, not further. (No
+    // scene to change to now, so the menu stays on stage and hears the taps.)
+    SceneInterface::setSceneProvider([this](SceneID id) -> engine::Scene* {
+        _requested.push_back(id);
+        return nullptr;
+    });
     const float halfImage = _menu->getPlayButton()->getContentSize().width / 2;
     engine::test::tap(Vec2(768 - halfImage - 300, 1477));
     engine::test::tap(Vec2(768 + halfImage + 300, 1477));
