@@ -160,6 +160,11 @@ TEST_F(SceneMenuTest, ButtonsPostTheirAnalyticsAndReachTheHostAfterTheirDelay)
 
 TEST_F(SceneMenuTest, PlayMarksThePlayerInTheGameAndChangesToTheGameScene)
 {
+    // No scene to change to, so the menu stays on stage and hears every tap.
+    SceneInterface::setSceneProvider([this](SceneID id) -> engine::Scene* {
+        _requested.push_back(id);
+        return nullptr;
+    });
     showMenu();
     EXPECT_FALSE(AdmobUtility::userPlayingSceneVexel);
     engine::test::tap(kPlay);
@@ -168,12 +173,7 @@ TEST_F(SceneMenuTest, PlayMarksThePlayerInTheGameAndChangesToTheGameScene)
     EXPECT_EQ(_requested, std::vector<SceneID>{SceneIDGame});
     EXPECT_EQ(clicks(), 1u);
 
-    // The play button's touch reaches 310 beyond its image on either side, not further. (No
-    // scene to change to now, so the menu stays on stage and hears the taps.)
-    SceneInterface::setSceneProvider([this](SceneID id) -> engine::Scene* {
-        _requested.push_back(id);
-        return nullptr;
-    });
+    // The play button's touch reaches 310 beyond its image on either side, not further.
     const float halfImage = _menu->getPlayButton()->getContentSize().width / 2;
     engine::test::tap(Vec2(768 - halfImage - 300, 1477));
     engine::test::tap(Vec2(768 + halfImage + 300, 1477));
