@@ -1,0 +1,21 @@
+#include "popups/TimeOutObj.h"
+
+#include <utility>
+
+TimeOutObj* TimeOutObj::create(engine::Ref* owner, float seconds, std::function<void()> callback)
+{
+    auto* entry = new TimeOutObj(owner, seconds, std::move(callback));
+    entry->autorelease();
+    return entry;
+}
+
+TimeOutObj::TimeOutObj(engine::Ref* owner, float seconds, std::function<void()> callback)
+    : _owner(owner), _remaining(seconds), _callback(std::move(callback))
+{
+}
+
+bool TimeOutObj::advance(float dt)
+{
+    _remaining -= dt;
+    return _remaining <= 0.0f;
+}
