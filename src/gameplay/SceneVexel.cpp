@@ -129,6 +129,7 @@ bool SceneVexel::init()
     if (!SceneInterface::init()) {
         return false;
     }
+    closeLoadingPanel();
     initUI();
     return _board != nullptr && _tray != nullptr && _score != nullptr;
 }
@@ -832,10 +833,6 @@ void SceneVexel::goMenu(engine::Ref*)
     prepareToChangeScene(SceneIDMenu, 0, true);
 }
 
-void SceneVexel::prepareToChangeScene(SceneID, int, bool)
-{
-}
-
 void SceneVexel::resumeGame(engine::Ref*)
 {
     selfShowSnow();
@@ -921,7 +918,7 @@ void SceneVexel::onBtnPause(engine::Ref*)
     showSnow(false);
     SoundHelper::playEffect(kSoundButtonClick);
     if (PopupPause* popup = PopupPause::create(kPopupSize)) {
-        PopupManager::getInstance()->showPopup(popup, 0);
+        PopupManager::getInstance()->showPopup(popup, PopupPriorityQueue);
     } else {
         engine::log::error(kTag, "could not make the pause popup");
     }
@@ -943,7 +940,7 @@ void SceneVexel::onBtnSnow(engine::Ref*)
 void SceneVexel::showPopupEndGame()
 {
     if (PopupEndGame* popup = PopupEndGame::create(kPopupSize)) {
-        PopupManager::getInstance()->showPopup(popup, 0);
+        PopupManager::getInstance()->showPopup(popup, PopupPriorityQueue);
     } else {
         // Without the panel the finished game must still not come back at the next launch.
         engine::log::error(kTag, "could not make the end-game popup");

@@ -44,7 +44,6 @@ class TileUI;
 class SceneVexel : public SceneInterface
 {
 public:
-    static constexpr int kMainLayerTag = 999;
     static constexpr float kLayoutRaise = 110.0f; // board, tray and score are raised together
     static constexpr float kScoreOffsetY = 810.0f; // above the centre, before the raise
     static constexpr float kTrayOffsetY = -870.0f; // below the centre, before the raise
@@ -101,7 +100,7 @@ public:
     void resetThreeBlock(engine::Ref* object);
     void handlEventRestartGame(engine::Ref* object);
     // The kept scene is handed out again: a finished game restarts, the snow starts over.
-    void checkRestartGameIfGameOver();
+    void checkRestartGameIfGameOver() override;
     // Saves the game in progress (or discards a finished one) and leaves for the menu.
     void goMenu(engine::Ref* object);
     void resumeGame(engine::Ref* object);
@@ -161,7 +160,6 @@ private:
     void selfShowSnow();
     void resetSnow();
     void shareScreenShot();
-    void prepareToChangeScene(SceneID id, int, bool); // STUB until the framework's lands
     // Whether a snapshot is there: a saved score of at least 1 and both files loading, in the
     // order given.
     bool loadSnapshot(bool tilesFirst);
