@@ -6,7 +6,11 @@
 #include "gameplay/ManagerAll.h"
 #include "gameplay/SceneVexel.h"
 #include "platform/DesktopHostBridge.h"
+#include "popups/PopupEndGame.h"
+#include "popups/PopupManager.h"
+#include "popups/PopupPause.h"
 #include "services/CallCPlus.h"
+#include "shell/SceneInterface.h"
 #include "shell/SoundHelper.h"
 #include "storage/DataGameStorage.h"
 #include "storage/GameData.h"
@@ -117,27 +121,69 @@ bool DesktopLauncher::launch()
     director->runWithScene(game);
 
     if (!_options.tracePath.empty()) {
-        _trace = std::make_unique<GameTrace>(_options.tracePath, scene());
-        scene()->setPlayObserver(_trace.get());
+        _trace = std::make_unique<GameTrace>(_options.tracePath);
+        watchScenes();
     }
     if (_options.autoplay > 0) {
         _player = std::make_unique<AutoPlayer>(_options.autoplay);
     }
-    // After a game over, Enter or Space starts a new game (the end-game panel will offer it).
+    // Escape stands in for a phone's back key. Enter and Space do nothing of their own: a new
+    // game starts from the end-game popup's replay.
     auto* keys = engine::EventListenerKeyboard::create();
     keys->onKeyPressed = [](engine::KeyCode key, engine::Event*) {
-        if (SceneVexel::isGameOver && (key == engine::KeyCode::Enter || key == engine::KeyCode::Space)) {
-            engine::NotificationCenter::getInstance()->postNotification("evt_Replay_Game");
+        if (key == engine::KeyCode::Back) {
+            onBackKey();
         }
     };
-    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene());
+    director->getEventDispatcher()->addEventListenerWithFixedPriority(keys, 1);
     return true;
+}
+
+void DesktopLauncher::onBackKey()
+{
+    PopupManager* popups = PopupManager::getInstance();
+    if (PopupInterface* popup = popups->getCurrentPopup()) {
+        if (auto* pause = dynamic_cast<PopupPause*>(popup)) {
+            pause->onBtnResume(nullptr); // closes it as its resume button does, snow and music back
+        } else if (dynamic_cast<PopupEndGame*>(popup) == nullptr) {
+            popup->closePopupAnimation();
+        }
+        // The end-game popup stays: without it a finished game could neither go on nor restart.
+        return;
+    }
+    SceneVexel* game = scene();
+    const engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    if (game != nullptr && running != nullptr && game->getParent() == running && !SceneVexel::isGameOver) {
+        game->onBtnPause(nullptr);
+    }
+}
+
+void DesktopLauncher::watchScenes()
+{
+    if (!_trace) {
+        return;
+    }
+    // The game scene is made on the first request for it, which may come long after the start.
+    if (SceneVexel* game = scene(); game != nullptr && game != _observed) {
+        game->setPlayObserver(_trace.get());
+        _observed = game;
+    }
+    const engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    auto* layer = running == nullptr
+                      ? nullptr
+                      : dynamic_cast<SceneInterface*>(running->getChildByTag(SceneInterface::kMainLayerTag));
+    // A fade between two scenes shows neither.
+    if (layer != nullptr && layer != _sceneOnShow) {
+        _sceneOnShow = layer;
+        _trace->onSceneChanged(static_cast<int>(layer->getSceneID()));
+    }
 }
 
 void DesktopLauncher::afterFrame()
 {
+    watchScenes();
     if (_player) {
-        _player->onFrame(scene());
+        _player->onFrame();
     }
 }
 

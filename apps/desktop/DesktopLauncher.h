@@ -13,6 +13,7 @@
 
 class AutoPlayer;
 class GameTrace;
+class SceneInterface;
 class SceneVexel;
 
 namespace engine {
@@ -37,6 +38,10 @@ private:
     void enterForeground();
     void quit();
     void afterFrame();
+    // The trace watches the game scene once it exists and hears of every scene change.
+    void watchScenes();
+    // Escape: the pause popup during play; closes the popup on show (the pause popup resumes).
+    static void onBackKey();
     // The live game layer, or nullptr.
     static SceneVexel* scene();
 
@@ -44,4 +49,6 @@ private:
     std::unique_ptr<GameTrace> _trace;
     std::unique_ptr<AutoPlayer> _player;
     bool _launchFailed = false;
+    const SceneVexel* _observed = nullptr;
+    SceneInterface* _sceneOnShow = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "gameplay/BlockUI.h"
 #include "gameplay/BoardUI.h"
+#include "gameplay/ManagerAll.h"
 #include "gameplay/SceneVexel.h"
 #include "gameplay/ScoreUI.h"
 #include "gameplay/ThreeBlockUI.h"
@@ -30,8 +31,7 @@ std::string number(float value)
 
 } // namespace
 
-GameTrace::GameTrace(const std::string& path, const SceneVexel* scene)
-    : _file(path, std::ios::out | std::ios::trunc), _scene(scene)
+GameTrace::GameTrace(const std::string& path) : _file(path, std::ios::out | std::ios::trunc)
 {
     if (!_file.is_open()) {
         engine::log::error("trace", "cannot write the trace file %s", path.c_str());
@@ -71,17 +71,21 @@ std::string GameTrace::numbersJson(const std::vector<int>& numbers)
 
 std::string GameTrace::stateFields() const
 {
+    const SceneVexel* scene = ManagerAll::sceneVexel;
+    if (scene == nullptr) {
+        return ",\"score\":0,\"cells\":[],\"blocks\":[]";
+    }
     std::vector<BoardCell> occupied;
     for (int i = 0; i < BoardGrid::kCellCount; ++i) {
-        if (!_scene->getBoard()->isAvailableAtIndex(i)) {
+        if (!scene->getBoard()->isAvailableAtIndex(i)) {
             occupied.push_back(BoardGrid::cellOf(i));
         }
     }
     std::vector<OfferedBlock> blocks;
-    for (const BlockUI* block : _scene->getTray()->getBlockList()) {
+    for (const BlockUI* block : scene->getTray()->getBlockList()) {
         blocks.push_back({block->getBlockType(), block->getRotation(), block->getColor()});
     }
-    return ",\"score\":" + std::to_string(_scene->getScoreUI()->getScore()) +
+    return ",\"score\":" + std::to_string(scene->getScoreUI()->getScore()) +
            ",\"cells\":" + cellsJson(occupied) + ",\"blocks\":" + blocksJson(blocks);
 }
 
@@ -122,8 +126,9 @@ void GameTrace::onCleared(const std::vector<BoardCell>& cells)
 
 void GameTrace::onGameOver(const std::vector<OfferedBlock>& blocks)
 {
-    writeLine("gameover", ",\"score\":" + std::to_string(_scene->getScoreUI()->getScore()) +
-                              ",\"blocks\":" + blocksJson(blocks));
+    const int score =
+        ManagerAll::sceneVexel == nullptr ? 0 : ManagerAll::sceneVexel->getScoreUI()->getScore();
+    writeLine("gameover", ",\"score\":" + std::to_string(score) + ",\"blocks\":" + blocksJson(blocks));
 }
 
 void GameTrace::onContinue(const std::vector<BoardCell>& freed)

@@ -16,8 +16,8 @@ class SceneVexel;
 class GameTrace : public GamePlayObserver
 {
 public:
-    // `scene` is read for the score and the board when an event needs them (non-owning).
-    GameTrace(const std::string& path, const SceneVexel* scene);
+    // The live game scene is read for the score and the board when an event needs them.
+    explicit GameTrace(const std::string& path);
     bool isOpen() const { return _file.is_open(); }
 
     void onOffer(const std::vector<OfferedBlock>& blocks, bool restored) override;
@@ -39,5 +39,4 @@ private:
     static std::string numbersJson(const std::vector<int>& numbers);
 
     std::ofstream _file;
-    const SceneVexel* _scene;
 };
