@@ -158,8 +158,8 @@ TEST_P(PopupLookTest, LoadingPanel)
 }
 
 INSTANTIATE_TEST_SUITE_P(DayAndNight, PopupLookTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Night" : "Day";
+                         [](const ::testing::TestParamInfo<bool>& nightParam) {
+                             return nightParam.param ? "Night" : "Day";
                          });
 
 } // namespace
