@@ -2,7 +2,6 @@
 
 #include "gameplay/BlockUI.h"
 #include "gameplay/BoardUI.h"
-#include "gameplay/ManagerAll.h"
 #include "gameplay/SceneVexel.h"
 #include "gameplay/ScoreUI.h"
 #include "gameplay/ShapeTable.h"
@@ -12,6 +11,7 @@
 #include "popups/PopupEndGame.h"
 #include "popups/PopupManager.h"
 #include "popups/PopupPause.h"
+#include "shell/ManagerAll.h"
 #include "shell/SceneInterface.h"
 
 #include "engine/Director.h"

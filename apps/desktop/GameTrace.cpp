@@ -2,10 +2,10 @@
 
 #include "gameplay/BlockUI.h"
 #include "gameplay/BoardUI.h"
-#include "gameplay/ManagerAll.h"
 #include "gameplay/SceneVexel.h"
 #include "gameplay/ScoreUI.h"
 #include "gameplay/ThreeBlockUI.h"
+#include "shell/ManagerAll.h"
 
 #include "engine/Director.h"
 #include "engine/Log.h"

@@ -8,6 +8,7 @@
 #include "gameplay/ScoreUI.h"
 #include "gameplay/ThreeBlockUI.h"
 #include "gameplay/TileUI.h"
+#include "popups/PopupEndGame.h"
 #include "services/AdmobUtility.h"
 #include "storage/DataGameStorage.h"
 #include "storage/GameData.h"
@@ -206,7 +207,12 @@ TEST_F(GameOver, ARestartEmptiesTheBoardAndStartsTheScoreAtZero)
     scene()->delayShowPopupEndGame();
     stepSeconds(0.05f);
 
-    post("evt_Replay_Game");
+    // The end-game popup's replay: the restart comes 0.06 s after the press.
+    PopupEndGame* popup = PopupEndGame::getLivePopup();
+    ASSERT_NE(popup, nullptr);
+    popup->onBtnReplay(nullptr);
+    EXPECT_TRUE(SceneVexel::isGameOver);
+    stepSeconds(0.07f);
     EXPECT_FALSE(SceneVexel::isGameOver);
     EXPECT_TRUE(occupiedCells().empty());
     EXPECT_TRUE(board()->getTileListInBoard().empty());
@@ -220,8 +226,10 @@ TEST_F(GameOver, ARestartEmptiesTheBoardAndStartsTheScoreAtZero)
     EXPECT_FALSE(tray()->canDetectBlock());
     stepSeconds(1.0f);
     EXPECT_TRUE(tray()->canDetectBlock());
+    EXPECT_EQ(PopupEndGame::getLivePopup(), nullptr);
 
     // The kept scene handed out again restarts only a finished game.
+    offer({{BlockType::Single}, {BlockType::Line2}});
     drag(offered(0), {5, 8});
     const int score = scene()->getScoreUI()->getScore();
     ASSERT_GT(score, 0);
@@ -231,6 +239,7 @@ TEST_F(GameOver, ARestartEmptiesTheBoardAndStartsTheScoreAtZero)
     scene()->checkRestartGameIfGameOver();
     EXPECT_FALSE(SceneVexel::isGameOver);
     EXPECT_EQ(scene()->getScoreUI()->getScore(), 0);
+    stepSeconds(0.05f); // the end of the game shows its popup, over a new game
 }
 
 TEST_F(GameOver, AWaveEndingWhileANewSetFliesInLetsTheBlocksBePickedThen)

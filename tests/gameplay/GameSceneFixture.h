@@ -38,6 +38,10 @@ struct Offered
     TileType colour = TileType::Blue;
 };
 
+// Clears the settings, the current game's score, ad counts and snapshot files that tests change
+// (the best score stays: the score records keep it in memory too).
+void forgetStoredState();
+
 class GameSceneTest : public ::testing::Test
 {
 protected:

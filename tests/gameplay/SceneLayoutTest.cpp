@@ -3,7 +3,6 @@
 #include "GameSceneFixture.h"
 
 #include "gameplay/BlockUI.h"
-#include "gameplay/ManagerAll.h"
 #include "gameplay/SceneVexel.h"
 #include "gameplay/ScoreUI.h"
 #include "gameplay/ThreeBlockUI.h"
@@ -11,6 +10,7 @@
 #include "popups/MenuItemSpriteEx.h"
 #include "services/GameConfig.h"
 #include "shell/LayerSnowFlake.h"
+#include "shell/ManagerAll.h"
 #include "shell/SnowFlake.h"
 #include "storage/Setting.h"
 #include "support/RecordingHostBridge.h"

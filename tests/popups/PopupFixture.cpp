@@ -72,8 +72,9 @@ void PopupTest::stepSeconds(float seconds)
     float left = seconds;
     while (left > 1e-6f) {
         const float dt = std::min(kDt, left);
-        engine::Director::getInstance()->step(dt);
+        // Advanced first, so that what a frame posts is stamped with the frame's own time.
         _clock += static_cast<double>(dt);
+        engine::Director::getInstance()->step(dt);
         left -= dt;
     }
 }

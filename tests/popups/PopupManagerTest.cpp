@@ -97,7 +97,7 @@ TEST_F(PopupManagerTest, PriorityDecidesWhatShowsAndWhatWaits)
 TEST_F(PopupManagerTest, WaitingPopupsShowInTheOrderTheyWereQueuedAndNoneIsOnScreenMeanwhile)
 {
     std::vector<std::string> presses;
-    manager()->showPopup(namedPopup("pause", &presses), PopupPriorityQueue);
+    manager()->showPopup(namedPopup("pause"), PopupPriorityQueue);
     EXPECT_EQ(currentName(), "pause");
     PopupDefault* first = namedPopup("end game", &presses);
     PopupDefault* second = namedPopup("share", &presses);
@@ -105,6 +105,9 @@ TEST_F(PopupManagerTest, WaitingPopupsShowInTheOrderTheyWereQueuedAndNoneIsOnScr
     manager()->showPopup(second, PopupPriorityQueue);
     EXPECT_EQ(first->getParent(), nullptr);
     stepSeconds(0.2f);
+    // The waiting popups' buttons are where the shown one has none, and still do not react.
+    engine::test::tap(kCentre);
+    EXPECT_TRUE(presses.empty());
 
     // Closing the one on screen makes its buttons go; the waiting ones do not react either.
     PopupInterface* pause = manager()->getCurrentPopup();
