@@ -5,7 +5,8 @@
 //
 // The launch runs the engine::Application once, on the first surface size. Entering the
 // background pauses the director, saves the settings store and calls the application, as the
-// desktop loop does. One process-wide instance; main thread only.
+// desktop loop does. The natives drive the process-wide instance; tests make their own. Main
+// thread only.
 #pragma once
 
 #include <string>
@@ -16,6 +17,7 @@ class HostRunner
 {
 public:
     static HostRunner* getInstance();
+    HostRunner() = default;
 
     // Must come before the launch (the settings store binds to the directory on first use); a
     // later call is refused with a log line. False when refused or empty.
@@ -49,7 +51,6 @@ public:
     bool shutdown();
 
 private:
-    HostRunner() = default;
     bool accepts(const char* what) const;
 
     bool _launched = false;
