@@ -21,8 +21,9 @@ class SceneVexel;
 class AutoPlayer
 {
 public:
-    // Touch id of the built-in finger, apart from the mouse's 0.
-    static constexpr int kTouchId = 7;
+    // Touch id of the built-in finger: the first finger's, since the game lets only that one
+    // through (a second finger is kept away); a mouse used at the same time would interfere.
+    static constexpr int kTouchId = 0;
 
     explicit AutoPlayer(int drops);
 
