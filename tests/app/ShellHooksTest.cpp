@@ -27,6 +27,7 @@ protected:
         PopupManager::getInstance()->init();
         installShellHooks();
     }
+    void TearDown() override { PopupManager::getInstance()->cancelAll(false); }
     static SceneMenu* menuLayer()
     {
         engine::Scene* scene = SceneMenu::createScene();

@@ -1,6 +1,7 @@
 // The splash on a drawn frame: white, with the logo faded in at the centre after a second. With
 // $VEXEL_SCREENSHOT_DIR set the frame is saved there as PNG.
 #include "app/SceneSplash.h"
+#include "shell/SceneInterface.h"
 
 #include "engine/Director.h"
 #include "engine/Scene.h"
@@ -17,6 +18,9 @@ TEST(SplashScreen, LogoFadesInOnWhite)
     engine::test::TempDataDir data;
     engine::test::HeadlessRender render(540, 810);
     ASSERT_TRUE(render.ok());
+    // Only the splash on screen: no overlay left by an earlier test, and no menu to go on to.
+    engine::Director::getInstance()->setNotificationNode(nullptr);
+    SceneInterface::setSceneProvider(nullptr);
     engine::Scene* splash = SceneSplash::createScene();
     ASSERT_NE(splash, nullptr);
     engine::Director::getInstance()->runWithScene(splash);
