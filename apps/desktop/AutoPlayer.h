@@ -21,8 +21,7 @@ class SceneVexel;
 class AutoPlayer
 {
 public:
-    // Touch id of the built-in finger: the first finger's, since the game lets only that one
-    // through (a second finger is kept away); a mouse used at the same time would interfere.
+    // Touch id of the built-in finger: the first finger's, the only one the game lets through.
     static constexpr int kTouchId = 0;
 
     explicit AutoPlayer(int drops);

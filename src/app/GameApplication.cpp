@@ -113,6 +113,7 @@ void GameApplication::setUpServices()
 
 void GameApplication::setUpPopupManager()
 {
+    // The manager becomes the overlay above every scene, so popups outlive scene changes.
     PopupManager::getInstance()->init();
 }
 

@@ -67,21 +67,23 @@ void PopupDefault::initUI()
 void PopupDefault::openPopupAnimation()
 {
     setCascadeOpacityEnabled(true);
+    // The dimming is animated first, so in the last frame of a close it lands on its end
+    // value before the content's closing call takes the popup away.
+    _layerBlack->runAction(engine::FadeTo::create(kAnimationSeconds, kDimOpacity));
     _popupNode->setOpacity(0);
     _popupNode->setScale(kClosedScale);
     _popupNode->runAction(engine::Spawn::create(
         {engine::FadeTo::create(kAnimationSeconds, 255),
          engine::EaseBackOut::create(engine::ScaleTo::create(kAnimationSeconds, 1.0f))}));
-    _layerBlack->runAction(engine::FadeTo::create(kAnimationSeconds, kDimOpacity));
 }
 
 void PopupDefault::closePopupAnimation()
 {
+    _layerBlack->runAction(engine::FadeTo::create(kAnimationSeconds, 0));
     _popupNode->runAction(engine::Sequence::create(
         {engine::Spawn::create({engine::FadeTo::create(kAnimationSeconds, 0),
                                 engine::ScaleTo::create(kAnimationSeconds, kClosedScale)}),
          engine::CallFunc::create([this] { closePopup(); })}));
-    _layerBlack->runAction(engine::FadeTo::create(kAnimationSeconds, 0));
 }
 
 void PopupDefault::onClosedPopupChild()

@@ -17,5 +17,6 @@ TimeOutObj::TimeOutObj(engine::Ref* owner, float seconds, std::function<void()> 
 bool TimeOutObj::advance(float dt)
 {
     _remaining -= dt;
-    return _remaining <= 0.0f;
+    // Frame times do not add up exactly in floats: a delay met to within a microsecond is met.
+    return _remaining <= kTolerance;
 }

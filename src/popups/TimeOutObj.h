@@ -9,6 +9,8 @@
 class TimeOutObj : public engine::Ref
 {
 public:
+    static constexpr float kTolerance = 1e-6f; // seconds
+
     static TimeOutObj* create(engine::Ref* owner, float seconds, std::function<void()> callback);
 
     engine::Ref* getOwner() const { return _owner; }
