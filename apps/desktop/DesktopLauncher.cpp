@@ -44,23 +44,6 @@ SceneInterface* layerOnStage()
     return nullptr;
 }
 
-const char* sceneName(SceneID id)
-{
-    switch (id) {
-    case SceneIDSplash:
-        return "splash";
-    case SceneIDGame:
-        return "game";
-    case SceneIDMenu:
-        return "menu";
-    case SceneIDTest:
-        return "test";
-    case SceneIDNone:
-        break;
-    }
-    return "none";
-}
-
 } // namespace
 
 DesktopLauncher::DesktopLauncher(LauncherOptions options) : _options(std::move(options))
@@ -149,7 +132,7 @@ void DesktopLauncher::watchScenes()
     }
     _layerOnStage = layer;
     if (_trace) {
-        _trace->onScene(sceneName(layer->getSceneID()));
+        _trace->onSceneChanged(static_cast<int>(layer->getSceneID()));
     }
     // The game scene is made on its first request and kept: the trace watches it from then on.
     if (auto* game = dynamic_cast<SceneVexel*>(layer); game != nullptr && _trace && !_traceWatchesGame) {

@@ -125,9 +125,9 @@ void GameTrace::onGameOver(const std::vector<OfferedBlock>& blocks)
                               ",\"blocks\":" + blocksJson(blocks));
 }
 
-void GameTrace::onScene(const std::string& name)
+void GameTrace::onSceneChanged(int sceneId)
 {
-    writeLine("scene", ",\"scene\":\"" + name + "\"");
+    writeLine("scene", ",\"scene\":" + std::to_string(sceneId));
 }
 
 void GameTrace::onQuit(bool saved)

@@ -26,8 +26,8 @@ public:
     void onDrop(const DropReport& drop) override;
     void onCleared(const std::vector<BoardCell>& cells) override;
     void onGameOver(const std::vector<OfferedBlock>& blocks) override;
-    // A scene came on stage ("menu", "game", "splash").
-    void onScene(const std::string& name);
+    // A scene came on stage, named by its SceneID (2 the game, 3 the menu, 1 the splash).
+    void onSceneChanged(int sceneId);
     // The last line: what a save at this moment keeps (saved = false when the game is over).
     void onQuit(bool saved);
 

@@ -127,8 +127,8 @@ TEST(Launcher, AHeadlessAutoplayRunSavesAndTheNextRunFindsTheSameGame)
     ASSERT_EQ(play.exitCode, 0) << play.output;
     // No saved game: the menu first; the player presses play and the game deals.
     const std::string trace = readText(first);
-    EXPECT_EQ(trace.rfind("{\"event\":\"scene\",\"frame\":0,\"scene\":\"menu\"}\n", 0), 0u) << trace;
-    const size_t game = trace.find("\"scene\":\"game\"");
+    EXPECT_EQ(trace.rfind("{\"event\":\"scene\",\"frame\":0,\"scene\":3}\n", 0), 0u) << trace;
+    const size_t game = trace.find("\"scene\":2");
     ASSERT_NE(game, std::string::npos) << trace;
     EXPECT_LT(game, trace.find("{\"event\":\"deal\""));
     EXPECT_EQ(countLines(trace, "\"event\":\"scene\""), 2);
@@ -149,7 +149,7 @@ TEST(Launcher, AHeadlessAutoplayRunSavesAndTheNextRunFindsTheSameGame)
     ASSERT_EQ(again.exitCode, 0) << again.output;
     // A saved game: straight into the game scene, which restores it.
     const std::string restored = readText(second);
-    EXPECT_EQ(restored.rfind("{\"event\":\"scene\",\"frame\":0,\"scene\":\"game\"}\n{\"event\":\"restore\"", 0), 0u)
+    EXPECT_EQ(restored.rfind("{\"event\":\"scene\",\"frame\":0,\"scene\":2}\n{\"event\":\"restore\"", 0), 0u)
         << restored;
 
     // The traces replay into one consistent game, and the second run restored what the first
@@ -187,7 +187,7 @@ TEST(Launcher, APlayerWhoRunsOutOfRoomEndsTheGameAndTheNextRunStartsAfresh)
                                     "' --trace='" + second + "'");
     ASSERT_EQ(again.exitCode, 0) << again.output;
     // The finished game was not kept: the next run opens on the menu, with no game under way.
-    EXPECT_EQ(readText(second), "{\"event\":\"scene\",\"frame\":0,\"scene\":\"menu\"}\n");
+    EXPECT_EQ(readText(second), "{\"event\":\"scene\",\"frame\":0,\"scene\":3}\n");
 }
 
 } // namespace
