@@ -5,12 +5,12 @@
 
 #include "app/CallCPlus.h"
 #include "gameplay/SceneVexel.h"
+#include "menu/SceneMenu.h"
 #include "platform/DesktopHostBridge.h"
 #include "popups/PopupEndGame.h"
 #include "popups/PopupManager.h"
 #include "popups/PopupPause.h"
 #include "shell/ManagerAll.h"
-#include "shell/SceneInterface.h"
 
 #include "engine/AppRunner.h"
 #include "engine/AudioEngine.h"
@@ -20,11 +20,31 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
+#include "engine/Scene.h"
 #include "engine/UserDefault.h"
 
 namespace {
 
 constexpr const char* kTag = "desktop";
+
+// The main layer of the scene on stage (nullptr during a fade, whose scene has none).
+SceneInterface* layerOnStage()
+{
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    if (running == nullptr) {
+        return nullptr;
+    }
+    if (auto* layer = dynamic_cast<SceneInterface*>(running->getChildByTag(SceneInterface::kMainLayerTag))) {
+        return layer;
+    }
+    // The splash keeps its layer untagged.
+    for (engine::Node* child : running->getChildren()) {
+        if (auto* layer = dynamic_cast<SceneInterface*>(child)) {
+            return layer;
+        }
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -82,14 +102,12 @@ bool DesktopLauncher::launch()
     if (_options.seed) {
         _application.setSeed(*_options.seed);
     }
-    // The first scene is the game or the menu; the game scene may come later.
     if (!_application.applicationDidFinishLaunching()) {
         return false;
     }
 
     if (!_options.tracePath.empty()) {
         _trace = std::make_unique<GameTrace>(_options.tracePath);
-        watchScenes();
     }
     if (_options.autoplay > 0) {
         _player = std::make_unique<AutoPlayer>(_options.autoplay);
@@ -103,13 +121,31 @@ bool DesktopLauncher::launch()
         }
     };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(keys, 1);
+    // The first scene is on stage already: the trace starts with it.
+    watchScenes();
     return true;
+}
+
+void DesktopLauncher::watchScenes()
+{
+    SceneInterface* layer = layerOnStage();
+    if (layer == nullptr || layer == _layerOnStage) {
+        return;
+    }
+    _layerOnStage = layer;
+    if (_trace) {
+        _trace->onSceneChanged(static_cast<int>(layer->getSceneID()));
+    }
+    // The game scene is made on its first request and kept: the trace watches it from then on.
+    if (auto* game = dynamic_cast<SceneVexel*>(layer); game != nullptr && _trace && !_traceWatchesGame) {
+        game->setPlayObserver(_trace.get());
+        _traceWatchesGame = true;
+    }
 }
 
 void DesktopLauncher::onBackKey()
 {
-    PopupManager* popups = PopupManager::getInstance();
-    if (PopupInterface* popup = popups->getCurrentPopup()) {
+    if (PopupInterface* popup = PopupManager::getInstance()->getCurrentPopup()) {
         if (auto* pause = dynamic_cast<PopupPause*>(popup)) {
             pause->onBtnResume(nullptr); // closes it as its resume button does, snow and music back
         } else if (dynamic_cast<PopupEndGame*>(popup) == nullptr) {
@@ -119,30 +155,8 @@ void DesktopLauncher::onBackKey()
         return;
     }
     SceneVexel* game = scene();
-    const engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-    if (game != nullptr && running != nullptr && game->getParent() == running && !SceneVexel::isGameOver) {
+    if (game != nullptr && layerOnStage() == game && !SceneVexel::isGameOver) {
         game->onBtnPause(nullptr);
-    }
-}
-
-void DesktopLauncher::watchScenes()
-{
-    if (!_trace) {
-        return;
-    }
-    // The game scene is made on the first request for it, which may come long after the start.
-    if (SceneVexel* game = scene(); game != nullptr && game != _observed) {
-        game->setPlayObserver(_trace.get());
-        _observed = game;
-    }
-    const engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-    auto* layer = running == nullptr
-                      ? nullptr
-                      : dynamic_cast<SceneInterface*>(running->getChildByTag(SceneInterface::kMainLayerTag));
-    // A fade between two scenes shows neither.
-    if (layer != nullptr && layer != _sceneOnShow) {
-        _sceneOnShow = layer;
-        _trace->onSceneChanged(static_cast<int>(layer->getSceneID()));
     }
 }
 
@@ -168,12 +182,10 @@ void DesktopLauncher::enterForeground()
 
 void DesktopLauncher::quit()
 {
-    if (scene() == nullptr) {
-        return;
-    }
     CallCPlus::saveDataGameOnLocal();
     engine::UserDefault::getInstance()->flush();
-    if (_trace) {
+    // Without a game scene there was no game to save.
+    if (_trace && _traceWatchesGame) {
         _trace->onQuit(!SceneVexel::isGameOver);
     }
 }

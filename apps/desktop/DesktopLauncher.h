@@ -40,7 +40,8 @@ private:
     void enterForeground();
     void quit();
     void afterFrame();
-    // The trace watches the game scene once it exists and hears of every scene change.
+    // Notes a new scene on stage in the trace, and has the trace watch the game scene once it
+    // exists.
     void watchScenes();
     // Escape: the pause popup during play; closes the popup on show (the pause popup resumes).
     static void onBackKey();
@@ -52,6 +53,6 @@ private:
     std::unique_ptr<GameTrace> _trace;
     std::unique_ptr<AutoPlayer> _player;
     bool _launchFailed = false;
-    const SceneVexel* _observed = nullptr;
-    SceneInterface* _sceneOnShow = nullptr;
+    SceneInterface* _layerOnStage = nullptr; // compared only, never dereferenced after a change
+    bool _traceWatchesGame = false;
 };

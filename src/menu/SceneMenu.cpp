@@ -24,6 +24,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -121,21 +122,26 @@ void SceneMenu::initUI()
         layerBackground->setColor(kDark);
     }
 
-    // No iPad build exists, so the trophy always hangs 400 below the top.
-    engine::Vec2 trophyPosition(uiHelper->topCenter.x, uiHelper->topCenter.y - kTrophyDrop);
-    float trophyHeight = 0.0f;
-    if (engine::Sprite* trophy = engine::Sprite::createWithSpriteFrameName("trophy.png")) {
-        trophy->setPosition(trophyPosition);
-        trophy->setScaleX(kTrophyScaleX);
-        trophyHeight = trophy->getContentSize().height;
-        addChild(trophy);
-    }
-
+    // No iPad build exists, so the trophy hangs 400 below the top. The best score goes 120 below
+    // it; where that would put the digits down into the play panel (as on the design screen with
+    // these sizes), trophy and score move up together until the score clears the panel.
+    engine::Sprite* trophy = engine::Sprite::createWithSpriteFrameName("trophy.png");
+    const float trophyHeight = trophy != nullptr ? trophy->getContentSize().height : 0.0f;
     lblBestScore = engine::Label::createWithTTF(Utility::int_to_string(bestScore()), kFont, kFontSize,
                                                 engine::Size::ZERO, engine::TextHAlignment::Left,
                                                 engine::TextVAlignment::Top);
+    const float labelHeight = lblBestScore != nullptr ? lblBestScore->getContentSize().height : 0.0f;
+    const float panelTop = uiHelper->center.y + kContainerSize.height / 2;
+    engine::Vec2 trophyPosition(uiHelper->topCenter.x, uiHelper->topCenter.y - kTrophyDrop);
+    const float scoreDrop = trophyHeight * 0.5f + kScoreGap;
+    trophyPosition.y += std::max(0.0f, panelTop + labelHeight / 2 - (trophyPosition.y - scoreDrop));
+    if (trophy != nullptr) {
+        trophy->setPosition(trophyPosition);
+        trophy->setScaleX(kTrophyScaleX);
+        addChild(trophy);
+    }
     if (lblBestScore != nullptr) {
-        lblBestScore->setPosition(trophyPosition.x, trophyPosition.y - trophyHeight * 0.5f - kScoreGap);
+        lblBestScore->setPosition(trophyPosition.x, trophyPosition.y - scoreDrop);
         lblBestScore->setColor(kScoreColor);
         lblBestScore->setTag(kBestScoreTag);
         addChild(lblBestScore);

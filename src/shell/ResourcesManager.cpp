@@ -13,11 +13,12 @@ ResourcesManager* ResourcesManager::getInstance()
     return instance;
 }
 
-void ResourcesManager::loadGlobalResources()
+bool ResourcesManager::loadGlobalResources()
 {
-    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kGlobalAtlas);
+    const bool atlasLoaded = engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kGlobalAtlas);
     engine::AudioEngine::getInstance()->preloadBackgroundMusic(kBackgroundMusic);
     engine::AudioEngine::getInstance()->preloadEffect(kButtonClick);
+    return atlasLoaded;
 }
 
 std::vector<ResourcesDefine*>

@@ -1,6 +1,8 @@
 // The scene factory and scene changes: kept menu and game scenes, the game-over check on every
-// later request of the game scene, the 0.5 s fade, the splash, and what SceneData records.
+// later request of the game scene, the 0.5 s fade, the splash, what SceneData records, and the
+// snow ground that the banner sets.
 #include "app/SceneFactory.h"
+#include "app/CallCPlus.h"
 #include "app/SceneSplash.h"
 #include "app/SceneTest.h"
 
@@ -8,6 +10,7 @@
 #include "menu/SceneMenu.h"
 #include "shell/SceneData.h"
 #include "shell/SceneInterface.h"
+#include "shell/SnowFlake.h"
 
 #include "engine/Director.h"
 #include "engine/Scene.h"
@@ -195,4 +198,11 @@ TEST_F(SceneFactoryTest, RealGameSceneIsKeptUnderTheMainLayerTag)
     ASSERT_NE(game, nullptr);
     EXPECT_NE(dynamic_cast<SceneVexel*>(game->getChildByTag(SceneInterface::kMainLayerTag)), nullptr);
     EXPECT_EQ(SceneFactory::getSceneInstance(SceneIDGame), game);
+}
+
+TEST(BannerReceived, RaisesTheSnowGroundToTheBannerEvenBeforeAnySnowExists)
+{
+    SnowFlake::gloGroundFlor = 0;
+    CallCPlus::bannerRecieved();
+    EXPECT_EQ(SnowFlake::gloGroundFlor, 220);
 }

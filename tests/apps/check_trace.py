@@ -3,8 +3,9 @@
 Usage: check_trace.py TRACE [RESTORED_TRACE]
 A trace may hold many games: a game over is followed by a continue (half the tiles freed as a run
 of consecutive arrivals, then a new deal), a restart (empty board, score 0, then a new deal) or the
-end of the run. Scene changes name the scene shown (2 the game, 3 the menu); a finished game left
-for the menu is restarted when the game scene shows again. With a second trace (a later run on the
+end of the run. Scene changes name the scene shown (1 the splash, 2 the game, 3 the menu); they
+do not change the game, but a finished game left for the menu is restarted when the game scene
+shows again. With a second trace (a later run on the
 same data directory), its "restore" line must bring back exactly what the first trace's "quit"
 line saved. Prints what it counted; exits 1 with a message on the first problem.
 """
@@ -132,7 +133,7 @@ def replay(path):
             over = False
             counts["restarts"] += 1
         elif kind == "scene":
-            if event["scene"] not in (2, 3):
+            if event["scene"] not in (1, 2, 3):
                 fail("a change to the unknown scene %s" % event["scene"])
             counts["scene changes"] += 1
         elif kind == "quit":
