@@ -42,7 +42,9 @@ def replay(path):
         arrivals = None
         offer = blocks_of(first)
         score = first["score"]
-    elif first["event"] != "scene":
+    elif first["event"] == "scene":
+        counts["scene changes"] += 1
+    else:
         fail("the trace must open with a deal, a restore or a scene, not " + first["event"])
     for event in events[1:]:
         kind = event["event"]
