@@ -348,6 +348,11 @@ void SceneVexel::initShareLabel()
     }
     _shareLabel->setAnchorPoint(engine::Vec2::ZERO);
     _shareLabel->setPosition(engine::Vec2::ZERO);
+    // A long link would run off the picture: the whole line is shrunk to the width instead.
+    const float width = _shareLabel->getContentSize().width;
+    if (width > uiHelper->visibleSize.width) {
+        _shareLabel->setScale(uiHelper->visibleSize.width / width);
+    }
     _shareLabel->setColor(Setting::getInstance()->isNightMode() ? engine::Color3B::WHITE
                                                                 : engine::Color3B::BLACK);
     _shareLabel->setVisible(false);

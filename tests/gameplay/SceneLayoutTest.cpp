@@ -102,6 +102,9 @@ TEST_F(SceneLayout, StripsButtonsSnowAndShareLineAreWhereTheyBelong)
     EXPECT_EQ(share->getPosition(), Vec2(0, 0));
     EXPECT_EQ(share->getColor(), engine::Color3B::BLACK);
     EXPECT_FALSE(share->isVisible());
+    // However long the link, the whole line is in the picture.
+    EXPECT_LE(share->getBoundingBox().size.width, visible.width);
+    EXPECT_GT(share->getBoundingBox().size.width, visible.width / 2);
 }
 
 TEST_F(SceneLayout, TheSnowButtonFlipsTheSettingTheLayerAndItsImageSilently)
