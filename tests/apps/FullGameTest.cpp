@@ -3,6 +3,7 @@
 // the end-game popup, a continue after the host's rewarded video, the next game over, replay,
 // pause with a change of mode, resume, pause again, home, and back to the same game.
 #include "AutoPlayer.h"
+#include "DesktopLauncher.h"
 
 #include "app/CallCPlus.h"
 #include "app/GameApplication.h"
@@ -173,6 +174,9 @@ TEST(FullGame, MenuPlayGameOverContinueReplayPauseModeHomeAndBack)
     stepSeconds(0.3f);
     end = dynamic_cast<PopupEndGame*>(PopupManager::getInstance()->getCurrentPopup());
     ASSERT_NE(end, nullptr);
+    DesktopLauncher::onBackKey(); // the end-game popup stays: the game cannot go on without it
+    stepSeconds(0.3f);
+    EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), end);
     tapButton(end->getReplayButton());
     stepSeconds(1.0f);
     EXPECT_FALSE(SceneVexel::isGameOver);
@@ -196,6 +200,14 @@ TEST(FullGame, MenuPlayGameOverContinueReplayPauseModeHomeAndBack)
     stepSeconds(0.3f);
     EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), nullptr);
     EXPECT_EQ(game->getSnowLayer()->isVisible(), Setting::getInstance()->isSnowOn());
+
+    // Escape pauses, and closes the pause popup as its resume button does.
+    DesktopLauncher::onBackKey();
+    stepSeconds(0.3f);
+    ASSERT_NE(dynamic_cast<PopupPause*>(PopupManager::getInstance()->getCurrentPopup()), nullptr);
+    DesktopLauncher::onBackKey();
+    stepSeconds(0.3f);
+    EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), nullptr);
 
     // Pause again and home: the menu, at night; play brings back the same game.
     tapButton(game->getPauseButton());
