@@ -10,6 +10,7 @@
 #include "shell/SoundHelper.h"
 #include "storage/DataGameStorage.h"
 #include "storage/GameData.h"
+#include "storage/Setting.h"
 
 #include "engine/AppRunner.h"
 #include "engine/AudioEngine.h"
@@ -123,9 +124,16 @@ bool DesktopLauncher::launch()
     if (_options.autoplay > 0) {
         _player = std::make_unique<AutoPlayer>(_options.autoplay);
     }
-    // After a game over, Enter or Space starts a new game (the end-game panel will offer it).
+    if (!_options.preview) {
+        Setting::getInstance()->setLandingPreviewForThisRun(false);
+    }
+    // Keyboard play; after a game over, Enter or Space starts a new game (the end-game panel
+    // will offer it).
     auto* keys = engine::EventListenerKeyboard::create();
-    keys->onKeyPressed = [](engine::KeyCode key, engine::Event*) {
+    keys->onKeyPressed = [this](engine::KeyCode key, engine::Event*) {
+        if (_keyboard.onKey(key, scene())) {
+            return;
+        }
         if (SceneVexel::isGameOver && (key == engine::KeyCode::Enter || key == engine::KeyCode::Space)) {
             engine::NotificationCenter::getInstance()->postNotification("evt_Replay_Game");
         }
@@ -136,6 +144,7 @@ bool DesktopLauncher::launch()
 
 void DesktopLauncher::afterFrame()
 {
+    _keyboard.onFrame(scene());
     if (_player) {
         _player->onFrame(scene());
     }

@@ -7,6 +7,7 @@
 // It owns the trace and the player; the scene belongs to the director.
 #pragma once
 
+#include "KeyboardPlay.h"
 #include "LauncherOptions.h"
 
 #include <memory>
@@ -43,5 +44,6 @@ private:
     LauncherOptions _options;
     std::unique_ptr<GameTrace> _trace;
     std::unique_ptr<AutoPlayer> _player;
+    KeyboardPlay _keyboard;
     bool _launchFailed = false;
 };

@@ -102,6 +102,17 @@ void Setting::setSnowOn(bool on)
     store()->flush();
 }
 
+bool Setting::isLandingPreviewOn()
+{
+    return _landingPreviewForThisRun.value_or(store()->getBoolForKey(kKeyLandingPreview, true));
+}
+
+void Setting::setLandingPreviewOn(bool on)
+{
+    store()->setBoolForKey(kKeyLandingPreview, on);
+    store()->flush();
+}
+
 engine::Color3B Setting::getConorRemoteConfig()
 {
     _remoteColor =
