@@ -4,11 +4,13 @@
 // board. Sampled from headless frames at one pixel per design point.
 #include "atlas_builder/ColourVision.h"
 
+#include "gameplay/BlockUI.h"
 #include "gameplay/BoardUI.h"
 #include "gameplay/SceneVexel.h"
 #include "gameplay/ScoreUI.h"
 #include "gameplay/ThreeBlockUI.h"
 #include "gameplay/TileUI.h"
+#include "storage/DataBlockUI.h"
 #include "storage/Setting.h"
 #include "support/EngineFixture.h"
 #include "support/HeadlessRender.h"
@@ -101,12 +103,26 @@ protected:
         return look;
     }
 
-    // Writes the last frame to $VEXEL_LOOK_SHOTS/<name>.png when that folder is given.
+    // Writes the last frame to $VEXEL_LOOK_SHOTS/<name>.png when that folder is given (and a
+    // Rec. 709 greyscale copy as <name>-grey.png), for looking at.
     void keepFrame(const std::string& name) const
     {
-        if (const char* folder = std::getenv("VEXEL_LOOK_SHOTS")) {
-            _render->frame().saveToFile(std::string(folder) + "/" + name + ".png", false);
+        const char* folder = std::getenv("VEXEL_LOOK_SHOTS");
+        if (folder == nullptr) {
+            return;
         }
+        const engine::Image& frame = _render->frame();
+        frame.saveToFile(std::string(folder) + "/" + name + ".png", false);
+        engine::Image grey(frame.getWidth(), frame.getHeight());
+        for (int y = 0; y < frame.getHeight(); ++y) {
+            for (int x = 0; x < frame.getWidth(); ++x) {
+                const engine::Color4B p = frame.getPixel(x, y);
+                const auto l = static_cast<uint8_t>(
+                    std::lround(colour_vision::luma709({double(p.r), double(p.g), double(p.b)})));
+                grey.setPixel(x, y, engine::Color4B(l, l, l, 255));
+            }
+        }
+        grey.saveToFile(std::string(folder) + "/" + name + "-grey.png", false);
     }
 
     engine::test::TempDataDir _data;
@@ -247,6 +263,60 @@ TEST_F(PlayingScreenLook, TheScoreDigitsAreNeverHiddenByTheBoard)
         }
     }
     setNight(false);
+}
+
+// A block held over a drop that completes a row and a column: its landing cells are outlined in
+// its colour and the two lines glow; both vanish once the block is let go off the board.
+TEST_F(PlayingScreenLook, TheLandingPreviewIsDrawnAndGoes)
+{
+    BoardUI* board = _scene->getBoard();
+    const auto fill = [board](const BoardCell& cell, TileType colour) {
+        board->ve1TileTaiViTri(BoardGrid::indexOf(cell),
+                               Vec2(static_cast<float>(cell.x), static_cast<float>(cell.y)), colour);
+        board->setAvailableAtIndex(BoardGrid::indexOf(cell), false);
+    };
+    for (int k = 0; k < BoardGrid::kSide; ++k) {
+        if (k < 3 || k > 5) {
+            fill({k, 2}, kColours[k % 8]);
+        }
+        if (k != 2) {
+            fill({4, k}, kColours[(k + 3) % 8]);
+        }
+    }
+    DataBlockUI line(static_cast<int32_t>(BlockType::Line3), static_cast<int32_t>(TileType::Red), 0,
+                     ThreeBlockUI::slotPosition(1).x, ThreeBlockUI::slotPosition(1).y, 0.0f);
+    _scene->getTray()->loadkStateAllBlocks({&line});
+    BlockUI* block = _scene->getTray()->getBlockList().at(0);
+    const Vec2 home = _scene->getTray()->convertToWorldSpace(block->getMyInitDraggingPos());
+    // The finger that holds the full-size block with its first tile on (3, 2).
+    const Vec2 finger = board->convertToWorldSpace(BoardGrid::cellCentre({4, 2})) -
+                        Vec2(0.0f, block->getDistanceEnd() + SceneVexel::kLiftAboveFinger);
+    steps(1);
+    const Vec2 landingEdge = board->convertToWorldSpace(BoardGrid::cellCentre({3, 2})) + Vec2(-58.0f, 0.0f);
+    const Vec2 glowing = board->convertToWorldSpace(BoardGrid::cellCentre({8, 2}));
+    const engine::Color4B edgeBefore = _render->pixelAtDesign(landingEdge);
+    const engine::Color4B glowBefore = _render->pixelAtDesign(glowing);
+
+    engine::test::touchBegan(home);
+    steps(1);
+    engine::test::touchMoved(finger);
+    steps(20);
+    keepFrame("preview");
+    const engine::Color4B edgeHeld = _render->pixelAtDesign(landingEdge);
+    const engine::Color4B glowHeld = _render->pixelAtDesign(glowing);
+    const auto apart = [](const engine::Color4B& a, const engine::Color4B& b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    };
+    // The outline is red on a white cell; the glow lightens the tile under it.
+    EXPECT_GT(apart(edgeBefore, edgeHeld), 60) << "no outline drawn";
+    EXPECT_GT(edgeHeld.r, edgeHeld.g + 60);
+    EXPECT_GT(apart(glowBefore, glowHeld), 20) << "no glow drawn";
+
+    engine::test::touchMoved(Vec2::ZERO);
+    engine::test::touchEnded(Vec2::ZERO);
+    steps(30);
+    EXPECT_LE(apart(edgeBefore, _render->pixelAtDesign(landingEdge)), 3);
+    EXPECT_LE(apart(glowBefore, _render->pixelAtDesign(glowing)), 3);
 }
 
 } // namespace
