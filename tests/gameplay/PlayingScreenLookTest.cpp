@@ -307,7 +307,8 @@ TEST_F(PlayingScreenLook, TheLandingPreviewIsDrawnAndGoes)
     const auto apart = [](const engine::Color4B& a, const engine::Color4B& b) {
         return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
     };
-    // The outline is red on a white cell; the glow lightens the tile under it.
+    // The landing cell shows the held block in red over its outline; the glow tints the tiles of
+    // the two lines.
     EXPECT_GT(apart(edgeBefore, edgeHeld), 60) << "no outline drawn";
     EXPECT_GT(edgeHeld.r, edgeHeld.g + 60);
     EXPECT_GT(apart(glowBefore, glowHeld), 20) << "no glow drawn";
