@@ -117,13 +117,14 @@ Image TilePainter::paint(const TileSpec& spec) const
 {
     const int size = _style.size;
     Image image(size, size);
-    const float half = size * 0.5f - _style.inset;
+    const float half = static_cast<float>(size) * 0.5f - _style.inset;
     const bool raised = spec.kind == TileKind::Raised;
     auto face = [&](Vec p) { return roundBox(p, half, half, _style.radius); };
 
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            const Vec p = {x + 0.5f - size * 0.5f, y + 0.5f - size * 0.5f};
+            const Vec p = {static_cast<float>(x) + 0.5f - static_cast<float>(size) * 0.5f,
+                           static_cast<float>(y) + 0.5f - static_cast<float>(size) * 0.5f};
             const float d = face(p);
             const float alpha = coverage(d);
             if (alpha <= 0.0f) {
