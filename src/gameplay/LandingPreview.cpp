@@ -2,11 +2,11 @@
 
 #include "gameplay/BlockUI.h"
 #include "gameplay/BoardUI.h"
-#include "gameplay/ManagerAll.h"
 #include "gameplay/SceneVexel.h"
 #include "gameplay/ShapeTable.h"
 #include "gameplay/ThreeBlockUI.h"
 #include "gameplay/TileUI.h"
+#include "shell/ManagerAll.h"
 #include "storage/Setting.h"
 
 #include "engine/Log.h"
