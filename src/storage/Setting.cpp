@@ -114,11 +114,18 @@ void Setting::setSnowOn(bool on)
 
 bool Setting::isLandingPreviewOn()
 {
-    return _landingPreviewForThisRun.value_or(store()->getBoolForKey(kKeyLandingPreview, true));
+    if (_landingPreviewForThisRun) {
+        return *_landingPreviewForThisRun;
+    }
+    if (!_landingPreviewStored) {
+        _landingPreviewStored = store()->getBoolForKey(kKeyLandingPreview, true);
+    }
+    return *_landingPreviewStored;
 }
 
 void Setting::setLandingPreviewOn(bool on)
 {
+    _landingPreviewStored = on;
     store()->setBoolForKey(kKeyLandingPreview, on);
     store()->flush();
 }

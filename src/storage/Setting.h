@@ -74,7 +74,8 @@ public:
 
     // The landing preview of a dragged block and the dimming of blocks that fit nowhere; on
     // unless the player turned it off (stored) or this run was started without it (not stored,
-    // so one run without it does not change the next).
+    // so one run without it does not change the next). Asked every frame, so the stored value is
+    // read once and then served from memory, like the sound trio.
     bool isLandingPreviewOn();
     void setLandingPreviewOn(bool on);
     void setLandingPreviewForThisRun(bool on) { _landingPreviewForThisRun = on; }
@@ -117,4 +118,5 @@ private:
     bool _vibrateEnabled = true;
     engine::Color3B _remoteColor = engine::Color3B::WHITE;
     std::optional<bool> _landingPreviewForThisRun;
+    std::optional<bool> _landingPreviewStored;
 };
