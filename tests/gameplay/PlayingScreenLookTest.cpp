@@ -243,6 +243,10 @@ TEST_F(PlayingScreenLook, TheScoreDigitsAreNeverHiddenByTheBoard)
                     engine::Rect(Vec2::ZERO, label->getContentSize()));
                 const Vec2 topLeft = _render->designToPixel(Vec2(box.getMinX(), box.getMaxY()));
                 const Vec2 bottomRight = _render->designToPixel(Vec2(box.getMaxX(), box.getMinY()));
+                // Inside the screen, too.
+                EXPECT_GE(box.getMinX(), 0.0f);
+                EXPECT_LE(box.getMaxX(), 1536.0f);
+                EXPECT_LE(box.getMaxY(), 2304.0f);
                 const engine::Color3B ink = label->getDisplayedColor();
                 int digits = 0;
                 int hidden = 0;
