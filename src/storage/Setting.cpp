@@ -125,6 +125,8 @@ bool Setting::isLandingPreviewOn()
 
 void Setting::setLandingPreviewOn(bool on)
 {
+    // The player's own choice replaces one made for this run.
+    _landingPreviewForThisRun.reset();
     _landingPreviewStored = on;
     store()->setBoolForKey(kKeyLandingPreview, on);
     store()->flush();

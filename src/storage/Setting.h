@@ -77,6 +77,7 @@ public:
     // so one run without it does not change the next). Asked every frame, so the stored value is
     // read once and then served from memory, like the sound trio.
     bool isLandingPreviewOn();
+    // The player's choice: stored and flushed, and it replaces a choice made for this run.
     void setLandingPreviewOn(bool on);
     void setLandingPreviewForThisRun(bool on) { _landingPreviewForThisRun = on; }
 
