@@ -157,6 +157,7 @@ TEST_F(Preview, ABlockThatFitsNowhereIsDimmedAndTheSettingTurnsBothOff)
     EXPECT_TRUE(preview()->getOutlinedCells().empty());
     // The ring that keeps a dragged block in sight stays.
     EXPECT_TRUE(single->isDragOutlineShown());
+    touchEnded(Vec2::ZERO);
     Setting::getInstance()->setLandingPreviewForThisRun(true);
 }
 
