@@ -1,8 +1,9 @@
 // Playing with the keyboard on the desktop: 1, 2 and 3 pick the block in that slot of the tray,
 // the arrow keys move it one cell at a time over the board (the landing preview shows where it
 // would land), Enter drops it and Escape sends it home. Every step is a touch injected into the
-// engine's event dispatcher, with its own finger, as the mouse's are, so the game's own rules
-// decide what a key does: a pick, a drop or a refusal is the same as with a finger.
+// engine's event dispatcher as the mouse's finger (the only finger the game lets through), so the
+// game's own rules decide what a key does: a pick, a drop or a refusal is the same as with a
+// finger.
 //
 // It keeps no pointer into the scene between keys except the block it holds.
 #pragma once
@@ -18,8 +19,8 @@ class SceneVexel;
 class KeyboardPlay
 {
 public:
-    // Touch id of the keyboard's finger, apart from the mouse's 0 and the built-in player's 7.
-    static constexpr int kTouchId = 8;
+    // The first finger's id, the mouse's: the game takes no other finger.
+    static constexpr int kTouchId = 0;
 
     // Handles one pressed key; false when the key is none of these or does nothing now.
     bool onKey(engine::KeyCode key, SceneVexel* scene);
