@@ -292,8 +292,9 @@ TEST_F(PlayingScreenLook, TheLandingPreviewIsDrawnAndGoes)
     _scene->getTray()->loadkStateAllBlocks({&line});
     BlockUI* block = _scene->getTray()->getBlockList().at(0);
     const Vec2 home = _scene->getTray()->convertToWorldSpace(block->getMyInitDraggingPos());
-    // The finger that holds the full-size block with its first tile on (3, 2).
-    const Vec2 finger = board->convertToWorldSpace(BoardGrid::cellCentre({4, 2})) -
+    // The finger that holds the full-size block over (3..5, 2), 45 units right of the cells'
+    // centres (its tiles still land there), so the left edge of (3, 2) shows what is under it.
+    const Vec2 finger = board->convertToWorldSpace(BoardGrid::cellCentre({4, 2})) + Vec2(45.0f, 0.0f) -
                         Vec2(0.0f, block->getDistanceEnd() + SceneVexel::kLiftAboveFinger);
     steps(1);
     const Vec2 landingEdge = board->convertToWorldSpace(BoardGrid::cellCentre({3, 2})) + Vec2(-58.0f, 0.0f);
@@ -311,7 +312,7 @@ TEST_F(PlayingScreenLook, TheLandingPreviewIsDrawnAndGoes)
     const auto apart = [](const engine::Color4B& a, const engine::Color4B& b) {
         return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
     };
-    // The landing cell shows the held block in red over its outline; the glow tints the tiles of
+    // The uncovered edge of the landing cell shows the red outline; the glow tints the tiles of
     // the two lines.
     EXPECT_GT(apart(edgeBefore, edgeHeld), 60) << "no outline drawn";
     EXPECT_GT(edgeHeld.r, edgeHeld.g + 60);
