@@ -11,6 +11,7 @@
 #include "popups/PopupManager.h"
 #include "popups/PopupPause.h"
 #include "shell/ManagerAll.h"
+#include "storage/Setting.h"
 
 #include "engine/AppRunner.h"
 #include "engine/AudioEngine.h"
@@ -112,10 +113,18 @@ bool DesktopLauncher::launch()
     if (_options.autoplay > 0) {
         _player = std::make_unique<AutoPlayer>(_options.autoplay);
     }
-    // Escape stands in for a phone's back key. Enter and Space do nothing of their own: a new
-    // game starts from the end-game popup's replay.
+    if (!_options.preview) {
+        Setting::getInstance()->setLandingPreviewForThisRun(false);
+    }
+    // Keyboard play while the game scene is on the screen and no popup is open; Escape stands in
+    // for a phone's back key when it sends no held block home. Enter and Space start no game
+    // of their own: a new game starts from the end-game popup's replay.
     auto* keys = engine::EventListenerKeyboard::create();
-    keys->onKeyPressed = [](engine::KeyCode key, engine::Event*) {
+    keys->onKeyPressed = [this](engine::KeyCode key, engine::Event*) {
+        const bool popupOpen = PopupManager::getInstance()->getCurrentPopup() != nullptr;
+        if (!popupOpen && _keyboard.onKey(key, dynamic_cast<SceneVexel*>(layerOnStage()))) {
+            return;
+        }
         if (key == engine::KeyCode::Back) {
             onBackKey();
         }
@@ -163,6 +172,7 @@ void DesktopLauncher::onBackKey()
 void DesktopLauncher::afterFrame()
 {
     watchScenes();
+    _keyboard.onFrame(dynamic_cast<SceneVexel*>(layerOnStage()));
     if (_player) {
         _player->onFrame();
     }

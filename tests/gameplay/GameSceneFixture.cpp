@@ -46,6 +46,7 @@ void registerStandInFrames()
         {"tile_background3.png", 130, 130}, {"white_trophy.png", 180, 200},
         {"pause_btn.png", 200, 200},        {"snowon.png", 200, 200},
         {"snowoff.png", 200, 200},          {"snowflakes.png", 48, 48},
+        {"tile_outline.png", 130, 130},     {"tile_glow.png", 130, 130},
     };
     auto* cache = engine::SpriteFrameCache::getInstance();
     for (const Frame& frame : frames) {
