@@ -38,6 +38,8 @@ protected:
     {
         GameSceneTest::SetUp();
         engine::FileUtils::getInstance()->setResourceRoot(VEXEL_TEST_RESOURCE_DIR);
+        // The popups need the real frames, also where the stand-ins took the same names.
+        engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile("GameUI.plist");
         ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("GameUI.plist"))
             << "the generated atlas is missing; build the vexel_assets target";
         _host = &platform::test::RecordingHostBridge::install();
