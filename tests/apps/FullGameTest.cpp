@@ -1,7 +1,8 @@
 // A whole session through real touches on a headless director, started as the desktop starts
 // the game (the application's launch, the desktop host): menu, play, drops until nothing fits,
 // the end-game popup, a continue after the host's rewarded video, the next game over, replay,
-// pause with a change of mode, resume, pause again, home, and back to the same game.
+// pause with a change of mode, resume, pause again, home, back to the same game, and a game over
+// left for the menu.
 #include "AutoPlayer.h"
 #include "DesktopLauncher.h"
 
@@ -219,11 +220,32 @@ TEST(FullGame, MenuPlayGameOverContinueReplayPauseModeHomeAndBack)
     menu = dynamic_cast<SceneMenu*>(layerOnShow());
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->getLayerBackground()->getColor(), engine::Color3B(15, 15, 15));
+    // Left for the menu during a game: a launch now would open on the game and restore it.
+    EXPECT_EQ(GameApplication::chooseFirstScene(), SceneIDGame);
     tapButton(menu->getPlayButton());
     stepSeconds(1.5f);
     EXPECT_EQ(layerOnShow(), game);
     EXPECT_EQ(game->getScoreUI()->getScore(), score);
     EXPECT_FALSE(SceneVexel::isGameOver);
+
+    // A game over left for the menu: a launch now would open on the menu with a fresh game, and
+    // play from the menu starts one.
+    dropUntilGameOver(game);
+    ASSERT_TRUE(SceneVexel::isGameOver);
+    stepSeconds(0.3f);
+    end = dynamic_cast<PopupEndGame*>(PopupManager::getInstance()->getCurrentPopup());
+    ASSERT_NE(end, nullptr);
+    tapButton(end->getHomeButton());
+    stepSeconds(1.5f);
+    menu = dynamic_cast<SceneMenu*>(layerOnShow());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(GameApplication::chooseFirstScene(), SceneIDMenu);
+    tapButton(menu->getPlayButton());
+    stepSeconds(1.5f);
+    EXPECT_EQ(layerOnShow(), game);
+    EXPECT_FALSE(SceneVexel::isGameOver);
+    EXPECT_EQ(game->getScoreUI()->getScore(), 0);
+    EXPECT_EQ(game->getBoard()->getCountTileListInBoard(), 0);
 }
 
 } // namespace
