@@ -3,9 +3,11 @@
 #include "GameSceneFixture.h"
 
 #include "gameplay/BlockUI.h"
+#include "gameplay/BoardUI.h"
 #include "gameplay/SceneVexel.h"
 #include "gameplay/ScoreUI.h"
 #include "gameplay/ThreeBlockUI.h"
+#include "gameplay/TileUI.h"
 #include "popups/MenuEx.h"
 #include "popups/MenuItemSpriteEx.h"
 #include "services/GameConfig.h"
@@ -25,6 +27,7 @@
 #include "engine/NotificationCenter.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "engine/UserDefault.h"
 
 #include <gtest/gtest.h>
 
@@ -232,6 +235,22 @@ TEST_F(SceneLayout, NightModeRefreshesOnEveryEntryAndTheModeNotificationKeepsThe
                                                                 engine::Bool::create(false));
     EXPECT_EQ(scene()->getBackgroundLayer()->getColor(), engine::Color3B(200, 100, 50));
     EXPECT_EQ(scene()->getShareLabel()->getColor(), engine::Color3B::WHITE);
+}
+
+TEST_F(SceneLayout, ADayModeDeliveredAfterTheStartShowsWithinTwoSeconds)
+{
+    ASSERT_NE(makeScene(), nullptr);
+    TileUI* cell = board()->getTileBackgroundList()[0];
+    ASSERT_EQ(cell->getSpriteFrameName(), "tile_background.png");
+    // Written behind the board's back, as the host's remote value arrives.
+    engine::UserDefault::getInstance()->setIntegerForKey(Setting::kKeyBackgroundDayMode,
+                                                         2 /* the second day background */);
+    engine::UserDefault::getInstance()->setBoolForKey(Setting::kKeyAlreadySaveBackgroundDayMode, true);
+    EXPECT_EQ(cell->getSpriteFrameName(), "tile_background.png");
+    stepSeconds(2.0f);
+    EXPECT_EQ(cell->getSpriteFrameName(), "tile_background2.png");
+    EXPECT_FALSE(scene()->isScheduled("updateBackgroundDayModeLoaded"));
+    EXPECT_TRUE(scene()->isScheduled("updateCheckBannerLoaded"));
 }
 
 TEST_F(SceneLayout, ADestroyedSceneHearsNoMoreNotificationsAndLeavesNoPointer)
