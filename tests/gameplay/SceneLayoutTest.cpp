@@ -10,6 +10,8 @@
 #include "gameplay/TileUI.h"
 #include "popups/MenuEx.h"
 #include "popups/MenuItemSpriteEx.h"
+#include "popups/PopupManager.h"
+#include "popups/PopupPause.h"
 #include "services/GameConfig.h"
 #include "shell/LayerSnowFlake.h"
 #include "shell/ManagerAll.h"
@@ -131,6 +133,27 @@ TEST_F(SceneLayout, TheSnowButtonFlipsTheSettingTheLayerAndItsImageSilently)
     EXPECT_TRUE(effects().empty());
     // A tap on the button picks no block and drops nothing.
     EXPECT_EQ(tray()->getCurBlockSelected(), nullptr);
+}
+
+TEST_F(SceneLayout, ThePauseButtonAnswers30PointsBeyondItsImageAndOpensThePausePopup)
+{
+    Setting::getInstance()->setSnowOn(true);
+    ASSERT_NE(makeScene(), nullptr);
+    MenuItemSpriteEx* pause = scene()->getPauseButton();
+    ASSERT_NE(pause, nullptr);
+    const engine::Rect box = pause->getBoundingBox(); // in the menu's coordinates, the layer's
+    // Just outside the enlarged area nothing happens; just inside the popup opens.
+    tap(Vec2(box.getMinX() - 31, box.getMidY()));
+    EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), nullptr);
+    audio()->clear();
+    tap(Vec2(box.getMinX() - 29, box.getMinY() - 29));
+    EXPECT_NE(dynamic_cast<PopupPause*>(PopupManager::getInstance()->getCurrentPopup()), nullptr);
+    EXPECT_FALSE(scene()->getSnowLayer()->isVisible());
+    ASSERT_FALSE(effects().empty());
+    EXPECT_EQ(effects().front(), "Sounds/button_click.mp3"); // then the popup's own opening sound
+    // Resume brings the snow back as its setting says.
+    engine::NotificationCenter::getInstance()->postNotification("evt_Resume_Game");
+    EXPECT_TRUE(scene()->getSnowLayer()->isVisible());
 }
 
 TEST_F(SceneLayout, TheBottomStripAndTheSnowsGroundFollowTheBannerWithinASecond)
