@@ -745,6 +745,9 @@ void SceneVexel::freeTileToContinue()
     SoundHelper::playBackground();
 
     _bottomStrip->setVisible(true);
+    // The banner goes back to the bottom: its backdrop at the top, shown at the end of the game,
+    // would otherwise stay over the buttons.
+    _topStrip->setVisible(false);
     AdmobUtility* ads = AdmobUtility::getInstance();
     ads->showAdmobBaner();
     ads->sendNewRequestBannerAdmob();

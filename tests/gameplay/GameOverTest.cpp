@@ -117,6 +117,7 @@ TEST_F(GameOver, AContinueFreesHalfTheTilesAsARunOfConsecutiveArrivals)
         scene()->delayShowPopupEndGame();
         stepSeconds(0.05f);
         ASSERT_TRUE(SceneVexel::isGameOver);
+        scene()->getTopStrip()->setVisible(true); // as when the banner came back at the top
         const int scoreBefore = scene()->getScoreUI()->getScore();
         {
             ScriptedDraws draws({c.draw, 0});
@@ -143,6 +144,7 @@ TEST_F(GameOver, AContinueFreesHalfTheTilesAsARunOfConsecutiveArrivals)
         EXPECT_EQ(tray()->getBlockList().size(), 3u);
         EXPECT_FALSE(tray()->canDetectBlock());
         EXPECT_TRUE(scene()->getBottomStrip()->isVisible());
+        EXPECT_FALSE(scene()->getTopStrip()->isVisible());
         stepSeconds(1.0f);
         EXPECT_TRUE(tray()->canDetectBlock());
     }
