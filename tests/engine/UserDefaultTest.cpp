@@ -391,5 +391,5 @@ TEST(UserDefault, SurvivesAProcessKilledMidWrite)
         [] { return std::to_string(UserDefault::getInstance()->getIntegerForKey("generation", -1)); });
     const Value root = engine::plist::parse(FileUtils::getInstance()->getStringFromFile(path));
     EXPECT_EQ(next.output, std::to_string(root.asValueMap().at("generation").asInt()));
-    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"settings.plist"});
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"settings.plist", "settings.plist.bak"}));
 }
