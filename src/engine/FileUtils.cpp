@@ -290,6 +290,7 @@ void FileUtils::setWritablePath(const std::string& path)
 {
     // Empty goes back to the default, found again at the next request.
     _writablePath.clear();
+    ++_writablePathGeneration;
     if (path.empty()) {
         return;
     }

@@ -30,6 +30,9 @@ public:
 
     std::string getWritablePath();
     void setWritablePath(const std::string& path);
+    // Changes with every setWritablePath, so that what was read from the old directory can
+    // tell it is stale.
+    unsigned getWritablePathGeneration() const { return _writablePathGeneration; }
     const std::string& getResourceRoot();
     void setResourceRoot(const std::string& path);
 
@@ -74,6 +77,7 @@ private:
     bool readFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& data);
     std::string _writablePath;
     std::string _resourceRoot;
+    unsigned _writablePathGeneration = 0;
 };
 
 } // namespace engine

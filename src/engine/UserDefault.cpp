@@ -54,11 +54,16 @@ std::string UserDefault::getFilePath()
 
 void UserDefault::load()
 {
-    if (_loaded) {
+    FileUtils* files = FileUtils::getInstance();
+    if (_loaded && _directoryGeneration == files->getWritablePathGeneration()) {
         return;
     }
+    // Another writable directory (tests give each case its own): its own file, read afresh.
     _loaded = true;
-    FileUtils* files = FileUtils::getInstance();
+    _directoryGeneration = files->getWritablePathGeneration();
+    _values.clear();
+    _dirty = false;
+    _currentFileIsGood = false;
     _filePath = files->getWritablePath() + kFileName;
     // A write that a crash interrupted leaves only its temporary file; the real one is whole.
     files->removeStaleTemporaryFiles(_filePath);

@@ -9,8 +9,9 @@
 //
 // The file holds a property-list dictionary of typed values; a value is read by conversion, so
 // an integer read with getBoolForKey is true when non-zero. The file is read on first use, so
-// the writable directory must be chosen before. One process-wide instance, never destroyed; a
-// flush is registered to run at normal process exit. Main thread only.
+// the writable directory must be chosen before; should it change later, the store reads the
+// new directory's file (unflushed changes meant for the old one are dropped). One process-wide instance,
+// never destroyed; a flush is registered to run at normal process exit. Main thread only.
 #pragma once
 
 #include "engine/Value.h"
@@ -59,6 +60,7 @@ private:
     ValueMap _values;
     std::string _filePath;
     bool _loaded = false;
+    unsigned _directoryGeneration = 0;
     bool _dirty = false;
     // The file at the path is one this store loaded or wrote, so it may become the copy.
     bool _currentFileIsGood = false;
