@@ -194,6 +194,19 @@ TEST_F(Restore, TheRestoredScoreIsTheRecordsCurrentScoreAndNothingIsWritten)
     EXPECT_EQ(GameData::getInstance()->getUserData()->getScore(), 121);
 }
 
+TEST_F(Restore, AScoreNearTheTopOfIntSaturatesAndStaysRestorable)
+{
+    CraftedSnapshot snapshot;
+    snapshot.block("8", "5", "-455", "0", "0").block("4", "2", "0", "0", "0").tile("3", "9", "9");
+    snapshot.plant(INT32_MAX - 1);
+    ASSERT_NE(makeSceneWithoutStepping(), nullptr);
+    ASSERT_EQ(scene()->getScoreUI()->getScore(), INT32_MAX - 1);
+    drag(tray()->getBlockList()[0], {0, 0});
+    EXPECT_EQ(scene()->getScoreUI()->getScore(), INT32_MAX);
+    EXPECT_EQ(GameData::getInstance()->getUserData()->getSavedCurrentScore(), INT32_MAX);
+    EXPECT_TRUE(snapshotLoads());
+}
+
 TEST_F(Restore, EveryDropSavesTheGameButNotOnceItIsOverNorAfterARestartBeforeItsFirstDrop)
 {
     ASSERT_NE(makeScene(), nullptr);
