@@ -190,7 +190,12 @@ std::optional<std::string> DataGameStorage::textNamedByDigest(const char* fileNa
         // The size is checked before anything is read: a huge file is refused as a damaged one.
         const std::optional<std::string> text = files->getStringFromFileWithin(candidate, kMaxFileBytes);
         if (!text) {
-            engine::log::warn(kTag, "refused %s: larger than %zu bytes", candidate.c_str(), kMaxFileBytes);
+            // Both halves are loaded at the board and again at the tray: one line for one file.
+            static std::string lastRefused;
+            if (lastRefused != candidate + stored) {
+                lastRefused = candidate + stored;
+                engine::log::warn(kTag, "refused %s: larger than %zu bytes", candidate.c_str(), kMaxFileBytes);
+            }
             continue;
         }
         // The text that matched the digest is the text parsed, so a file replaced between two
