@@ -13,6 +13,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/View.h"
 #include "gameplay/SceneVexel.h"
+#include "popups/PopupManager.h"
 #include "services/AdmobUtility.h"
 #include "services/FireBaseUitlity.h"
 #include "services/GAUtility.h"
@@ -79,6 +80,8 @@ void GameApplication::setUpServices()
 
 void GameApplication::setUpPopupManager()
 {
+    // The manager becomes the overlay above every scene, so popups outlive scene changes.
+    PopupManager::getInstance()->init();
 }
 
 bool GameApplication::loadGlobalResources()

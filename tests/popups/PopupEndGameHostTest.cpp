@@ -8,8 +8,8 @@
 #include "popups/MenuItemSpriteEx.h"
 #include "popups/PopupEndGame.h"
 #include "popups/PopupManager.h"
-#include "services/CallCPlus.h"
-#include "services/UnityAdsJNI.h"
+#include "app/CallCPlus.h"
+#include "app/UnityAdsJNI.h"
 
 #include <gtest/gtest.h>
 
