@@ -17,18 +17,19 @@ cmake --build "$build" -j "$jobs" --target vexel
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-# The GL driver that draws the off-screen frames keeps some allocations to the end of the
-# process; they are the driver's, not the game's.
-cat >"$work/lsan.supp" <<'SUPP'
-leak:libGLX_mesa
-leak:libEGL_mesa
-leak:libgallium
-leak:dri.so
-leak:libLLVM
-leak:libdbus
-SUPP
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:exitcode=99"
-export LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=0"
+# The GL driver that draws the off-screen frames is loaded and unloaded by SDL at run time; the
+# leak checker then reports what the driver still held against a library it can no longer name.
+# Preloaded, the driver stays mapped to the end and its memory stays reachable; the sanitizer's
+# own runtime must come first in the list.
+libdir="$(dirname "$(ldconfig -p | awk '/libEGL\.so\.1 .*x86-64|libEGL\.so\.1 \(libc6,x86-64/ {print $NF; exit}')")"
+preload="$(gcc -print-file-name=libasan.so)"
+for lib in libEGL.so.1 libGLESv2.so.2 libEGL_mesa.so.0 dri/swrast_dri.so; do
+  if [ -e "$libdir/$lib" ]; then
+    preload="$preload $libdir/$lib"
+  fi
+done
+
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_AUDIODRIVER=dummy
 export VEXEL_LOG_LEVEL=error
@@ -38,7 +39,7 @@ run=0
 while [ "$made" -lt "$drops_wanted" ]; do
   run=$((run + 1))
   trace="$work/run$run.jsonl"
-  if ! "$build/apps/desktop/vexel" --headless --size=192x288 --autoplay="$drops_per_run" --seed="$run" \
+  if ! LD_PRELOAD="$preload" "$build/apps/desktop/vexel" --headless --size=192x288 --autoplay="$drops_per_run" --seed="$run" \
       --data-dir="$work/data" --trace="$trace" >"$work/run$run.log" 2>&1; then
     cat "$work/run$run.log"
     echo "soak: run $run failed"
