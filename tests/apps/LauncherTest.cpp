@@ -202,7 +202,8 @@ TEST(Launcher, ARunCutDuringAWaveReportsWhatItSaved)
     long waveFrame = -1;
     for (std::string line; std::getline(lines, line) && waveFrame < 0;) {
         if (line.find("\"event\":\"drop\"") != std::string::npos &&
-            (line.find("\"rows\":[]") == std::string::npos || line.find("\"columns\":[]") == std::string::npos)) {
+            (line.find("\"rows\":[]") == std::string::npos ||
+             line.find("\"columns\":[]") == std::string::npos)) {
             const size_t at = line.find("\"frame\":") + 8;
             waveFrame = std::stol(line.substr(at));
         }
@@ -212,18 +213,21 @@ TEST(Launcher, ARunCutDuringAWaveReportsWhatItSaved)
     const std::string dataDir = data.file("game");
     const std::string first = data.file("first.jsonl");
     const std::string second = data.file("second.jsonl");
-    ASSERT_EQ(runVexel("--headless --size=192x288 --autoplay=40 --seed=3 --frames=" + std::to_string(waveFrame + 3) +
-                       " --data-dir='" + dataDir + "' --trace='" + first + "'")
+    ASSERT_EQ(runVexel("--headless --size=192x288 --autoplay=40 --seed=3 --frames=" +
+                       std::to_string(waveFrame + 3) + " --data-dir='" + dataDir + "' --trace='" + first +
+                       "'")
                   .exitCode,
               0);
     ASSERT_EQ(countLines(readText(first), "\"event\":\"cleared\""),
-              countLines(readText(first), "\"rows\":[") - 1 - countLines(readText(first), "\"rows\":[],\"columns\":[]"))
+              countLines(readText(first), "\"rows\":[") - 1 -
+                  countLines(readText(first), "\"rows\":[],\"columns\":[]"))
         << "the run must end inside the wave";
-    ASSERT_EQ(runVexel("--headless --size=192x288 --frames=3 --data-dir='" + dataDir + "' --trace='" + second + "'")
-                  .exitCode,
-              0);
-    const ChildRun check = runCommand("python3 '" + std::string(VEXEL_TEST_SOURCE_DIR) + "apps/check_trace.py' '" +
-                                      first + "' '" + second + "'");
+    ASSERT_EQ(
+        runVexel("--headless --size=192x288 --frames=3 --data-dir='" + dataDir + "' --trace='" + second + "'")
+            .exitCode,
+        0);
+    const ChildRun check = runCommand("python3 '" + std::string(VEXEL_TEST_SOURCE_DIR) +
+                                      "apps/check_trace.py' '" + first + "' '" + second + "'");
     EXPECT_EQ(check.exitCode, 0) << check.output;
 }
 
@@ -280,8 +284,8 @@ TEST(Launcher, CraftedSnapshotsRestoreAPlayableGameEndItOrStartAfresh)
         c.craft(snapshot);
         snapshot.plant(120);
         const std::string trace = data.file("run.jsonl");
-        const ChildRun run =
-            runVexel("--headless --size=192x288 --frames=30 --data-dir='" + data.path() + "' --trace='" + trace + "'");
+        const ChildRun run = runVexel("--headless --size=192x288 --frames=30 --data-dir='" + data.path() +
+                                      "' --trace='" + trace + "'");
         ASSERT_EQ(run.exitCode, 0) << run.output;
         const std::string events = readText(trace);
         EXPECT_EQ(events.rfind(std::string("{\"event\":\"") + c.firstEvent + "\"", 0), 0u) << events;

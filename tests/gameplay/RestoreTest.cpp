@@ -201,7 +201,7 @@ TEST_F(Restore, AScoreNearTheTopOfIntSaturatesAndStaysRestorable)
     snapshot.plant(INT32_MAX - 1);
     ASSERT_NE(makeSceneWithoutStepping(), nullptr);
     ASSERT_EQ(scene()->getScoreUI()->getScore(), INT32_MAX - 1);
-    drag(tray()->getBlockList()[0], {0, 0});
+    drag(tray()->getBlockList()[1], {0, 0}); // the Line2: two points, one past the top
     EXPECT_EQ(scene()->getScoreUI()->getScore(), INT32_MAX);
     EXPECT_EQ(GameData::getInstance()->getUserData()->getSavedCurrentScore(), INT32_MAX);
     EXPECT_TRUE(snapshotLoads());

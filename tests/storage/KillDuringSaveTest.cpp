@@ -38,7 +38,8 @@ std::vector<DataBlockUI> blocksOf(int k)
 {
     std::vector<DataBlockUI> blocks;
     for (int i = 0; i <= k % 3; ++i) {
-        blocks.emplace_back(i, 1 + (k + i) % 8, k, 455.0f * static_cast<float>(i) - 455.0f, 0.0f, 90.0f * static_cast<float>(i));
+        blocks.emplace_back(i, 1 + (k + i) % 8, k, 455.0f * static_cast<float>(i) - 455.0f, 0.0f,
+                            90.0f * static_cast<float>(i));
     }
     return blocks;
 }
