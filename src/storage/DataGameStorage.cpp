@@ -170,9 +170,14 @@ void DataGameStorage::settle(const char* fileName, const char* digestKey)
     const auto next = files->getStringFromFileWithin(pending, kMaxFileBytes);
     const bool currentNamed = current && md5(*current) == stored;
     const bool nextNamed = next && md5(*next) == stored;
-    // The save that wrote it was committed but killed before the file took its place.
-    if (!stored.empty() && nextNamed && !currentNamed && files->renameFile(pending, path)) {
-        engine::log::info(kTag, "finished an interrupted save of %s", fileName);
+    // The save that wrote it was committed but killed before the file took its place. Should
+    // the move fail, the pending file stays: it is the only copy of that save, and loads find it.
+    if (!stored.empty() && nextNamed && !currentNamed) {
+        if (files->renameFile(pending, path)) {
+            engine::log::info(kTag, "finished an interrupted save of %s", fileName);
+        } else {
+            engine::log::warn(kTag, "could not move %s into place; loading it from beside", pending.c_str());
+        }
         return;
     }
     files->removeFile(pending);
@@ -194,7 +199,8 @@ std::optional<std::string> DataGameStorage::textNamedByDigest(const char* fileNa
             static std::string lastRefused;
             if (lastRefused != candidate + stored) {
                 lastRefused = candidate + stored;
-                engine::log::warn(kTag, "refused %s: larger than %zu bytes", candidate.c_str(), kMaxFileBytes);
+                engine::log::warn(kTag, "refused %s: larger than %zu bytes", candidate.c_str(),
+                                  kMaxFileBytes);
             }
             continue;
         }
@@ -214,6 +220,11 @@ std::optional<DataGameStorage::PendingFile> DataGameStorage::writePending(const 
 {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     const std::string pending = pendingPath(fullPath(fileName));
+    // Still there after the tidying, it holds the committed save: never overwrite it.
+    if (files->isFileExist(pending)) {
+        engine::log::warn(kTag, "%s still holds the last save; not saving over it", pending.c_str());
+        return std::nullopt;
+    }
     ValueMap root;
     root[rootKey] = Value(std::move(list));
     if (!files->writeValueMapToFile(root, pending)) {

@@ -126,7 +126,10 @@ Found startAfresh()
     if (pid == 0) {
         ::close(fds[0]);
         Found found;
-        DataGameStorage* storage = DataGameStorage::getInstance(); // the start's own tidying
+        DataGameStorage* storage = DataGameStorage::getInstance();
+        // What a start does when the storage is made (made already if this test binary ran
+        // other cases first).
+        storage->recoverInterruptedSave();
         found.score = GameData::getInstance()->getUserData()->getSavedCurrentScore();
         if (storage->loadDataBlockUIFromFile()) {
             const auto blocks = storage->getBlocks();

@@ -138,7 +138,7 @@ TEST_F(SnapshotCommit, FilesOfAnEarlierVersionStillLoad)
 {
     // Written in place with the digests stored afterwards, as the game always did.
     CraftedSnapshot snapshot;
-    snapshot.block("8", "5", "-455", "0", "0").tile("3", "4", "4").plant(20);
+    snapshot.block("8", "5", "-455", "0", "0").tile("3", "4", "4").plantFiles();
     ASSERT_TRUE(storage()->loadDataBlockUIFromFile());
     ASSERT_TRUE(storage()->loadDataTileUpFromFile());
     EXPECT_EQ(storage()->getTiles().front()->posInBoardX, 4.0f);
@@ -153,7 +153,7 @@ TEST_F(SnapshotCommit, AHugeFileIsRefusedUnreadAndElementsThatAreNoDictionariesA
     while (huge.tileFileText().size() <= DataGameStorage::kMaxFileBytes) {
         huge.rawTileElement(std::string(tile).append(2000, ' '));
     }
-    huge.plant(10);
+    huge.plantFiles();
     EXPECT_FALSE(storage()->loadDataTileUpFromFile());
     EXPECT_TRUE(log.contains("storage", "larger than"));
 
@@ -163,7 +163,7 @@ TEST_F(SnapshotCommit, AHugeFileIsRefusedUnreadAndElementsThatAreNoDictionariesA
         .rawBlockElement("<integer>4</integer>")
         .block("1", "2", "0", "0", "0");
     odd.tile("3", "1", "1");
-    odd.plant(10);
+    odd.plantFiles();
     ASSERT_TRUE(storage()->loadDataBlockUIFromFile());
     ASSERT_EQ(storage()->getBlocks().size(), 2u);
     EXPECT_EQ(storage()->getBlocks()[1]->blockType, 1);

@@ -79,6 +79,13 @@ void CraftedSnapshot::plantFile(const std::string& fileName, const std::string& 
     UserDefault::getInstance()->setStringForKey(digestKey, md5(text));
 }
 
+void CraftedSnapshot::plantFiles() const
+{
+    plantFile(DataGameStorage::kBlockFileName, DataGameStorage::kBlockDigestKey, blockFileText());
+    plantFile(DataGameStorage::kTileFileName, DataGameStorage::kTileDigestKey, tileFileText());
+    ASSERT_TRUE(UserDefault::getInstance()->flush());
+}
+
 void CraftedSnapshot::plant(int score) const
 {
     plantFile(DataGameStorage::kBlockFileName, DataGameStorage::kBlockDigestKey, blockFileText());

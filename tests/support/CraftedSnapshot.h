@@ -28,6 +28,8 @@ public:
     std::string tileFileText() const;
     // Writes both files and their digests, sets the saved current score and flushes the store.
     void plant(int score) const;
+    // Only the files and their digests (flushed): the score records are left alone.
+    void plantFiles() const;
 
     // The property-list text of a root dictionary holding `elements` under `rootKey`.
     static std::string fileText(const std::string& rootKey, const std::string& elements);
