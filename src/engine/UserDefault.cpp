@@ -79,6 +79,7 @@ void UserDefault::load()
         return;
     }
     const std::string aside = setAside();
+    const int asideError = errno;
     const bool fromBackup = pathExists(backup) && loadFrom(backup);
     const char* fallback = fromBackup ? "using its previous copy" : "starting from the defaults";
     if (!aside.empty()) {
@@ -86,7 +87,7 @@ void UserDefault::load()
                   fallback);
     } else {
         log::error(kTag, "%s %s and cannot be moved aside (%s); %s", _filePath.c_str(), why.c_str(),
-                   std::strerror(errno), fallback);
+                   std::strerror(asideError), fallback);
     }
 }
 
