@@ -15,6 +15,7 @@
 
 class AutoPlayer;
 class GameTrace;
+class SceneInterface;
 class SceneVexel;
 
 namespace engine {
@@ -39,6 +40,11 @@ private:
     void enterForeground();
     void quit();
     void afterFrame();
+    // Notes a new scene on stage in the trace, and has the trace watch the game scene once it
+    // exists.
+    void watchScenes();
+    // The built-in player's tap on the menu's play button.
+    void pressPlay();
     // The live game layer, or nullptr.
     static SceneVexel* scene();
 
@@ -47,4 +53,6 @@ private:
     std::unique_ptr<GameTrace> _trace;
     std::unique_ptr<AutoPlayer> _player;
     bool _launchFailed = false;
+    SceneInterface* _layerOnStage = nullptr; // compared only, never dereferenced after a change
+    bool _traceWatchesGame = false;
 };
