@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -284,7 +285,7 @@ TEST(Launcher, CraftedSnapshotsRestoreAPlayableGameEndItOrStartAfresh)
                  s.tile("3", "4", "4");
              }
          },
-         "deal", false, 1},
+         "none", false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,7 +298,19 @@ TEST(Launcher, CraftedSnapshotsRestoreAPlayableGameEndItOrStartAfresh)
                                       "' --trace='" + trace + "'");
         ASSERT_EQ(run.exitCode, 0) << run.output;
         const std::string events = readText(trace);
-        EXPECT_EQ(events.rfind(std::string("{\"event\":\"") + c.firstEvent + "\"", 0), 0u) << events;
+        // The game scene when the snapshot is taken, the menu (and no game line) when refused.
+        const bool game = std::string(c.firstEvent) != "none";
+        EXPECT_EQ(
+            events.rfind(std::string("{\"event\":\"scene\",\"frame\":0,\"scene\":") + (game ? "2" : "3"), 0),
+            0u)
+            << events;
+        if (game) {
+            const size_t second = events.find('\n') + 1;
+            EXPECT_EQ(events.compare(second, 10 + std::strlen(c.firstEvent),
+                                     std::string("{\"event\":\"") + c.firstEvent),
+                      0)
+                << events;
+        }
         EXPECT_EQ(countLines(events, "\"event\":\"gameover\""), c.over ? 1 : 0) << events;
         EXPECT_EQ(countLines(run.output, "[W]") + countLines(run.output, "[E]"), c.warnings) << run.output;
     }
