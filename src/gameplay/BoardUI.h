@@ -16,6 +16,7 @@
 
 #include <vector>
 
+class LandingPreview;
 class TileUI;
 
 class BoardUI : public engine::Node
@@ -59,6 +60,8 @@ public:
     void loadStateAllTiles(const std::vector<DataTitleUp*>& records);
     // Every background tile shows the current background frame.
     void updateBackgroundWithNight();
+    // The landing preview drawn over the tiles, or nullptr when its frames are missing.
+    LandingPreview* getLandingPreview() const { return _preview; }
 
 protected:
     BoardUI() = default;
@@ -69,4 +72,5 @@ private:
     std::vector<TileUI*> _tilesInBoard;
     std::vector<TileUI*> _backgroundTiles;
     std::vector<TileUI*> _readyTiles;
+    LandingPreview* _preview = nullptr;
 };
