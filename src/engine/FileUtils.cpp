@@ -376,6 +376,16 @@ bool FileUtils::readFile(const std::string& path, size_t maxBytes, std::vector<u
 
 bool FileUtils::writeStringToFile(const std::string& text, const std::string& path)
 {
+    return writeStringToFile(text, path, FolderSync::Now);
+}
+
+void FileUtils::syncDirectoryOf(const std::string& path)
+{
+    syncDirectory(directoryOf(path));
+}
+
+bool FileUtils::writeStringToFile(const std::string& text, const std::string& path, FolderSync folderSync)
+{
     if (path.empty()) {
         log::warn(kTag, "cannot write a file without a name");
         return false;
@@ -419,11 +429,13 @@ bool FileUtils::writeStringToFile(const std::string& text, const std::string& pa
         ::unlink(temporary.c_str());
         return false;
     }
-    syncDirectory(directoryOf(path));
+    if (folderSync == FolderSync::Now) {
+        syncDirectory(directoryOf(path));
+    }
     return true;
 }
 
-bool FileUtils::copyFileAtomically(const std::string& from, const std::string& to)
+bool FileUtils::copyFileAtomically(const std::string& from, const std::string& to, FolderSync folderSync)
 {
     if (from.empty() || to.empty() || !isFileExist(from)) {
         return false;
@@ -441,7 +453,9 @@ bool FileUtils::copyFileAtomically(const std::string& from, const std::string& t
         const std::string temporary = temporaryNameFor(to);
         if (::link(from.c_str(), temporary.c_str()) == 0) {
             if (::rename(temporary.c_str(), to.c_str()) == 0) {
-                syncDirectory(directoryOf(to));
+                if (folderSync == FolderSync::Now) {
+                    syncDirectory(directoryOf(to));
+                }
                 return true;
             }
             ::unlink(temporary.c_str());
@@ -456,15 +470,17 @@ bool FileUtils::copyFileAtomically(const std::string& from, const std::string& t
     if (!readFile(from, SIZE_MAX - 1, data) || data.empty()) {
         return false;
     }
-    return writeStringToFile(std::string(data.begin(), data.end()), to);
+    return writeStringToFile(std::string(data.begin(), data.end()), to, folderSync);
 }
 
-bool FileUtils::renameFile(const std::string& from, const std::string& to)
+bool FileUtils::renameFile(const std::string& from, const std::string& to, FolderSync folderSync)
 {
     if (from.empty() || to.empty() || ::rename(from.c_str(), to.c_str()) != 0) {
         return false;
     }
-    syncDirectory(directoryOf(to));
+    if (folderSync == FolderSync::Now) {
+        syncDirectory(directoryOf(to));
+    }
     return true;
 }
 

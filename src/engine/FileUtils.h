@@ -52,11 +52,22 @@ public:
     // The temporary file is made in the same folder with O_EXCL|O_NOFOLLOW, so a file or link
     // planted under a guessed name is never written through.
     bool writeStringToFile(const std::string& text, const std::string& path);
+    // Whether a call that renames also syncs the folder. A caller that makes several renames in
+    // one folder can leave it to the last of them, or to syncDirectoryOf.
+    enum class FolderSync
+    {
+        Now,
+        Later,
+    };
+    bool writeStringToFile(const std::string& text, const std::string& path, FolderSync folderSync);
+    // Makes the renames done in the folder of `path` durable.
+    void syncDirectoryOf(const std::string& path);
     // Makes `to` a copy of the regular file `from` (a hard link where the file system has
     // them), replacing `to` atomically; false when it cannot.
-    bool copyFileAtomically(const std::string& from, const std::string& to);
+    bool copyFileAtomically(const std::string& from, const std::string& to,
+                            FolderSync folderSync = FolderSync::Now);
     // rename(2), then a sync of the folder; false when the rename fails.
-    bool renameFile(const std::string& from, const std::string& to);
+    bool renameFile(const std::string& from, const std::string& to, FolderSync folderSync = FolderSync::Now);
     // Removes the temporary files that writes of `path` left when their process died (a live
     // process's are kept); returns how many went.
     int removeStaleTemporaryFiles(const std::string& path);

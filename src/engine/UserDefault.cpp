@@ -223,7 +223,9 @@ bool UserDefault::flush()
     // The current file, known good, becomes the previous copy before the new one replaces it:
     // a file damaged later outside the game then still has a good copy beside it. The current
     // file stays in place throughout.
-    if (_currentFileIsGood && !files->copyFileAtomically(_filePath, backupPath())) {
+    // The copy's name reaches the disk with the sync that follows the new file's rename.
+    if (_currentFileIsGood &&
+        !files->copyFileAtomically(_filePath, backupPath(), FileUtils::FolderSync::Later)) {
         log::debug(kTag, "could not keep the previous copy of %s: %s", _filePath.c_str(),
                    std::strerror(errno));
     }

@@ -227,7 +227,9 @@ std::optional<DataGameStorage::PendingFile> DataGameStorage::writePending(const 
     }
     ValueMap root;
     root[rootKey] = Value(std::move(list));
-    if (!files->writeValueMapToFile(root, pending)) {
+    // The folder is synced once for all pending files, just before the commit.
+    if (!files->writeStringToFile(engine::plist::serialize(root), pending,
+                                  engine::FileUtils::FolderSync::Later)) {
         engine::log::warn(kTag, "could not write %s; the previous save stands", pending.c_str());
         return std::nullopt;
     }
@@ -246,6 +248,8 @@ bool DataGameStorage::commit(const std::vector<PendingFile>& pending)
 {
     engine::UserDefault* settings = engine::UserDefault::getInstance();
     engine::FileUtils* files = engine::FileUtils::getInstance();
+    // The pending files' names are on disk before any digest names them.
+    files->syncDirectoryOf(fullPath(pending.front().fileName));
     std::vector<std::string> previous;
     for (const PendingFile& file : pending) {
         previous.push_back(settings->getStringForKey(file.digestKey, ""));
@@ -265,7 +269,9 @@ bool DataGameStorage::commit(const std::vector<PendingFile>& pending)
         const std::string path = fullPath(file.fileName);
         // Should this fail, the pending file still carries the committed save: loads find it
         // by its digest and the next start moves it into place.
-        if (!files->renameFile(pendingPath(path), path)) {
+        // Not synced: should a power cut undo the move, the pending file is still named by
+        // the digest, and the next start moves it again.
+        if (!files->renameFile(pendingPath(path), path, engine::FileUtils::FolderSync::Later)) {
             engine::log::warn(kTag, "could not move the new %s into place; kept beside it", file.fileName);
         }
     }
