@@ -5,11 +5,13 @@
 #include "gameplay/SceneVexel.h"
 #include "gameplay/ScoreUI.h"
 #include "gameplay/ThreeBlockUI.h"
+#include "gameplay/TileUI.h"
 #include "shell/ManagerAll.h"
 
 #include "engine/Director.h"
 #include "engine/Log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -69,7 +71,7 @@ std::string GameTrace::numbersJson(const std::vector<int>& numbers)
     return json + "]";
 }
 
-std::string GameTrace::stateFields() const
+std::string GameTrace::stateFields(bool asSaved) const
 {
     const SceneVexel* scene = ManagerAll::sceneVexel;
     if (scene == nullptr) {
@@ -79,6 +81,15 @@ std::string GameTrace::stateFields() const
     for (int i = 0; i < BoardGrid::kCellCount; ++i) {
         if (!scene->getBoard()->isAvailableAtIndex(i)) {
             occupied.push_back(BoardGrid::cellOf(i));
+        }
+    }
+    if (asSaved) {
+        // A save leaves out the tiles of a wave still running: the board as it will be once the
+        // wave has ended.
+        for (const TileUI* tile : scene->getClearingTiles()) {
+            const BoardCell cell{static_cast<int>(tile->getPosInBoard().x),
+                                 static_cast<int>(tile->getPosInBoard().y)};
+            occupied.erase(std::remove(occupied.begin(), occupied.end(), cell), occupied.end());
         }
     }
     std::vector<OfferedBlock> blocks;
@@ -103,7 +114,7 @@ void GameTrace::onOffer(const std::vector<OfferedBlock>& blocks, bool restored)
 {
     if (restored) {
         // A restore also brings back the board and the score.
-        writeLine("restore", stateFields());
+        writeLine("restore", stateFields(false));
         return;
     }
     writeLine("deal", ",\"blocks\":" + blocksJson(blocks));
@@ -148,5 +159,5 @@ void GameTrace::onSceneChanged(int sceneId)
 
 void GameTrace::onQuit(bool saved)
 {
-    writeLine("quit", std::string(",\"saved\":") + (saved ? "true" : "false") + stateFields());
+    writeLine("quit", std::string(",\"saved\":") + (saved ? "true" : "false") + stateFields(saved));
 }

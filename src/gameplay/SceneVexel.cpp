@@ -184,6 +184,11 @@ void SceneVexel::initUI()
             node->setPosition(node->getPosition() + raise);
         }
     }
+    // A game saved during its last wave, or with nothing left on offer, may have no move: it
+    // ends as after a drop instead of waiting for one that can never come.
+    if (_offerRestored && !isPlayNext(false)) {
+        delayShowPopupEndGame();
+    }
 
     schedule([this](float dt) { updateCheckBannerLoaded(dt); }, 1.0f, "updateCheckBannerLoaded");
     if (!Setting::getInstance()->getAlreadySaveBackgroundDayMode()) {
@@ -275,7 +280,7 @@ bool SceneVexel::initBlocks()
     if (loadSnapshot(false)) {
         _tray->loadkStateAllBlocks(DataGameStorage::getInstance()->getBlocks());
         if (_score != nullptr) {
-            _score->setScore(GameData::getInstance()->getUserData()->getSavedCurrentScore());
+            _score->restoreScore(GameData::getInstance()->getUserData()->getSavedCurrentScore());
         }
         reportOffer(true);
     } else {
@@ -448,6 +453,9 @@ void SceneVexel::onTouchEnded(engine::Touch*, engine::Event*)
         if (_tray->getBlockList().size() == ThreeBlockUI::kBlocksPerDeal) {
             resetBlocksAnimation();
         }
+        // A kill or a crash loses at most this move. The board is saved as it will be once
+        // the wave has ended, so saving now is saving after the clearing.
+        saveDataGameOnLocal();
         return;
     }
     _tray->revertPositionAnimation();
@@ -853,10 +861,10 @@ void SceneVexel::saveDataGameOnLocal()
     if (isGameOver) {
         return;
     }
-    _tray->savekStateAllBlocks();
     // Tiles of a wave still running are as good as gone: saving them would bring back full lines
-    // that no drop can clear any more.
-    _board->saveStateAllTiles(_clearingTiles);
+    // that no drop can clear any more. Blocks, tiles and score are committed as one.
+    DataGameStorage::getInstance()->saveGameInProgress(_tray->getDataBlockUIs(),
+                                                       _board->getDataTitleUps(_clearingTiles));
 }
 
 void SceneVexel::updateStatusBackground()
@@ -1039,6 +1047,10 @@ void SceneVexel::setPlayObserver(GamePlayObserver* observer)
     _observer = observer;
     if (_observer != nullptr && _tray != nullptr) {
         _observer->onOffer(offeredBlocks(), _offerRestored);
+        // A restored game that had no move left ended before anyone watched.
+        if (isGameOver) {
+            _observer->onGameOver(offeredBlocks());
+        }
     }
 }
 

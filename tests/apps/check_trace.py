@@ -31,6 +31,7 @@ def replay(path):
     # The board's tiles in order of arrival; unknown (None) after a restore, whose cells come
     # in board order.
     arrivals = []
+    vanishing = set()  # cells of lines completed by a drop whose wave has not ended yet
     offer = []
     score = 0
     over = False
@@ -85,6 +86,8 @@ def replay(path):
                 fail("lines reported %s %s, board says %s %s" % (event["rows"], event["columns"],
                                                                   touched_rows, touched_columns))
             lines = len(touched_rows) + len(touched_columns)
+            vanishing |= {(x, y) for y in touched_rows for x in range(10)}
+            vanishing |= {(x, y) for x in touched_columns for y in range(10)}
             points = len(cells) + 10 * lines * (lines + 1) // 2
             if event["points"] != points:
                 fail("drop scored %d, expected %d" % (event["points"], points))
@@ -99,6 +102,7 @@ def replay(path):
                 occupied.discard(tuple(cell))
                 if arrivals is not None:
                     arrivals.remove(tuple(cell))
+                vanishing.discard(tuple(cell))
         elif kind == "gameover":
             if over:
                 fail("a second game over without a continue or a restart")
@@ -128,7 +132,9 @@ def replay(path):
             over = False
             counts["continues"] += 1
         elif kind == "restart":
+            # A wave cut short by the restart ends with the board emptied, not with a clearing.
             occupied = set()
+            vanishing = set()
             arrivals = []
             offer = []
             score = 0
@@ -141,7 +147,9 @@ def replay(path):
         elif kind == "quit":
             if event["saved"] == over:
                 fail("quit saved=%s while the game was %s" % (event["saved"], "over" if over else "on"))
-            if {tuple(c) for c in event["cells"]} != occupied:
+            # A save during a wave keeps the board as it will be once the wave has ended.
+            expected = occupied - vanishing if event["saved"] else occupied
+            if {tuple(c) for c in event["cells"]} != expected:
                 fail("the quit state's cells differ from the replayed board")
             if event["score"] != score:
                 fail("quit with score %d, replay says %d" % (event["score"], score))
