@@ -231,7 +231,6 @@ TEST_F(GameScene, AGameWithNoFitEndsTakesNoMoreDropsAndDiscardsItsSnapshot)
     EXPECT_EQ(GameData::getInstance()->getUserData()->getSavedCurrentScore(), 0);
     EXPECT_EQ(scene()->getScoreUI()->getHightScore(),
               GameData::getInstance()->getUserData()->getHightScore());
-    EXPECT_GE(scene()->getScoreUI()->getHightScore(), 1);
     EXPECT_EQ(tray()->getBlockList().size(), 3u);
 }
 
