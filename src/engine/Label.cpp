@@ -9,6 +9,7 @@
 #include "engine/TrueTypeFontCache.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -379,11 +380,12 @@ void Label::updateBitmap()
     const float wrapWidth = impl.maxLineWidth > 0.0f ? impl.maxLineWidth : impl.dimensions.width;
     // Advance of a line, with kerning, in font pixels.
     auto measureCodes = [&font](const std::vector<uint32_t>& codes) {
-        int pen = 0;
+        // 64 bits: the font bounds each advance and kerning, so no line of text can overflow.
+        int64_t pen = 0;
         uint32_t previous = 0;
         for (const uint32_t code : codes) {
             if (const BMFont::Glyph* glyph = font.findGlyph(code)) {
-                pen += font.getKerning(previous, code) + glyph->xAdvance;
+                pen += int64_t{font.getKerning(previous, code)} + glyph->xAdvance;
             }
             previous = code;
         }
@@ -432,9 +434,9 @@ void Label::updateBitmap()
                 const float pageW = static_cast<float>(page->getPixelsWide());
                 const float pageH = static_cast<float>(page->getPixelsHigh());
                 const float u0 = static_cast<float>(glyph->x) / pageW;
-                const float u1 = static_cast<float>(glyph->x + glyph->width) / pageW;
+                const float u1 = static_cast<float>(int64_t{glyph->x} + glyph->width) / pageW;
                 const float v0 = static_cast<float>(glyph->y) / pageH;
-                const float v1 = static_cast<float>(glyph->y + glyph->height) / pageH;
+                const float v1 = static_cast<float>(int64_t{glyph->y} + glyph->height) / pageH;
                 impl.glyphs.push_back(
                     GlyphQuad{Quad{{Vec2(x0, y0), Vec2(x1, y0), Vec2(x1, y1), Vec2(x0, y1)},
                                    {Vec2(u0, v1), Vec2(u1, v1), Vec2(u1, v0), Vec2(u0, v0)}},
