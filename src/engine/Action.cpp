@@ -16,14 +16,10 @@ constexpr double kTimeEpsilon = 1e-6;
 // in no time at all and would otherwise lap for ever within one frame.
 constexpr int kMaxLapsPerStep = 1000;
 
+// The actions' factories set their fields, then init; the result decides as for any create().
 template <typename T> T* finishCreate(T* action, bool ok)
 {
-    if (!ok) {
-        delete action;
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
+    return createAutoreleased(action, [ok](T&) { return ok; });
 }
 
 float lerp(float from, float to, float t)

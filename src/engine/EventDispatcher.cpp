@@ -254,7 +254,7 @@ struct EventDispatcher::Impl
     }
 };
 
-EventDispatcher::EventDispatcher() : _impl(new Impl())
+EventDispatcher::EventDispatcher() : _impl(std::make_unique<Impl>())
 {
 }
 
@@ -270,7 +270,6 @@ EventDispatcher::~EventDispatcher()
         listener->_registered = false;
         listener->release();
     }
-    delete _impl;
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node)

@@ -9,8 +9,8 @@
 #include "engine/TrueTypeFontCache.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -192,18 +192,20 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
         log::warn(kTag, "no label: cannot open font %s", fontFile.c_str());
         return nullptr;
     }
-    auto* label = new Label();
-    label->init();
-    label->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    label->_impl->font = font;
-    label->_impl->fontFile = fontFile;
-    label->_impl->dimensions = dimensions;
-    label->_impl->hAlignment = hAlignment;
-    label->_impl->vAlignment = vAlignment;
-    label->_text = text;
-    label->updateContent();
-    label->autorelease();
-    return label;
+    return createAutoreleased(new Label(), [&](Label& label) {
+        if (!label.init()) {
+            return false;
+        }
+        label.setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+        label._impl->font = font;
+        label._impl->fontFile = fontFile;
+        label._impl->dimensions = dimensions;
+        label._impl->hAlignment = hAlignment;
+        label._impl->vAlignment = vAlignment;
+        label._text = text;
+        label.updateContent();
+        return true;
+    });
 }
 
 Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment hAlignment,
@@ -214,18 +216,20 @@ Label* Label::createWithBMFont(const std::string& fntFile, const std::string& te
         log::warn(kTag, "no label: cannot load bitmap font %s", fntFile.c_str());
         return nullptr;
     }
-    auto* label = new Label();
-    label->init();
-    label->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    label->_impl->bitmap = true;
-    label->_impl->bitmapFont = std::move(font);
-    label->_impl->fontFile = fntFile;
-    label->_impl->hAlignment = hAlignment;
-    label->_impl->maxLineWidth = maxLineWidth;
-    label->_text = text;
-    label->updateContent();
-    label->autorelease();
-    return label;
+    return createAutoreleased(new Label(), [&](Label& label) {
+        if (!label.init()) {
+            return false;
+        }
+        label.setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+        label._impl->bitmap = true;
+        label._impl->bitmapFont = std::move(font);
+        label._impl->fontFile = fntFile;
+        label._impl->hAlignment = hAlignment;
+        label._impl->maxLineWidth = maxLineWidth;
+        label._text = text;
+        label.updateContent();
+        return true;
+    });
 }
 
 void Label::setString(const std::string& text)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,8 @@ private:
     NotificationCenter() = default;
     struct Observer;
     void purge();
-    std::vector<Observer*> _observers;
+    // Owned; an observer keeps its address while later ones are added during a post.
+    std::vector<std::unique_ptr<Observer>> _observers;
     int _posting = 0;
 };
 

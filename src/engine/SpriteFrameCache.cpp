@@ -164,8 +164,7 @@ SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rectInPixels, b
     frame->_rotated = rotated;
     frame->_offset = offset;
     frame->_originalSize = originalSize;
-    frame->autorelease();
-    return frame;
+    return createAutoreleased(frame);
 }
 
 Vec2 SpriteFrame::textureCoordinate(float x, float y) const

@@ -16,13 +16,7 @@ constexpr const char* kTag = "board";
 
 BoardUI* BoardUI::create(const engine::Size& size)
 {
-    auto* board = new BoardUI();
-    if (!board->init(size)) {
-        delete board;
-        return nullptr;
-    }
-    board->autorelease();
-    return board;
+    return engine::createAutoreleased(new BoardUI(), [&](BoardUI& board) { return board.init(size); });
 }
 
 bool BoardUI::init(const engine::Size& size)
