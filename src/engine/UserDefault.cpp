@@ -52,6 +52,14 @@ std::string UserDefault::getFilePath()
     return _loaded ? _filePath : FileUtils::getInstance()->getWritablePath() + kFileName;
 }
 
+void UserDefault::reload()
+{
+    _values.clear();
+    _filePath.clear();
+    _loaded = false;
+    _dirty = false;
+}
+
 void UserDefault::load()
 {
     if (_loaded) {
