@@ -106,6 +106,14 @@ public:
         return *this;
     }
 
+    // Takes over the reference that `new` gave, without retaining again.
+    static RefPtr adopt(T* p)
+    {
+        RefPtr owner;
+        owner._ptr = p;
+        return owner;
+    }
+
     T* get() const { return _ptr; }
     T* operator->() const { return _ptr; }
     T& operator*() const { return *_ptr; }
