@@ -1,5 +1,6 @@
 #include "FuzzSupport.h"
 
+#include "app/LayerHooks.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
@@ -38,6 +39,8 @@ struct Directory
         ::setenv("VEXEL_DATA_DIR", path.c_str(), 1);
         engine::FileUtils::getInstance()->setWritablePath(path);
         engine::log::setLevel(engine::log::Level::Error);
+        // The lower layers reach the higher ones through these, as in the game and the tests.
+        LayerHooks::install();
     }
     ~Directory()
     {

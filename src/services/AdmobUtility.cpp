@@ -5,9 +5,9 @@
 #include "engine/Log.h"
 #include "engine/Url.h"
 #include "engine/UserDefault.h"
-#include "gameplay/SceneVexel.h"
 #include "platform/HostBridge.h"
 #include "services/GameConfig.h"
+#include "services/GameStatus.h"
 #include "services/Utility.h"
 #include "storage/MD5.h"
 #include "storage/Setting.h"
@@ -79,7 +79,7 @@ void AdmobUtility::setup()
 
 void AdmobUtility::showAdmobBaner()
 {
-    if (SceneVexel::isGameOver) {
+    if (GameStatus::isGameOver()) {
         return;
     }
     platform::callHostVoid("showBannerAdmob", "()V");
