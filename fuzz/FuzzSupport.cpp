@@ -38,7 +38,7 @@ struct Directory
     {
         ::setenv("VEXEL_DATA_DIR", path.c_str(), 1);
         engine::FileUtils::getInstance()->setWritablePath(path);
-        engine::log::setLevel(engine::log::Level::Error);
+        engine::log::setLevel(engine::log::Level::Silent);
         // The lower layers reach the higher ones through these, as in the game and the tests.
         LayerHooks::install();
     }

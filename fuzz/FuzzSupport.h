@@ -1,5 +1,5 @@
 // What every fuzz target shares: a private writable directory for the process (removed at
-// exit), quiet logs, and small helpers for writing the input where the game reads its files.
+// exit), silent logs, and small helpers for writing the input where the game reads its files.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +8,7 @@
 
 namespace vexel_fuzz {
 
-// Sets up the process once: a fresh writable directory, logs above errors only. Returns the
+// Sets up the process once: a fresh writable directory, no log lines (bad input is the point). Returns the
 // directory (absolute, ending in '/').
 const std::string& dataDir();
 
