@@ -8,8 +8,8 @@
 
 namespace vexel_fuzz {
 
-// Sets up the process once: a fresh writable directory, no log lines (bad input is the point). Returns the
-// directory (absolute, ending in '/').
+// Sets up the process once: a fresh writable directory, no log lines (bad input is the point).
+// Returns the directory (absolute, ending in '/').
 const std::string& dataDir();
 
 // Replaces `name` in the writable directory with these bytes.
