@@ -58,6 +58,7 @@ void UserDefault::reload()
     _filePath.clear();
     _loaded = false;
     _dirty = false;
+    _currentFileIsGood = false;
 }
 
 void UserDefault::load()
