@@ -241,6 +241,12 @@ HttpClient::~HttpClient()
     shutdown();
 }
 
+void HttpClient::restart()
+{
+    shutdown();
+    _impl = std::make_unique<Impl>();
+}
+
 void HttpClient::setOptions(const Options& options)
 {
     std::lock_guard lock(_impl->mutex);

@@ -65,6 +65,10 @@ public:
     // completion runs afterwards (not even one already waiting for the next frame). Idempotent.
     void shutdown();
 
+    // For tests: shuts down, then starts afresh with the default options and no transport, as in
+    // a new process, so that the cases of one test program do not see each other's client.
+    void restart();
+
     // For tests: performs requests instead of libcurl (still on the worker thread).
     using Transport = std::function<HttpResponse(const HttpRequest&, const Options&)>;
     void setTransport(Transport transport);

@@ -102,7 +102,7 @@ protected:
         setenv("no_proxy", "127.0.0.1,localhost", 1);
         ASSERT_TRUE(server.start());
     }
-    void TearDown() override { HttpClient::getInstance()->shutdown(); }
+    void TearDown() override { HttpClient::getInstance()->restart(); }
 
     void setTimeouts(long connectSeconds, long totalSeconds)
     {
