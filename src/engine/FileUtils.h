@@ -13,6 +13,7 @@
 // destroyed, because the settings store still writes through it while the process exits.
 #pragma once
 
+#include "engine/ProcessSingleton.h"
 #include "engine/Value.h"
 
 #include <cstdint>
@@ -55,6 +56,7 @@ public:
     bool writeValueMapToFile(const ValueMap& map, const std::string& path);
 
 private:
+    friend class engine::ProcessSingleton<FileUtils>;
     FileUtils() = default;
     std::string _writablePath;
     std::string _resourceRoot;

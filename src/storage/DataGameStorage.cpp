@@ -64,8 +64,7 @@ void writeList(const std::string& path, const char* rootKey, ValueVector list)
 DataGameStorage* DataGameStorage::getInstance()
 {
     // Never destroyed: the host may ask for a save while the process is going down.
-    static DataGameStorage* instance = new DataGameStorage();
-    return instance;
+    return engine::ProcessSingleton<DataGameStorage>::get();
 }
 
 std::string DataGameStorage::fullPath(const char* fileName)

@@ -9,6 +9,8 @@
 // records and do not keep them. Main thread only.
 #pragma once
 
+#include "engine/ProcessSingleton.h"
+
 #include "storage/DataBlockUI.h"
 #include "storage/DataTitleUp.h"
 
@@ -46,6 +48,7 @@ public:
     DataGameStorage& operator=(const DataGameStorage&) = delete;
 
 private:
+    friend class engine::ProcessSingleton<DataGameStorage>;
     DataGameStorage() = default;
     // Full path of a snapshot file in the writable directory.
     static std::string fullPath(const char* fileName);

@@ -2,8 +2,8 @@
 // resolution (no window, no renderer), frame stepping with an explicit dt, touches injected in
 // design coordinates through the director's event dispatcher, and a log capture.
 //
-// Every test case runs in its own process, so the director these helpers set up starts fresh in
-// each TEST. Nothing here sleeps or reads the wall clock.
+// The director these helpers set up starts fresh in each TEST: FreshProcessState resets it after
+// every test case. Nothing here sleeps or reads the wall clock.
 #pragma once
 
 #include "engine/Geometry.h"
