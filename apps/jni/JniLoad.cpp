@@ -3,6 +3,7 @@
 // sees them) and sends the game's host calls through JNI; unloading goes back to no host.
 #include "platform/HostBridge.h"
 #include "platform/JniHostBridge.h"
+#include "platform/MainThread.h"
 
 #include "engine/Log.h"
 
@@ -45,6 +46,8 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*)
         return JNI_ERR;
     }
     platform::setHostBridge(std::make_unique<platform::JniHostBridge>(vm, env, hostClasses()));
+    // The host loads the library on the thread it runs the game on.
+    platform::setMainThread();
     g_loadedInto = vm;
     engine::log::info("host", "library loaded; host calls go to %s", platform::kHostActivityClass);
     return JNI_VERSION_1_6;

@@ -18,6 +18,7 @@
 #include "gameplay/ManagerAll.h"
 #include "gameplay/SceneVexel.h"
 #include "platform/HostBridge.h"
+#include "platform/MainThread.h"
 #include "services/AdmobUtility.h"
 #include "services/FireBaseUitlity.h"
 #include "services/GAUtility.h"
@@ -112,6 +113,7 @@ void resetProcessState(const std::vector<std::string>& environment)
     forget<DataGameStorage>();
 
     platform::setHostBridge(std::make_unique<platform::NoHostBridge>());
+    platform::resetMainThreadForTestingOnly();
 
     forget<NotificationCenter>();
     forget<SpriteFrameCache>();
