@@ -3,13 +3,12 @@
 #include "AutoPlayer.h"
 #include "GameTrace.h"
 
-#include "gameplay/ManagerAll.h"
+#include "app/CallCPlus.h"
 #include "gameplay/SceneVexel.h"
+#include "menu/SceneMenu.h"
 #include "platform/DesktopHostBridge.h"
-#include "services/CallCPlus.h"
-#include "shell/SoundHelper.h"
-#include "storage/DataGameStorage.h"
-#include "storage/GameData.h"
+#include "popups/MenuItemSpriteEx.h"
+#include "shell/ManagerAll.h"
 
 #include "engine/AppRunner.h"
 #include "engine/AudioEngine.h"
@@ -19,22 +18,31 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
-#include "engine/Random.h"
 #include "engine/Scene.h"
-#include "engine/SpriteFrameCache.h"
 #include "engine/UserDefault.h"
-#include "engine/View.h"
-
-#include <ctime>
 
 namespace {
 
-constexpr const char* kTag = "main";
-constexpr float kDesignWidth = 1536.0f;
-constexpr float kDesignHeight = 2304.0f;
-constexpr double kFrameInterval = 1.0 / 60.0;
-constexpr const char* kAtlas = "GameUI.plist";
-constexpr const char* kBackgroundMusic = "Sounds/background.mp3";
+constexpr const char* kTag = "desktop";
+
+// The main layer of the scene on stage (nullptr during a fade, whose scene has none).
+SceneInterface* layerOnStage()
+{
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    if (running == nullptr) {
+        return nullptr;
+    }
+    if (auto* layer = dynamic_cast<SceneInterface*>(running->getChildByTag(SceneInterface::kMainLayerTag))) {
+        return layer;
+    }
+    // The splash keeps its layer untagged.
+    for (engine::Node* child : running->getChildren()) {
+        if (auto* layer = dynamic_cast<SceneInterface*>(child)) {
+            return layer;
+        }
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -83,42 +91,21 @@ int DesktopLauncher::run()
 
 bool DesktopLauncher::launch()
 {
-    engine::Director* director = engine::Director::getInstance();
-    director->getOpenGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
-                                                       engine::ResolutionPolicy::ShowAll);
-    director->setAnimationInterval(kFrameInterval);
-    const unsigned int seed = _options.seed.value_or(static_cast<unsigned int>(std::time(nullptr)));
-    engine::random::seedC(seed);
-    engine::log::info(kTag, "seed %u, writable directory %s", seed,
-                      engine::FileUtils::getInstance()->getWritablePath().c_str());
-
     // Headless runs never open a sound device: the recording backend stays.
     if (!_options.headless && !engine::AudioEngine::installMixerBackend()) {
         engine::log::warn(kTag, "no sound device; playing silently");
     }
     platform::setHostBridge(
         std::make_unique<platform::DesktopHostBridge>(CallCPlus::rewardForUser, CallCPlus::bannerRecieved));
-
-    if (!engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kAtlas)) {
-        engine::log::error(kTag, "the atlas %s is missing (build the target vexel_assets)", kAtlas);
-        director->end();
+    if (_options.seed) {
+        _application.setSeed(*_options.seed);
+    }
+    if (!_application.applicationDidFinishLaunching()) {
         return false;
     }
-    SoundHelper::setCurrentBackground(kBackgroundMusic);
-    SoundHelper::playBackground();
-    DataGameStorage::getInstance();
-    GameData::getInstance();
-
-    engine::Scene* game = SceneVexel::createScene();
-    if (game == nullptr) {
-        director->end();
-        return false;
-    }
-    director->runWithScene(game);
 
     if (!_options.tracePath.empty()) {
-        _trace = std::make_unique<GameTrace>(_options.tracePath, scene());
-        scene()->setPlayObserver(_trace.get());
+        _trace = std::make_unique<GameTrace>(_options.tracePath);
     }
     if (_options.autoplay > 0) {
         _player = std::make_unique<AutoPlayer>(_options.autoplay);
@@ -126,42 +113,81 @@ bool DesktopLauncher::launch()
     // After a game over, Enter or Space starts a new game (the end-game panel will offer it).
     auto* keys = engine::EventListenerKeyboard::create();
     keys->onKeyPressed = [](engine::KeyCode key, engine::Event*) {
-        if (SceneVexel::isGameOver && (key == engine::KeyCode::Enter || key == engine::KeyCode::Space)) {
+        if (ManagerAll::sceneVexel != nullptr && SceneVexel::isGameOver &&
+            (key == engine::KeyCode::Enter || key == engine::KeyCode::Space)) {
             engine::NotificationCenter::getInstance()->postNotification("evt_Replay_Game");
         }
     };
-    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene());
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(keys, 1);
+    // The first scene is on stage already: the trace starts with it.
+    watchScenes();
     return true;
+}
+
+void DesktopLauncher::watchScenes()
+{
+    SceneInterface* layer = layerOnStage();
+    if (layer == nullptr || layer == _layerOnStage) {
+        return;
+    }
+    _layerOnStage = layer;
+    if (_trace) {
+        _trace->onSceneChanged(static_cast<int>(layer->getSceneID()));
+    }
+    // The game scene is made on its first request and kept: the trace watches it from then on.
+    if (auto* game = dynamic_cast<SceneVexel*>(layer); game != nullptr && _trace && !_traceWatchesGame) {
+        _trace->setScene(game);
+        game->setPlayObserver(_trace.get());
+        _traceWatchesGame = true;
+    }
+}
+
+void DesktopLauncher::pressPlay()
+{
+    auto* menu = dynamic_cast<SceneMenu*>(_layerOnStage);
+    if (menu == nullptr || menu->getPlayButton() == nullptr) {
+        return;
+    }
+    const engine::Vec2 button =
+        menu->getPlayButton()->getParent()->convertToWorldSpace(menu->getPlayButton()->getPosition());
+    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    dispatcher->handleTouchBegan(AutoPlayer::kTouchId, button);
+    dispatcher->handleTouchEnded(AutoPlayer::kTouchId, button);
 }
 
 void DesktopLauncher::afterFrame()
 {
-    if (_player) {
-        _player->onFrame(scene());
+    watchScenes();
+    if (!_player || _layerOnStage == nullptr) {
+        return;
+    }
+    if (auto* game = dynamic_cast<SceneVexel*>(_layerOnStage)) {
+        _player->onFrame(game);
+    } else if (dynamic_cast<SceneMenu*>(_layerOnStage) != nullptr &&
+               engine::Director::getInstance()->getRunningScene() == _layerOnStage->getParent()) {
+        // The built-in player starts from the menu as a player does: with the play button.
+        pressPlay();
     }
 }
 
 void DesktopLauncher::enterBackground()
 {
-    engine::AudioEngine::getInstance()->pauseBackgroundMusic();
-    engine::NotificationCenter::getInstance()->postNotification("evt_App_Go_To_Background");
+    _application.applicationDidEnterBackground();
     // What the host asks for on a phone when the game leaves the screen.
     CallCPlus::saveDataGameOnLocal();
 }
 
 void DesktopLauncher::enterForeground()
 {
-    SoundHelper::playBackground();
+    _application.applicationWillEnterForeground();
 }
 
 void DesktopLauncher::quit()
 {
-    if (scene() == nullptr) {
-        return;
-    }
     CallCPlus::saveDataGameOnLocal();
     engine::UserDefault::getInstance()->flush();
-    if (_trace) {
+    // Without a game scene there was no game to save.
+    if (_trace && _traceWatchesGame) {
         _trace->onQuit(!SceneVexel::isGameOver);
     }
 }

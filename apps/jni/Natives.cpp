@@ -2,11 +2,11 @@
 // com.vexel.game). Each converts its arguments from the host's types and forwards to the game's
 // entry point; the game's state belongs to its main thread, so the host calls these there (a
 // call from another thread still acts at once, and is reported once per native).
+#include "app/CallCPlus.h"
+#include "app/UnityAdsJNI.h"
 #include "platform/JniString.h"
 #include "platform/MainThread.h"
-#include "services/CallCPlus.h"
 #include "services/LeaderBoard.h"
-#include "services/UnityAdsJNI.h"
 
 #include <jni.h>
 

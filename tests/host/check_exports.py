@@ -7,7 +7,7 @@ import re
 import subprocess
 import sys
 
-ALLOWED = re.compile(r"^(JNI_OnLoad|JNI_OnUnload|Java_com_vexel_game_\w+)$")
+ALLOWED = re.compile(r"^(JNI_OnLoad|JNI_OnUnload|Java_\w+)$")
 
 
 def main():

@@ -1,9 +1,11 @@
 #include "support/FreshProcessState.h"
 
+#include "app/SceneFactory.h"
 #include "engine/AudioEngine.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/HostRunner.h"
 #include "engine/HttpClient.h"
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
@@ -15,26 +17,31 @@
 #include "engine/TextureCache.h"
 #include "engine/TrueTypeFontCache.h"
 #include "engine/UserDefault.h"
-#include "gameplay/ManagerAll.h"
 #include "gameplay/SceneVexel.h"
 #include "platform/HostBridge.h"
 #include "platform/MainThread.h"
+#include "popups/PopupManager.h"
 #include "services/AdmobUtility.h"
 #include "services/FireBaseUitlity.h"
 #include "services/GAUtility.h"
 #include "services/GameConfig.h"
 #include "services/LeaderBoard.h"
+#include "shell/ManagerAll.h"
+#include "shell/ResourcesManager.h"
 #include "shell/SceneData.h"
+#include "shell/SnowFlake.h"
 #include "shell/SoundHelper.h"
 #include "shell/UIHelper.h"
 #include "storage/DataGameStorage.h"
 #include "storage/GameData.h"
 #include "storage/Setting.h"
+#include "storage/TextManager.h"
 #include "support/JournalScene.h"
 
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <utility>
 
 extern char** environ;
 
@@ -89,6 +96,14 @@ void resetProcessState(const std::vector<std::string>& environment)
     // Top down, so that what goes first may still reach what it uses. The test's journals are
     // gone with it.
     JournalScene::stopAllJournals();
+    for (Scene** kept : {&SceneFactory::sceneMenu, &SceneFactory::sceneVexel}) {
+        if (*kept) {
+            std::exchange(*kept, nullptr)->release();
+        }
+    }
+    SceneFactory::setMenuSceneMaker({});
+    SceneFactory::setGameSceneMaker({});
+    PopupManager::resetForTestingOnly();
     Director::resetForTestingOnly();
     AutoreleasePool::getInstance().drain();
     ManagerAll::sceneVexel = nullptr;
@@ -96,6 +111,9 @@ void resetProcessState(const std::vector<std::string>& environment)
     ManagerAll::firstLauchedColor = true;
     SceneVexel::isGameOver = false;
 
+    forget<HostRunner>();
+    forget<ResourcesManager>();
+    SnowFlake::gloGroundFlor = 0;
     forget<SceneData>();
     forget<UIHelper>();
     SoundHelper::resetForTestingOnly();
@@ -108,6 +126,7 @@ void resetProcessState(const std::vector<std::string>& environment)
     forget<GameConfig>();
     LeaderBoard::mIsSentSuccess = true;
 
+    forget<TextManager>();
     forget<Setting>();
     forget<GameData>();
     forget<DataGameStorage>();

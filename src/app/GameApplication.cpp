@@ -1,0 +1,137 @@
+#include "app/GameApplication.h"
+
+#include "app/LayerHooks.h"
+#include "app/SceneFactory.h"
+#include "app/ScreenResolution.h"
+#include "app/ShellHooks.h"
+#include "engine/AudioEngine.h"
+#include "engine/Device.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/NotificationCenter.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/View.h"
+#include "popups/PopupManager.h"
+#include "services/AdmobUtility.h"
+#include "services/FireBaseUitlity.h"
+#include "services/GAUtility.h"
+#include "shell/ResourcesManager.h"
+#include "shell/SoundHelper.h"
+#include "storage/DataGameStorage.h"
+#include "storage/GameData.h"
+#include "storage/TextManager.h"
+#include "storage/UserData.h"
+
+#include <ctime>
+
+namespace {
+
+constexpr const char* kTag = "main";
+
+// One debug line per launch step, so that a log (and the launch test) shows the order.
+void step(const char* name)
+{
+    engine::log::debug(kTag, "launch: %s", name);
+}
+
+} // namespace
+
+GameApplication::GameApplication()
+{
+    LayerHooks::install();
+    installShellHooks();
+}
+
+GameApplication::~GameApplication() = default;
+
+bool GameApplication::applicationDidFinishLaunching()
+{
+    engine::Director* director = engine::Director::getInstance();
+    step("view");
+    if (director->getOpenGLView() == nullptr) {
+        director->setOpenGLView(engine::View::create(kViewName, ScreenResolution::designResolutionSize));
+    }
+    step("seed");
+    const unsigned int seed = _seed.value_or(static_cast<unsigned int>(std::time(nullptr)));
+    engine::random::seedC(seed);
+    engine::log::info(kTag, "seed %u, writable directory %s", seed,
+                      engine::FileUtils::getInstance()->getWritablePath().c_str());
+    step("screen resolution");
+    ScreenResolution::setupScreenResolution();
+    step("frame interval");
+    director->setAnimationInterval(kFrameInterval);
+    step("text pack");
+    loadTextPack();
+    step("keep screen on");
+    engine::Device::setKeepScreenOn(true);
+    setUpServices();
+    step("popup manager");
+    setUpPopupManager();
+    step("resource manager");
+    if (!ResourcesManager::getInstance()->loadGlobalResources()) {
+        engine::log::error(kTag, "the atlas %s is missing (build the target vexel_assets)", kAtlas);
+        director->end();
+        return false;
+    }
+    step("music");
+    SoundHelper::setCurrentBackground(kBackgroundMusic);
+    SoundHelper::playBackground();
+    step("snapshot store and game data");
+    DataGameStorage::getInstance();
+    GameData::getInstance();
+
+    step("first scene");
+    const SceneID firstID = chooseFirstScene();
+    engine::Scene* first = SceneFactory::getSceneInstance(firstID);
+    if (first == nullptr) {
+        engine::log::error(kTag, "the first scene could not be made");
+        director->end();
+        return false;
+    }
+    engine::log::info(kTag, "first scene: %s", firstID == SceneIDGame ? "game" : "menu");
+    director->runWithScene(first);
+    return true;
+}
+
+void GameApplication::loadTextPack()
+{
+    TextManager::getInstance()->loadPack(kTextPack);
+}
+
+void GameApplication::setUpServices()
+{
+    step("ads manager");
+    AdmobUtility::getInstance()->setup();
+    step("analytics");
+    GAUtility::getInstance()->setup();
+    step("remote configuration");
+    FireBaseUitlity::getInstance()->setup();
+}
+
+void GameApplication::setUpPopupManager()
+{
+    // The manager becomes the overlay above every scene, so popups outlive scene changes.
+    PopupManager::getInstance()->init();
+}
+
+SceneID GameApplication::chooseFirstScene()
+{
+    DataGameStorage* storage = DataGameStorage::getInstance();
+    const bool savedGame = GameData::getInstance()->getUserData()->getSavedCurrentScore() >= 1 &&
+                           storage->loadDataBlockUIFromFile() && storage->loadDataTileUpFromFile();
+    return savedGame ? SceneIDGame : SceneIDMenu;
+}
+
+void GameApplication::applicationDidEnterBackground()
+{
+    engine::AudioEngine::getInstance()->pauseBackgroundMusic();
+    engine::NotificationCenter::getInstance()->postNotification(kEventGoToBackground);
+}
+
+void GameApplication::applicationWillEnterForeground()
+{
+    SoundHelper::playBackground();
+}
