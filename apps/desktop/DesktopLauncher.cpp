@@ -9,6 +9,7 @@
 #include "platform/DesktopHostBridge.h"
 #include "popups/MenuItemSpriteEx.h"
 #include "shell/ManagerAll.h"
+#include "storage/Setting.h"
 
 #include "engine/AppRunner.h"
 #include "engine/AudioEngine.h"
@@ -110,9 +111,17 @@ bool DesktopLauncher::launch()
     if (_options.autoplay > 0) {
         _player = std::make_unique<AutoPlayer>(_options.autoplay);
     }
-    // After a game over, Enter or Space starts a new game (the end-game panel will offer it).
+    if (!_options.preview) {
+        Setting::getInstance()->setLandingPreviewForThisRun(false);
+    }
+    // Keyboard play; after a game over, Enter or Space starts a new game (the end-game panel
+    // will offer it).
     auto* keys = engine::EventListenerKeyboard::create();
-    keys->onKeyPressed = [](engine::KeyCode key, engine::Event*) {
+    keys->onKeyPressed = [this](engine::KeyCode key, engine::Event*) {
+        // The keys play only while the game scene is on the screen.
+        if (_keyboard.onKey(key, dynamic_cast<SceneVexel*>(layerOnStage()))) {
+            return;
+        }
         if (ManagerAll::sceneVexel != nullptr && SceneVexel::isGameOver &&
             (key == engine::KeyCode::Enter || key == engine::KeyCode::Space)) {
             engine::NotificationCenter::getInstance()->postNotification("evt_Replay_Game");
@@ -158,6 +167,7 @@ void DesktopLauncher::pressPlay()
 void DesktopLauncher::afterFrame()
 {
     watchScenes();
+    _keyboard.onFrame(dynamic_cast<SceneVexel*>(layerOnStage()));
     if (!_player || _layerOnStage == nullptr) {
         return;
     }

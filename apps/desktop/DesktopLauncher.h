@@ -7,6 +7,7 @@
 // It owns the trace and the player; the scene belongs to the director.
 #pragma once
 
+#include "KeyboardPlay.h"
 #include "LauncherOptions.h"
 
 #include "app/GameApplication.h"
@@ -52,6 +53,7 @@ private:
     GameApplication _application;
     std::unique_ptr<GameTrace> _trace;
     std::unique_ptr<AutoPlayer> _player;
+    KeyboardPlay _keyboard;
     bool _launchFailed = false;
     SceneInterface* _layerOnStage = nullptr; // compared only, never dereferenced after a change
     bool _traceWatchesGame = false;

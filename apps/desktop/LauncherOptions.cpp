@@ -43,6 +43,9 @@ std::optional<LauncherOptions> LauncherOptions::parse(const std::vector<std::str
         } else if (name == "--headless") {
             options.headless = true;
             ok = !hasValue;
+        } else if (name == "--no-preview") {
+            options.preview = false;
+            ok = !hasValue;
         } else if (name == "--data-dir") {
             options.dataDir = value;
             ok = hasValue && !value.empty();
@@ -83,6 +86,8 @@ std::string LauncherOptions::usage(const std::string& program)
     return "Usage: " + program +
            " [options]\n"
            "Plays Vexel, the 10 x 10 block puzzle: drag blocks from the tray onto the board.\n"
+           "Keys: 1, 2, 3 pick the block in that slot of the tray; the arrow keys move it one\n"
+           "cell at a time over the board; Enter drops it; Escape sends it back to the tray.\n"
            "After a game over, Enter or Space starts a new game.\n"
            "\n"
            "  --help             show this text and exit\n"
@@ -98,5 +103,7 @@ std::string LauncherOptions::usage(const std::string& program)
            "  --trace=FILE       write one JSON object per line for deals, drops, clearings and the\n"
            "                     end of the game (see README.md, \"Playing on the desktop\")\n"
            "  --frames=N         stop after N frames (headless default without --autoplay: 300)\n"
-           "  --size=WxH         window size in screen points (default 768x1152)\n";
+           "  --size=WxH         window size in screen points (default 768x1152)\n"
+           "  --no-preview       no landing preview while dragging, and blocks that fit nowhere\n"
+           "                     are not dimmed (this run only)\n";
 }
