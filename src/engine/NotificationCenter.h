@@ -5,6 +5,8 @@
 // object is kept alive for the whole post.
 #pragma once
 
+#include "engine/ProcessSingleton.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,7 +32,9 @@ public:
     size_t observerCount(const std::string& name) const;
 
 private:
+    friend class engine::ProcessSingleton<NotificationCenter>;
     NotificationCenter() = default;
+    ~NotificationCenter();
     struct Observer;
     void purge();
     // Owned; an observer keeps its address while later ones are added during a post.

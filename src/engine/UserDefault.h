@@ -14,6 +14,7 @@
 // never destroyed; a flush is registered to run at normal process exit. Main thread only.
 #pragma once
 
+#include "engine/ProcessSingleton.h"
 #include "engine/Value.h"
 
 #include <string>
@@ -51,6 +52,7 @@ public:
     void reload();
 
 private:
+    friend class ProcessSingleton<UserDefault>;
     UserDefault() = default;
     void load();
     void setValue(const std::string& key, Value value);
