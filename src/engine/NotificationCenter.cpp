@@ -21,12 +21,7 @@ NotificationCenter* NotificationCenter::getInstance()
     return engine::ProcessSingleton<NotificationCenter>::get();
 }
 
-NotificationCenter::~NotificationCenter()
-{
-    for (Observer* observer : _observers) {
-        delete observer;
-    }
-}
+NotificationCenter::~NotificationCenter() = default;
 
 void NotificationCenter::addObserver(const void* target, Handler handler, const std::string& name)
 {
