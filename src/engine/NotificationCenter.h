@@ -8,6 +8,7 @@
 #include "engine/ProcessSingleton.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,8 @@ private:
     ~NotificationCenter();
     struct Observer;
     void purge();
-    std::vector<Observer*> _observers;
+    // Owned; an observer keeps its address while later ones are added during a post.
+    std::vector<std::unique_ptr<Observer>> _observers;
     int _posting = 0;
 };
 

@@ -52,6 +52,15 @@ std::string UserDefault::getFilePath()
     return _loaded ? _filePath : FileUtils::getInstance()->getWritablePath() + kFileName;
 }
 
+void UserDefault::reload()
+{
+    _values.clear();
+    _filePath.clear();
+    _loaded = false;
+    _dirty = false;
+    _currentFileIsGood = false;
+}
+
 void UserDefault::load()
 {
     FileUtils* files = FileUtils::getInstance();

@@ -47,6 +47,9 @@ public:
     bool hasUnsavedChanges() const { return _dirty; }
     // The file in use: the one loaded from, or the one that would be.
     std::string getFilePath();
+    // Forgets what was read without writing it, so that the next use reads the file again, as a
+    // new process would (restart checks and the fuzz targets).
+    void reload();
 
 private:
     friend class ProcessSingleton<UserDefault>;

@@ -200,6 +200,19 @@ TEST(BMFont, RefusesMalformedFiles)
                                    "width=1 height=1 xadvance=1 page=3\n"},
         {"pages with a gap", "common lineHeight=10\npage id=0 file=\"a.png\"\npage id=2 file=\"b.png\"\n"},
         {"garbage numbers", "common lineHeight=ten\npage id=0 file=\"p.png\"\n"},
+        // Values whose sums would wrap an int (x + width, kerning + advance) are refused.
+        {"glyph x near the top of int", "common lineHeight=10\npage id=0 file=\"p.png\"\nchar id=65 "
+                                        "x=2147483647 y=0 width=1 height=1 xadvance=1\n"},
+        {"width beyond 64 bits", "common lineHeight=10\npage id=0 file=\"p.png\"\nchar id=65 x=0 y=0 "
+                                 "width=99999999999999999999 height=1 xadvance=1\n"},
+        {"huge advance", "common lineHeight=10\npage id=0 file=\"p.png\"\nchar id=65 x=0 y=0 width=1 "
+                         "height=1 xadvance=2000000000\n"},
+        {"huge kerning", "common lineHeight=10\npage id=0 file=\"p.png\"\nkerning first=65 second=65 "
+                         "amount=-2147483648\n"},
+        {"code point beyond Unicode", "common lineHeight=10\npage id=0 file=\"p.png\"\nchar id=4294967361 "
+                                      "x=0 y=0 width=1 height=1 xadvance=1\n"},
+        {"huge offset", "common lineHeight=10\npage id=0 file=\"p.png\"\nchar id=65 x=0 y=0 width=1 "
+                        "height=1 xadvance=1 xoffset=-2147483648\n"},
     };
     for (const auto& c : cases) {
         BMFont font;
@@ -221,6 +234,20 @@ TEST(BMFont, RefusesMalformedFiles)
     EXPECT_EQ(font.findGlyph('0')->xOffset, -1);
     EXPECT_EQ(font.getKerning('0', '1'), -3);
     EXPECT_EQ(font.getKerning('1', '0'), 0);
+}
+
+TEST(BMFont, AGlyphFitsItsPageOnlyWhenItsWholeRectangleDoes)
+{
+    BMFont::Glyph glyph;
+    glyph.x = 2147483647;
+    glyph.width = 1;
+    EXPECT_FALSE(BMFont::glyphFitsPage(glyph, 64, 64)) << "no wrap-around";
+    glyph.x = 60;
+    glyph.width = 4;
+    glyph.height = 64;
+    EXPECT_TRUE(BMFont::glyphFitsPage(glyph, 64, 64));
+    glyph.width = 5;
+    EXPECT_FALSE(BMFont::glyphFitsPage(glyph, 64, 64));
 }
 
 // The generated bitmap font: every digit draws.

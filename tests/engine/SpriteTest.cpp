@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine::test {
@@ -74,6 +75,45 @@ TEST(SpriteFrameCache, SkipsFramesThatLieOutsideTheirTexture)
     EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName("panel.png"), nullptr);
     EXPECT_NE(SpriteFrameCache::getInstance()->getSpriteFrameByName("white.png"), nullptr);
     EXPECT_TRUE(logs.mentions("panel.png"));
+}
+
+TEST(SpriteFrameCache, SkipsFramesWithValuesThatAreNotFiniteOrOutOfRange)
+{
+    // The panel frame's entry, changed one value at a time.
+    const std::string good = "<string>{{0,16},{30,30}}</string><key>offset</key><string>{0,0}</string>\n"
+                             "      <key>rotated</key><false/><key>sourceSize</key><string>{30,30}</string>";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"{{0,16},{30,30}}", "{{-nan,16},{30,30}}"},
+        {"{{0,16},{30,30}}", "{{0,-nan},{30,30}}"},
+        {"{{0,16},{30,30}}", "{{0,16},{-nan,30}}"},
+        {"{{0,16},{30,30}}", "{{0,16},{30,+inf}}"},
+        {"{{0,16},{30,30}}", "{{0,16},{1e30,30}}"},
+        {"{{0,16},{30,30}}", "{{-1e30,16},{1e30,30}}"},
+        {"{0,0}", "{-nan,0}"},
+        {"{0,0}", "{0,1e9}"},
+        {"{30,30}</string>", "{-nan,30}</string>"},
+        {"{30,30}</string>", "{30,1e39}</string>"},
+    };
+    for (const auto& [from, to] : cases) {
+        SCOPED_TRACE(to);
+        TempDataDir data;
+        LogCapture logs;
+        const std::string plist = writeTestAtlas(data.path());
+        std::string text = FileUtils::getInstance()->getStringFromFile(plist);
+        const size_t entry = text.find(good);
+        ASSERT_NE(entry, std::string::npos);
+        std::string changed = good;
+        changed.replace(changed.find(from), from.size(), to);
+        text.replace(entry, good.size(), changed);
+        std::ofstream(plist, std::ios::trunc) << text;
+
+        SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+        ASSERT_TRUE(cache->addSpriteFramesWithFile(plist));
+        EXPECT_EQ(cache->getSpriteFrameByName("panel.png"), nullptr);
+        EXPECT_NE(cache->getSpriteFrameByName("white.png"), nullptr);
+        EXPECT_TRUE(logs.mentions("panel.png"));
+        cache->removeSpriteFramesFromFile(plist);
+    }
 }
 
 TEST(Sprite, CreationFailsCleanlyAndNamesWhatIsMissing)

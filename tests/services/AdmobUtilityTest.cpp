@@ -364,6 +364,29 @@ TEST_F(AdmobUtilityTest, ClickReportReachesTheServerWithAHashOfIdTimeAndSecret)
     }
 }
 
+TEST_F(AdmobUtilityTest, ClickReportFollowsNoRedirect)
+{
+    // An accepted loopback endpoint that answers with a redirect to another host (or to the same
+    // one): the signed query is not taken anywhere else.
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.start());
+    for (const std::string& location :
+         {std::string("http://clicks.example.com/addsthget"), server.url("/again")}) {
+        server.enqueueResponse({302, "", {{"Location", location}}});
+    }
+    configure(server.url("/addsthget"), kSecret);
+    click();
+    click();
+    // The client sends in order: the marker arrives third only if no redirect was followed.
+    engine::HttpClient::getInstance()->get(server.url("/marker"), "test");
+    ASSERT_TRUE(server.waitForRequests(3, std::chrono::seconds(20)));
+    const std::vector<LoopbackHttpServer::Request> seen = server.requests();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].path, "/addsthget");
+    EXPECT_EQ(seen[1].path, "/addsthget");
+    EXPECT_EQ(seen[2].path, "/marker");
+}
+
 TEST_F(AdmobUtilityTest, NoClickReportWithoutASecretOrAnEndpoint)
 {
     LoopbackHttpServer server;
