@@ -76,8 +76,7 @@ std::vector<std::string> RecordingAudioBackend::playedEffects() const
 AudioEngine* AudioEngine::getInstance()
 {
     // Never destroyed: see the header.
-    static AudioEngine* const instance = new AudioEngine();
-    return instance;
+    return engine::ProcessSingleton<AudioEngine>::get();
 }
 
 AudioEngine::AudioEngine() : _backend(std::make_unique<RecordingAudioBackend>())

@@ -8,6 +8,8 @@
 // reads files.
 #pragma once
 
+#include "engine/ProcessSingleton.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,6 +122,7 @@ public:
     void unloadEffect(const std::string& path) { _backend->unloadEffect(path); }
 
 private:
+    friend class engine::ProcessSingleton<AudioEngine>;
     AudioEngine();
     std::unique_ptr<AudioBackend> _backend;
 };

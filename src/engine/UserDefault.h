@@ -14,6 +14,7 @@
 // never destroyed; a flush is registered to run at normal process exit. Main thread only.
 #pragma once
 
+#include "engine/ProcessSingleton.h"
 #include "engine/Value.h"
 
 #include <string>
@@ -46,8 +47,12 @@ public:
     bool hasUnsavedChanges() const { return _dirty; }
     // The file in use: the one loaded from, or the one that would be.
     std::string getFilePath();
+    // Forgets what was read without writing it, so that the next use reads the file again, as a
+    // new process would (restart checks and the fuzz targets).
+    void reload();
 
 private:
+    friend class ProcessSingleton<UserDefault>;
     UserDefault() = default;
     void load();
     void setValue(const std::string& key, Value value);

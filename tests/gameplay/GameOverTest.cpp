@@ -191,8 +191,13 @@ TEST_F(GameOver, AContinueWhoseNewSetFitsNowhereEndsTheGameAgainAtOnce)
         // Over again at once: no strip, and the end of the game follows after 0.01 s.
         EXPECT_FALSE(scene()->getBottomStrip()->isVisible());
         EXPECT_EQ(countOf(kEndSound), 0);
+        // The frame in which the end was decided counts no time for its delay; the next frame,
+        // 0.011 s on, reaches it.
+        engine::Director::getInstance()->step(0.005f);
+        EXPECT_EQ(countOf(kEndSound), 0);
         engine::Director::getInstance()->step(0.011f);
         EXPECT_EQ(countOf(kEndSound), 1);
+        EXPECT_NE(PopupEndGame::getLivePopup(), nullptr);
     }
     EXPECT_TRUE(endedAgain) << "no deal without a Single in 30 tries";
 }
