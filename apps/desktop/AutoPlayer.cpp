@@ -141,6 +141,13 @@ void AutoPlayer::noticeScreen(const engine::Node* screen)
     }
 }
 
+void AutoPlayer::forgetScreen()
+{
+    _screen = nullptr;
+    _pressed = nullptr;
+    _screenFrames = 0;
+}
+
 void AutoPlayer::answerPopup(engine::Node* popup)
 {
     const bool firstSight = _screen != popup;
@@ -154,8 +161,12 @@ void AutoPlayer::answerPopup(engine::Node* popup)
             // Decided once per popup: after the press the offer hides while the video plays.
             _takeContinue = end->isContinueOffered() && !_continuedThisGame;
         }
+        MenuItemSpriteEx* watch = end->getWatchVideoButton();
+        if (_takeContinue && _pressed != popup && (watch == nullptr || !watch->isVisible())) {
+            _takeContinue = false; // the offer went before it was taken
+        }
         if (_takeContinue) {
-            if (tapOnce(popup, end->getWatchVideoButton(), "continue (watch a video)")) {
+            if (tapOnce(popup, watch, "continue (watch a video)")) {
                 _continuedThisGame = true;
                 ++_continues;
             }
@@ -201,6 +212,9 @@ void AutoPlayer::onFrame()
             pressPlay(menu);
             return;
         }
+        // Neither a popup nor the menu: the next one seen is new, even where a popup reuses the
+        // memory of the last or the kept menu shows again.
+        forgetScreen();
         if (dynamic_cast<SceneVexel*>(layer) == nullptr || ManagerAll::sceneVexel == nullptr) {
             return;
         }

@@ -74,6 +74,7 @@ private:
     void answerPopup(engine::Node* popup);
     void pressPlay(engine::Node* menu);
     void noticeScreen(const engine::Node* screen);
+    void forgetScreen();
     // Taps a button (touch down and up at its centre) when `screen` has been on show long enough
     // and was not pressed in the last kRetryFrames frames; true when it tapped.
     bool tapOnce(const engine::Node* screen, const engine::Node* button, const char* what);

@@ -186,7 +186,18 @@ TEST(Launcher, ALongAutoplayRunPlaysManyGamesThroughTheEndGamePopup)
     const std::string trace = readText(first);
     EXPECT_EQ(countLines(trace, "\"event\":\"drop\""), 150);
     EXPECT_GE(countLines(trace, "\"event\":\"gameover\""), 2);
-    EXPECT_EQ(countLines(trace, "\"event\":\"continue\""), 1);
+    EXPECT_GE(countLines(trace, "\"event\":\"continue\""), 1);
+    // One continue per game: the game over after a continue is answered with a replay.
+    bool continuedThisGame = false;
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("\"event\":\"continue\"") != std::string::npos) {
+            EXPECT_FALSE(continuedThisGame) << "a second continue in one game: " << line;
+            continuedThisGame = true;
+        } else if (line.find("\"event\":\"restart\"") != std::string::npos) {
+            continuedThisGame = false;
+        }
+    }
     EXPECT_GE(countLines(trace, "\"event\":\"restart\""), 1);
     const size_t over = trace.find("\"event\":\"gameover\"");
     EXPECT_LT(over, trace.find("\"event\":\"continue\""));
