@@ -43,9 +43,11 @@ ChildRun runCommand(const std::string& command)
 // In a sanitizer build the launcher is checked for memory errors, but not for leaks: the GL
 // driver it loads for off-screen frames keeps allocations to the end of the process, which the
 // leak checker reports against a library it can no longer name.
+// A run that hangs is ended after 100 s (exit code 124), so it fails instead of outliving the test.
 ChildRun runVexel(const std::string& arguments, const std::string& logLevel = "warning")
 {
-    return runCommand("VEXEL_LOG_LEVEL=" + logLevel + " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" +
+    return runCommand("VEXEL_LOG_LEVEL=" + logLevel +
+                      " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 timeout 100 '" +
                       VEXEL_LAUNCHER_PATH + "' " + arguments);
 }
 
