@@ -25,6 +25,7 @@
 #include "engine/UserDefault.h"
 #include "engine/View.h"
 
+#include <cstdlib>
 #include <ctime>
 
 namespace {
@@ -63,8 +64,18 @@ int DesktopLauncher::run()
     if (!_options.resourceDir.empty()) {
         engine::FileUtils::getInstance()->setResourceRoot(_options.resourceDir);
     }
+    // Debug lines (the host calls of every drop) only when asked for; an explicit level in the
+    // environment wins.
+    if (_options.verbose) {
+        engine::log::setLevel(engine::log::Level::Debug);
+    } else if (std::getenv("VEXEL_LOG_LEVEL") == nullptr) {
+        engine::log::setLevel(engine::log::Level::Info);
+    }
     engine::RunOptions run;
     run.headless = _options.headless;
+    // Headless runs never open a sound device: the recording backend stays.
+    run.openAudio = !_options.headless;
+    run.quadDumpPath = _options.quadDumpPath;
     run.windowWidth = _options.windowWidth;
     run.windowHeight = _options.windowHeight;
     run.screenshotPath = _options.screenshotPath;
@@ -92,10 +103,6 @@ bool DesktopLauncher::launch()
     engine::log::info(kTag, "seed %u, writable directory %s", seed,
                       engine::FileUtils::getInstance()->getWritablePath().c_str());
 
-    // Headless runs never open a sound device: the recording backend stays.
-    if (!_options.headless && !engine::AudioEngine::installMixerBackend()) {
-        engine::log::warn(kTag, "no sound device; playing silently");
-    }
     platform::setHostBridge(
         std::make_unique<platform::DesktopHostBridge>(CallCPlus::rewardForUser, CallCPlus::bannerRecieved));
 

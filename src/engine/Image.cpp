@@ -33,12 +33,26 @@ Image::Image(int width, int height, const Color4B& fill)
     _width = width;
     _height = height;
     _pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    if (fill.r == 0 && fill.g == 0 && fill.b == 0 && fill.a == 0) {
+        return;
+    }
     for (size_t i = 0; i < _pixels.size(); i += 4) {
         _pixels[i] = fill.r;
         _pixels[i + 1] = fill.g;
         _pixels[i + 2] = fill.b;
         _pixels[i + 3] = fill.a;
     }
+}
+
+bool Image::prepareForOverwrite(int width, int height)
+{
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    if (width != _width || height != _height) {
+        *this = Image(width, height);
+    }
+    return true;
 }
 
 bool Image::initWithImageFile(const std::string& path)
