@@ -1,5 +1,7 @@
 #include "engine/GlCalls.h"
 
+#include "engine/SdlHandles.h"
+
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
@@ -47,8 +49,17 @@ bool GlCalls::load(SDL_Renderer* renderer)
         std::strncmp(info.name, "opengl", 6) != 0) {
         return false;
     }
-    // Makes the renderer's context current before anything is asked of GL.
-    SDL_RenderFlush(renderer);
+    // SDL has no getter for its renderer's context, but binding one of the renderer's textures
+    // makes that context current, and then it can be read.
+    SDL_Window* const window = SDL_RenderGetWindow(renderer);
+    const sdl::TexturePtr probe(
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1));
+    if (window == nullptr || !probe || SDL_GL_BindTexture(probe.get(), nullptr, nullptr) != 0) {
+        return false;
+    }
+    SDL_GL_UnbindTexture(probe.get());
+    _window = window;
+    _context = SDL_GL_GetCurrentContext();
     using GetStringFn = const unsigned char* (*)(unsigned int);
     const auto getString = lookUp<GetStringFn>("glGetString");
     _finish = lookUp<VoidFn>("glFinish");
@@ -70,13 +81,40 @@ bool GlCalls::load(SDL_Renderer* renderer)
     return true;
 }
 
+void GlCalls::makeCurrent() const
+{
+    if (SDL_GL_GetCurrentContext() != _context) {
+        SDL_GL_MakeCurrent(_window, _context);
+    }
+}
+
+void GlCalls::finish() const
+{
+    makeCurrent();
+    _finish();
+}
+
+void GlCalls::flush() const
+{
+    makeCurrent();
+    _flush();
+}
+
 GlCalls::Sync* GlCalls::fence() const
 {
+    makeCurrent();
     return _fenceSync(kSyncGpuCommandsComplete, 0);
+}
+
+void GlCalls::deleteSync(Sync* sync) const
+{
+    makeCurrent();
+    _deleteSync(sync);
 }
 
 void GlCalls::waitAndDelete(Sync* sync) const
 {
+    makeCurrent();
     while (_clientWaitSync(sync, kSyncFlushCommandsBit, kWaitSliceNs) == kTimeoutExpired) {
     }
     _deleteSync(sync);
@@ -84,6 +122,7 @@ void GlCalls::waitAndDelete(Sync* sync) const
 
 void GlCalls::readRgba(int width, int height, void* pixels) const
 {
+    makeCurrent();
     _pixelStorei(kPackAlignment, 4);
     _readPixels(0, 0, width, height, kRgba, kUnsignedByte, pixels);
 }

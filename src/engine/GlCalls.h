@@ -3,13 +3,15 @@
 // Loaded from the GL library SDL already opened for its GL renderer; for the software renderer
 // (or a GL without the calls) load() is false and callers keep to SDL's API.
 //
-// Every call needs the renderer's context current: SDL_RenderFlush (or any SDL call that runs
-// the renderer's commands) makes it so, and callers flush first.
+// Each call first makes the renderer's context current (another renderer made or destroyed
+// since may have left a different one current, or none); callers flush the renderer's own
+// commands first (SDL_RenderFlush).
 #pragma once
 
 #include <cstdint>
 
 struct SDL_Renderer;
+struct SDL_Window;
 
 namespace engine {
 
@@ -25,17 +27,22 @@ public:
     // Fences need GL 3.2 or GLES 3 (Mesa hands out ES 3 for an ES 2 request).
     bool hasFences() const { return _fenceSync != nullptr; }
 
-    void finish() const { _finish(); }
-    void flush() const { _flush(); }
+    void finish() const;
+    void flush() const;
     Sync* fence() const;
     // Waits until the GPU passed `sync` (unbounded; a lost GPU is not our case) and deletes it.
     void waitAndDelete(Sync* sync) const;
-    void deleteSync(Sync* sync) const { _deleteSync(sync); }
+    void deleteSync(Sync* sync) const;
     // RGBA bytes of the bound framebuffer, as GL stores it (a target texture of SDL's: rows from
     // the top).
     void readRgba(int width, int height, void* pixels) const;
 
 private:
+    void makeCurrent() const;
+
+    SDL_Window* _window = nullptr;
+    // SDL's renderer owns it.
+    void* _context = nullptr;
     using VoidFn = void (*)();
     using FenceSyncFn = Sync* (*)(unsigned int, unsigned int);
     using ClientWaitSyncFn = unsigned int (*)(Sync*, unsigned int, uint64_t);

@@ -139,8 +139,8 @@ bool HeadlessBackend::readPixels(Image& out)
     out.prepareForOverwrite(_width, _height);
     bool ok = true;
     if (_gl.isLoaded()) {
-        // SDL's own read-back goes through a fresh buffer of its own and a copy; the target is
-        // bound and the renderer's context current once its commands are flushed.
+        // SDL's own read-back goes through a fresh buffer of its own and a copy. The target is
+        // bound once the renderer's commands are flushed.
         SDL_RenderFlush(renderer);
         _gl.readRgba(_width, _height, out.getData());
     } else {
