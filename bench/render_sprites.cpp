@@ -155,13 +155,13 @@ struct SpriteField
         scene = Scene::create();
         for (int g = 0; g < kGroups; ++g) {
             Node* group = Node::create();
-            group->setPosition(60.0f + 70.0f * g, 100.0f);
+            group->setPosition(60.0f + 70.0f * static_cast<float>(g), 100.0f);
             scene->addChild(group);
             groups.push_back(group);
             for (int i = 0; i < kPerGroup; ++i) {
                 Sprite* tile = Sprite::createWithSpriteFrameName(kTiles[(g + i) % 8]);
                 tile->setScale(120.0f / tile->getContentSize().width);
-                tile->setPosition(static_cast<float>((i * 37) % 200), 21.0f * i);
+                tile->setPosition(static_cast<float>((i * 37) % 200), 21.0f * static_cast<float>(i));
                 tile->setRotation(static_cast<float>((i * 13) % 90));
                 group->addChild(tile);
             }
@@ -310,7 +310,8 @@ void BM_IdleFrameAllocations(benchmark::State& state)
     scene->addChild(LayerColor::create(Color4B(30, 30, 40, 255)));
     for (int i = 0; i < 200; ++i) {
         Sprite* tile = Sprite::createWithSpriteFrameName(kTiles[i % 8]);
-        tile->setPosition(100.0f + (i % 10) * 130.0f, 300.0f + (i / 10) * 90.0f);
+        tile->setPosition(100.0f + static_cast<float>(i % 10) * 130.0f,
+                          300.0f + static_cast<float>(i / 10) * 90.0f);
         scene->addChild(tile);
     }
     if (Scale9Sprite* panel =

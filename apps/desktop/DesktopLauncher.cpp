@@ -3,13 +3,10 @@
 #include "AutoPlayer.h"
 #include "GameTrace.h"
 
-#include "gameplay/ManagerAll.h"
+#include "app/CallCPlus.h"
 #include "gameplay/SceneVexel.h"
 #include "platform/DesktopHostBridge.h"
-#include "services/CallCPlus.h"
-#include "shell/SoundHelper.h"
-#include "storage/DataGameStorage.h"
-#include "storage/GameData.h"
+#include "shell/ManagerAll.h"
 
 #include "engine/AppRunner.h"
 #include "engine/AudioEngine.h"
@@ -19,23 +16,13 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
-#include "engine/Random.h"
-#include "engine/Scene.h"
-#include "engine/SpriteFrameCache.h"
 #include "engine/UserDefault.h"
-#include "engine/View.h"
 
 #include <cstdlib>
-#include <ctime>
 
 namespace {
 
-constexpr const char* kTag = "main";
-constexpr float kDesignWidth = 1536.0f;
-constexpr float kDesignHeight = 2304.0f;
-constexpr double kFrameInterval = 1.0 / 60.0;
-constexpr const char* kAtlas = "GameUI.plist";
-constexpr const char* kBackgroundMusic = "Sounds/background.mp3";
+constexpr const char* kTag = "desktop";
 
 } // namespace
 
@@ -94,34 +81,14 @@ int DesktopLauncher::run()
 
 bool DesktopLauncher::launch()
 {
-    engine::Director* director = engine::Director::getInstance();
-    director->getOpenGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
-                                                       engine::ResolutionPolicy::ShowAll);
-    director->setAnimationInterval(kFrameInterval);
-    const unsigned int seed = _options.seed.value_or(static_cast<unsigned int>(std::time(nullptr)));
-    engine::random::seedC(seed);
-    engine::log::info(kTag, "seed %u, writable directory %s", seed,
-                      engine::FileUtils::getInstance()->getWritablePath().c_str());
-
     platform::setHostBridge(
         std::make_unique<platform::DesktopHostBridge>(CallCPlus::rewardForUser, CallCPlus::bannerRecieved));
-
-    if (!engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kAtlas)) {
-        engine::log::error(kTag, "the atlas %s is missing (build the target vexel_assets)", kAtlas);
-        director->end();
+    if (_options.seed) {
+        _application.setSeed(*_options.seed);
+    }
+    if (!_application.applicationDidFinishLaunching() || scene() == nullptr) {
         return false;
     }
-    SoundHelper::setCurrentBackground(kBackgroundMusic);
-    SoundHelper::playBackground();
-    DataGameStorage::getInstance();
-    GameData::getInstance();
-
-    engine::Scene* game = SceneVexel::createScene();
-    if (game == nullptr) {
-        director->end();
-        return false;
-    }
-    director->runWithScene(game);
 
     if (!_options.tracePath.empty()) {
         _trace = std::make_unique<GameTrace>(_options.tracePath, scene());
@@ -137,7 +104,8 @@ bool DesktopLauncher::launch()
             engine::NotificationCenter::getInstance()->postNotification("evt_Replay_Game");
         }
     };
-    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene());
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys,
+                                                                                                  scene());
     return true;
 }
 
@@ -150,15 +118,14 @@ void DesktopLauncher::afterFrame()
 
 void DesktopLauncher::enterBackground()
 {
-    engine::AudioEngine::getInstance()->pauseBackgroundMusic();
-    engine::NotificationCenter::getInstance()->postNotification("evt_App_Go_To_Background");
+    _application.applicationDidEnterBackground();
     // What the host asks for on a phone when the game leaves the screen.
     CallCPlus::saveDataGameOnLocal();
 }
 
 void DesktopLauncher::enterForeground()
 {
-    SoundHelper::playBackground();
+    _application.applicationWillEnterForeground();
 }
 
 void DesktopLauncher::quit()

@@ -1,13 +1,15 @@
 // The game on the Linux desktop: sets the writable directory, brings up the engine's run loop
-// (a window, or an off-screen target when headless), the sound device, the desktop stand-in for
-// the host, the atlas and the playing screen, restores a saved game, and saves the game in
-// progress when the window closes or loses focus, as the host does on a phone. The built-in
-// player and the trace of --autoplay and --trace hang off the same loop.
+// (a window, or an off-screen target when headless), the sound device and the desktop stand-in
+// for the host, starts the game through GameApplication, and saves the game in progress when the
+// window closes or loses focus, as the host does on a phone. The built-in player, the trace of
+// --autoplay and --trace and the replay keys hang off the same loop.
 //
 // It owns the trace and the player; the scene belongs to the director.
 #pragma once
 
 #include "LauncherOptions.h"
+
+#include "app/GameApplication.h"
 
 #include <memory>
 
@@ -41,6 +43,7 @@ private:
     static SceneVexel* scene();
 
     LauncherOptions _options;
+    GameApplication _application;
     std::unique_ptr<GameTrace> _trace;
     std::unique_ptr<AutoPlayer> _player;
     bool _launchFailed = false;

@@ -1,6 +1,9 @@
 // Library load and unload: the JVM calls these once around the library's life. Loading keeps
 // the JVM, caches the host classes from the loading thread's class loader (the only one that
-// sees them) and sends the game's host calls through JNI; unloading goes back to no host.
+// sees them), sends the game's host calls through JNI and makes the application object, which
+// the host then launches through com.vexel.engine.VexelEngine; unloading destroys the
+// application object and goes back to no host.
+#include "app/GameApplication.h"
 #include "platform/HostBridge.h"
 #include "platform/JniHostBridge.h"
 
@@ -32,6 +35,13 @@ const std::vector<std::string>& hostClasses()
 // through the library's dependencies); the classes are cached and the bridge installed once.
 JavaVM* g_loadedInto = nullptr;
 
+// The application object from load to unload.
+std::unique_ptr<GameApplication>& application()
+{
+    static std::unique_ptr<GameApplication> holder;
+    return holder;
+}
+
 } // namespace
 
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*)
@@ -46,6 +56,8 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*)
     }
     platform::setHostBridge(std::make_unique<platform::JniHostBridge>(vm, env, hostClasses()));
     g_loadedInto = vm;
+    engine::log::debug("main", "library loaded; making the application");
+    application() = std::make_unique<GameApplication>();
     engine::log::info("host", "library loaded; host calls go to %s", platform::kHostActivityClass);
     return JNI_VERSION_1_6;
 }
@@ -53,5 +65,6 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*)
 extern "C" JNIEXPORT void JNICALL JNI_OnUnload(JavaVM*, void*)
 {
     g_loadedInto = nullptr;
+    application().reset();
     platform::setHostBridge(std::make_unique<platform::NoHostBridge>());
 }

@@ -1,10 +1,10 @@
 // The exported natives of the host classes CallCPlus, UnityAdsJNI and LeaderBoard (package
 // com.vexel.game). Each converts its arguments from the host's types and forwards to the game's
 // entry point; the game's state belongs to its main thread, so the host calls these there.
+#include "app/CallCPlus.h"
+#include "app/UnityAdsJNI.h"
 #include "platform/JniString.h"
-#include "services/CallCPlus.h"
 #include "services/LeaderBoard.h"
-#include "services/UnityAdsJNI.h"
 
 #include <jni.h>
 

@@ -66,8 +66,8 @@ void addAtlasGrid(Scene* scene)
         }
         const Size size = sprite->getContentSize();
         sprite->setScale(std::min(1.0f, kCellFill / std::max(size.width, size.height)));
-        sprite->setPosition(left + (index % columns) * kCell,
-                            kDesignHeight - kCell / 2 - 20 - (index / columns) * kCell);
+        sprite->setPosition(left + static_cast<float>(index % columns) * kCell,
+                            kDesignHeight - kCell / 2 - 20 - static_cast<float>(index / columns) * kCell);
         // The white icons are tinted as the game tints them; the tiles keep their colours.
         if (entry.first.rfind("tile_", 0) != 0) {
             sprite->setColor(Color3B(125, 143, 208));
@@ -119,9 +119,10 @@ void addRotatedGroup(Scene* scene, const Vec2& centre)
         if (!tile) {
             continue;
         }
-        tile->setPosition((i - 1.5f) * 140.0f, 0.0f);
-        tile->setRotation(15.0f * i);
-        tile->setScale(0.8f + 0.1f * i);
+        const float step = static_cast<float>(i);
+        tile->setPosition((step - 1.5f) * 140.0f, 0.0f);
+        tile->setRotation(15.0f * step);
+        tile->setScale(0.8f + 0.1f * step);
         group->addChild(tile);
     }
     if (Sprite* logo = Sprite::createWithSpriteFrameName("trophy.png")) {

@@ -89,7 +89,8 @@ bool Image::initWithSurface(SDL_Surface* surface)
     }
     for (int y = 0; y < _height; ++y) {
         std::memcpy(_pixels.data() + rowBytes * static_cast<size_t>(y),
-                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(rgba->pitch) * y,
+                    static_cast<const uint8_t*>(rgba->pixels) +
+                        static_cast<size_t>(rgba->pitch) * static_cast<size_t>(y),
                     rowBytes);
     }
     SDL_UnlockSurface(rgba.get());
@@ -101,7 +102,8 @@ Color4B Image::getPixel(int x, int y) const
     if (x < 0 || y < 0 || x >= _width || y >= _height) {
         return Color4B(0, 0, 0, 0);
     }
-    const uint8_t* p = _pixels.data() + (static_cast<size_t>(y) * _width + x) * 4;
+    const uint8_t* p =
+        _pixels.data() + (static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) * 4;
     return Color4B(p[0], p[1], p[2], p[3]);
 }
 
@@ -110,7 +112,8 @@ void Image::setPixel(int x, int y, const Color4B& color)
     if (x < 0 || y < 0 || x >= _width || y >= _height) {
         return;
     }
-    uint8_t* p = _pixels.data() + (static_cast<size_t>(y) * _width + x) * 4;
+    uint8_t* p =
+        _pixels.data() + (static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) * 4;
     p[0] = color.r;
     p[1] = color.g;
     p[2] = color.b;

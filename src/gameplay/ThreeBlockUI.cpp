@@ -2,8 +2,8 @@
 
 #include "gameplay/BlockType.h"
 #include "gameplay/BlockUI.h"
-#include "gameplay/ManagerAll.h"
 #include "gameplay/ShapeTable.h"
+#include "shell/ManagerAll.h"
 #include "storage/DataBlockUI.h"
 #include "storage/DataGameStorage.h"
 

@@ -1,8 +1,8 @@
 #include "gameplay/TileUI.h"
 
 #include "gameplay/BoardGrid.h"
-#include "gameplay/ManagerAll.h"
 #include "gameplay/SceneVexel.h"
+#include "shell/ManagerAll.h"
 #include "storage/DataTitleUp.h"
 #include "storage/Setting.h"
 

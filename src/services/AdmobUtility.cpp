@@ -4,9 +4,9 @@
 #include "engine/HttpClient.h"
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
-#include "gameplay/SceneVexel.h"
 #include "platform/HostBridge.h"
 #include "services/GameConfig.h"
+#include "services/GameStatus.h"
 #include "services/Utility.h"
 #include "storage/MD5.h"
 #include "storage/Setting.h"
@@ -174,7 +174,7 @@ void AdmobUtility::setup()
 
 void AdmobUtility::showAdmobBaner()
 {
-    if (SceneVexel::isGameOver) {
+    if (GameStatus::isGameOver()) {
         return;
     }
     platform::callHostVoid("showBannerAdmob", "()V");

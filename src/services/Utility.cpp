@@ -3,23 +3,17 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "platform/HostBridge.h"
-#include "shell/SceneData.h"
+#include "storage/ScoreEncoding.h"
 
-#include <climits>
 #include <cstdio> // Required for: snprintf()
+#include <utility>
 
 namespace {
 
-constexpr int kBitsPerByte = 8;
-
-bool isSpace(char c)
+Utility::SceneNameSource& sceneNameSource()
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
+    static Utility::SceneNameSource installed;
+    return installed;
 }
 
 } // namespace
@@ -46,46 +40,12 @@ std::string Utility::replaceString(std::string text, const std::string& from, co
 
 int64_t Utility::readLeadingNumber(const std::string& text)
 {
-    size_t i = 0;
-    while (i < text.size() && isSpace(text[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    // Accumulated as a negative number, whose range is one larger, so INT64_MIN reads exactly.
-    int64_t value = 0;
-    bool saturated = false;
-    for (; i < text.size() && isDigit(text[i]); ++i) {
-        const int digit = text[i] - '0';
-        if (saturated) {
-            continue;
-        }
-        if (value < (INT64_MIN + digit) / 10) {
-            saturated = true;
-            value = INT64_MIN;
-            continue;
-        }
-        value = value * 10 - digit;
-    }
-    if (negative) {
-        return value;
-    }
-    return value == INT64_MIN ? INT64_MAX : -value;
+    return ScoreEncoding::readLeadingNumber(text);
 }
 
 int Utility::readLeadingInt(const std::string& text)
 {
-    const int64_t value = readLeadingNumber(text);
-    if (value > INT_MAX) {
-        return INT_MAX;
-    }
-    if (value < INT_MIN) {
-        return INT_MIN;
-    }
-    return static_cast<int>(value);
+    return ScoreEncoding::readLeadingInt(text);
 }
 
 engine::Rect Utility::getWorldBoundingBox(const engine::Node* node)
@@ -98,49 +58,25 @@ engine::Rect Utility::getWorldBoundingBox(const engine::Node* node)
     return node->getNodeToWorldTransform().applyToRect(content);
 }
 
+void Utility::setSceneNameSource(SceneNameSource source)
+{
+    sceneNameSource() = std::move(source);
+}
+
 std::string Utility::getCurrentSceneName()
 {
-    switch (SceneData::getInstance()->getCurrentSceneID()) {
-    case SceneIDSplash:
-        return "Splash Screen";
-    case SceneIDGame:
-        return "Main Vexel Screen";
-    case SceneIDMenu:
-        return "Menu Vexel Screen";
-    default:
-        return "Empty Screen";
-    }
+    const SceneNameSource& source = sceneNameSource();
+    return source ? source() : kNoSceneName;
 }
 
 std::string Utility::convertToASCIIAndBinary(const std::string& text)
 {
-    std::string binary;
-    binary.reserve(text.size() * kBitsPerByte);
-    for (const char c : text) {
-        const unsigned char byte = static_cast<unsigned char>(c) ^ kScoreMask;
-        for (int bit = 0; bit < kBitsPerByte; ++bit) {
-            binary.push_back(((byte >> bit) & 1) != 0 ? '1' : '0');
-        }
-    }
-    return binary;
+    return ScoreEncoding::encode(text);
 }
 
 std::string Utility::convertBinaryToASCII(const std::string& text)
 {
-    std::string decoded;
-    decoded.reserve((text.size() + kBitsPerByte - 1) / kBitsPerByte);
-    for (size_t start = 0; start < text.size(); start += kBitsPerByte) {
-        unsigned char byte = 0;
-        for (int bit = 0; bit < kBitsPerByte; ++bit) {
-            const size_t index = start + static_cast<size_t>(bit);
-            // A character sets its bit when it reads as a non-zero decimal digit.
-            if (index < text.size() && text[index] >= '1' && text[index] <= '9') {
-                byte = static_cast<unsigned char>(byte | (1u << bit));
-            }
-        }
-        decoded.push_back(static_cast<char>(byte ^ kScoreMask));
-    }
-    return decoded;
+    return ScoreEncoding::decode(text);
 }
 
 void Utility::openAppInStore(const char* /*id*/)

@@ -7,8 +7,8 @@
 
 struct DataBlockUI
 {
-    DataBlockUI(int32_t blockType, int32_t colorType, int32_t posIndex, float x, float y, float rotation)
-        : blockType(blockType), colorType(colorType), posIndex(posIndex), x(x), y(y), rotation(rotation)
+    DataBlockUI(int32_t block, int32_t color, int32_t index, float atX, float atY, float degrees)
+        : blockType(block), colorType(color), posIndex(index), x(atX), y(atY), rotation(degrees)
     {
     }
 

@@ -7,10 +7,9 @@
 
 struct DataTitleUp
 {
-    DataTitleUp(int32_t colorType, bool hasColClear, bool hasRowClear, int32_t stage, float posInBoardX,
-                float posInBoardY)
-        : colorType(colorType), hasColClear(hasColClear), hasRowClear(hasRowClear), stage(stage),
-          posInBoardX(posInBoardX), posInBoardY(posInBoardY)
+    DataTitleUp(int32_t color, bool colClear, bool rowClear, int32_t tileStage, float column, float row)
+        : colorType(color), hasColClear(colClear), hasRowClear(rowClear), stage(tileStage),
+          posInBoardX(column), posInBoardY(row)
     {
     }
 

@@ -2,7 +2,8 @@
 
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
-#include "shell/SoundHelper.h"
+
+#include <utility>
 
 namespace {
 
@@ -11,6 +12,12 @@ constexpr const char* kTag = "settings";
 engine::UserDefault* store()
 {
     return engine::UserDefault::getInstance();
+}
+
+Setting::MusicSwitch& musicSwitch()
+{
+    static Setting::MusicSwitch installed;
+    return installed;
 }
 
 uint8_t lowByte(int value)
@@ -24,6 +31,11 @@ Setting* Setting::getInstance()
 {
     static Setting* instance = new Setting();
     return instance;
+}
+
+void Setting::setMusicSwitch(MusicSwitch onSwitch)
+{
+    musicSwitch() = std::move(onSwitch);
 }
 
 Setting::Setting()
@@ -59,10 +71,8 @@ void Setting::setMusicEnable(bool enabled)
 {
     _musicEnabled = enabled;
     lazySaveSetting();
-    if (enabled) {
-        SoundHelper::playBackground();
-    } else {
-        SoundHelper::stopBackground();
+    if (const MusicSwitch& onSwitch = musicSwitch()) {
+        onSwitch(enabled);
     }
 }
 

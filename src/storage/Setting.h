@@ -12,6 +12,8 @@
 
 #include "engine/Geometry.h"
 
+#include <functional>
+
 class Setting
 {
 public:
@@ -41,6 +43,12 @@ public:
 
     static Setting* getInstance();
 
+    // What switching the music on or off does to the track that is playing: the sound layer sits
+    // above the settings, so the application start installs it. Without one the switch is only
+    // stored.
+    using MusicSwitch = std::function<void(bool on)>;
+    static void setMusicSwitch(MusicSwitch musicSwitch);
+
     // The only virtual operations, in this order. Held in memory only, never stored.
     virtual bool getIsFirstLaunched() const;
     virtual void setIsFirstLaunched(bool firstLaunched);
@@ -51,7 +59,7 @@ public:
     bool isVibrateEnable() const { return _vibrateEnabled; }
     void setSoundEnable(bool enabled);
     void setVibrateEnable(bool enabled);
-    // Also starts the background music when on and stops it when off.
+    // Also starts the background music when on and stops it when off (the music switch).
     void setMusicEnable(bool enabled);
     // Writes the three flags from memory and flushes.
     void lazySaveSetting();

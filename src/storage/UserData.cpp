@@ -2,10 +2,10 @@
 
 #include "engine/Random.h"
 #include "engine/UserDefault.h"
-#include "services/LeaderBoard.h"
-#include "services/Utility.h"
+#include "storage/ScoreEncoding.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -17,20 +17,38 @@ engine::UserDefault* store()
 // The number stored under `key`: decoded, then read as leading white space, a sign and digits.
 int64_t readEncoded(const char* key, const std::string& defaultValue)
 {
-    return Utility::readLeadingNumber(
-        Utility::convertBinaryToASCII(store()->getStringForKey(key, defaultValue)));
+    return ScoreEncoding::readLeadingNumber(
+        ScoreEncoding::decode(store()->getStringForKey(key, defaultValue)));
+}
+
+UserData::ScoreSubmitter& scoreSubmitter()
+{
+    static UserData::ScoreSubmitter installed;
+    return installed;
+}
+
+void submit(int score)
+{
+    if (const UserData::ScoreSubmitter& submitter = scoreSubmitter()) {
+        submitter(score);
+    }
 }
 
 std::string encode(int64_t number)
 {
-    return Utility::convertToASCIIAndBinary(std::to_string(number));
+    return ScoreEncoding::encode(std::to_string(number));
 }
 
 } // namespace
 
+void UserData::setScoreSubmitter(ScoreSubmitter submitter)
+{
+    scoreSubmitter() = std::move(submitter);
+}
+
 UserData::UserData()
-    : _highScore(Utility::readLeadingInt(
-          Utility::convertBinaryToASCII(store()->getStringForKey(kKeyHighScore, kDefaultEncodedNumber))))
+    : _highScore(ScoreEncoding::readLeadingInt(
+          ScoreEncoding::decode(store()->getStringForKey(kKeyHighScore, kDefaultEncodedNumber))))
 {
 }
 
@@ -40,7 +58,7 @@ void UserData::setScore(int score)
     if (_highScore < score) {
         _highScore = score;
         saveHightScore();
-        LeaderBoard::sendScore(_highScore);
+        submit(_highScore);
     }
 }
 
@@ -49,7 +67,7 @@ int UserData::getHightScore()
     if (tripleHolds(kKeyHighScoreAddend, kKeyHighScoreSum, _highScore)) {
         return _highScore;
     }
-    LeaderBoard::sendScore(0);
+    submit(0);
     return 0;
 }
 
@@ -82,7 +100,7 @@ int UserData::getSavedCurrentScore()
 void UserData::writeTriple(const char* numberKey, const char* addendKey, const char* sumKey, int number)
 {
     const int addend = static_cast<int>(static_cast<unsigned int>(engine::random::nextC()) % kAddendBound);
-    store()->setStringForKey(numberKey, Utility::convertToASCIIAndBinary(Utility::int_to_string(number)));
+    store()->setStringForKey(numberKey, encode(number));
     store()->setStringForKey(addendKey, encode(addend));
     // In 64 bits: a best score near the top of int plus its addend must not overflow.
     store()->setStringForKey(sumKey, encode(static_cast<int64_t>(number) + addend));

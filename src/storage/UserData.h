@@ -1,5 +1,5 @@
 // The best score and the score of the game in progress, kept across launches in the settings
-// store. Each number is stored scrambled (Utility's binary-text encoding of its decimal text)
+// store. Each number is stored scrambled (ScoreEncoding's binary-text encoding of its decimal text)
 // as a triple: the number, a random addend, and number plus addend. A triple whose sum minus
 // addend differs from its number is refused and reads as 0, so a value edited by hand does not
 // count. None of these writes flushes the store; its own saving carries them.
@@ -7,6 +7,7 @@
 // Owned by GameData; main thread only.
 #pragma once
 
+#include <functional>
 #include <string>
 
 class UserData
@@ -25,6 +26,11 @@ public:
     // Addends are drawn from 0 to kAddendBound - 1: enough to make two writes of one number
     // differ, small enough that number plus addend never leaves the range a reader expects.
     static constexpr int kAddendBound = 1000;
+
+    // Where a score goes to the leaderboard: the leaderboard lives in the services above the
+    // storage, so the application start installs it. Without one nothing is submitted.
+    using ScoreSubmitter = std::function<void(int score)>;
+    static void setScoreSubmitter(ScoreSubmitter submitter);
 
     // Reads the best score from the store; the current score starts at 0.
     UserData();

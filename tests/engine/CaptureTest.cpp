@@ -124,9 +124,9 @@ TEST_P(Capture, WorldOriginIsTheImageCornerAndOnlyTheCapturedSubtreeIsDrawn)
 
 INSTANTIATE_TEST_SUITE_P(Setups, Capture,
                          ::testing::Values(CaptureSetup::InstalledRenderer, CaptureSetup::NoRenderer),
-                         [](const ::testing::TestParamInfo<CaptureSetup>& info) {
-                             return info.param == CaptureSetup::InstalledRenderer ? "InstalledRenderer"
-                                                                                  : "NoRenderer";
+                         [](const ::testing::TestParamInfo<CaptureSetup>& setup) {
+                             return setup.param == CaptureSetup::InstalledRenderer ? "InstalledRenderer"
+                                                                                   : "NoRenderer";
                          });
 
 // The game's screenshot: hide a part, capture the layer, show the part again, in one go; the

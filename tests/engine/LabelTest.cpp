@@ -38,7 +38,7 @@ Coverage coverage(const HeadlessRender& render, const Rect& box)
                 continue;
             }
             // The pixel's centre in design space (y up).
-            const Vec2 design(x + 0.5f, frame.getHeight() - y - 0.5f);
+            const Vec2 design(static_cast<float>(x) + 0.5f, static_cast<float>(frame.getHeight() - y) - 0.5f);
             (box.containsPoint(design) ? result.inside : result.outside)++;
         }
     }

@@ -179,7 +179,7 @@ TEST_P(RenderScene, OverlayDrawsAboveTheSceneWhateverItsZOrder)
 TEST_P(RenderScene, QuadsSharingATextureGoOutInOneCall)
 {
     for (int i = 0; i < 10; ++i) {
-        addSprite(i % 2 ? "white.png" : "quadrants.png", Vec2(10.0f + 18.0f * i, 20.0f));
+        addSprite(i % 2 ? "white.png" : "quadrants.png", Vec2(10.0f + 18.0f * static_cast<float>(i), 20.0f));
     }
     _render->step();
     EXPECT_EQ(_render->renderer().getLastFrameStats().quads, 10u);
@@ -285,8 +285,8 @@ TEST_P(RenderScene, FadeTransitionCoversTheScreenWithItsColour)
 
 INSTANTIATE_TEST_SUITE_P(Backends, RenderScene,
                          ::testing::Values(HeadlessBackend::Mode::PreferGl, HeadlessBackend::Mode::Software),
-                         [](const ::testing::TestParamInfo<HeadlessBackend::Mode>& info) {
-                             return info.param == HeadlessBackend::Mode::PreferGl ? "Gl" : "Software";
+                         [](const ::testing::TestParamInfo<HeadlessBackend::Mode>& mode) {
+                             return mode.param == HeadlessBackend::Mode::PreferGl ? "Gl" : "Software";
                          });
 
 // The design area fitted into a frame of another shape: show-all scale and bars.

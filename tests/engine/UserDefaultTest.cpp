@@ -355,7 +355,7 @@ TEST(UserDefault, SurvivesAProcessKilledMidWrite)
             acknowledged = generation;
         }
         volatile unsigned spin = 0;
-        const unsigned spins = random() % 400000;
+        const unsigned spins = static_cast<unsigned>(random() % 400000);
         for (unsigned i = 0; i < spins; ++i) {
             spin = spin + 1;
         }

@@ -2,6 +2,7 @@
 // found again by a fresh process.
 #include "GameSceneFixture.h"
 
+#include "app/CallCPlus.h"
 #include "gameplay/BlockUI.h"
 #include "gameplay/BoardUI.h"
 #include "gameplay/SceneVexel.h"
@@ -9,7 +10,6 @@
 #include "gameplay/ShapeTable.h"
 #include "gameplay/ThreeBlockUI.h"
 #include "gameplay/TileUI.h"
-#include "services/CallCPlus.h"
 
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"

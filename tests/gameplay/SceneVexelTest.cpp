@@ -1,15 +1,15 @@
 // The game scene's life: restoring a saved game, saving, night mode, the end of a game.
 #include "GameSceneFixture.h"
 
+#include "app/CallCPlus.h"
 #include "gameplay/BlockUI.h"
 #include "gameplay/BoardUI.h"
-#include "gameplay/ManagerAll.h"
 #include "gameplay/SceneVexel.h"
 #include "gameplay/ScoreUI.h"
 #include "gameplay/ThreeBlockUI.h"
 #include "gameplay/TileUI.h"
 #include "services/AdmobUtility.h"
-#include "services/CallCPlus.h"
+#include "shell/ManagerAll.h"
 #include "shell/SceneData.h"
 #include "shell/UIHelper.h"
 #include "storage/DataBlockUI.h"

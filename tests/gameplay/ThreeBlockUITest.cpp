@@ -2,9 +2,9 @@
 #include "GameSceneFixture.h"
 
 #include "gameplay/BlockUI.h"
-#include "gameplay/ManagerAll.h"
 #include "gameplay/ThreeBlockUI.h"
 #include "gameplay/TileUI.h"
+#include "shell/ManagerAll.h"
 #include "storage/DataBlockUI.h"
 
 #include "engine/Director.h"

@@ -14,7 +14,9 @@ endif()
 set(host_dir ${CMAKE_CURRENT_LIST_DIR})
 set(host_build ${CMAKE_CURRENT_BINARY_DIR}/host)
 set(host_classes ${host_build}/classes)
-file(GLOB host_java_sources CONFIGURE_DEPENDS ${host_dir}/java/com/vexel/game/*.java)
+# The test host's classes, and the engine's own Java entry that ships with the library.
+file(GLOB host_java_sources CONFIGURE_DEPENDS ${host_dir}/java/com/vexel/game/*.java
+     ${PROJECT_SOURCE_DIR}/apps/jni/java/com/vexel/engine/*.java)
 
 add_custom_command(
   OUTPUT ${host_build}/classes.stamp
@@ -57,3 +59,28 @@ set_tests_properties(host.java PROPERTIES
   FIXTURES_REQUIRED vexel_host_data
   FAIL_REGULAR_EXPRESSION "WARNING in native method;FATAL ERROR in native method"
   TIMEOUT 120)
+
+# The game started through com.vexel.engine.VexelEngine with a writable directory of the host's
+# own (no VEXEL_DATA_DIR): one JVM plays a drop and goes to the background, a second one starts
+# again on the same directory and must find the same game.
+set(game_run_dir ${host_build}/game-run)
+add_test(NAME host.java.game_run.fresh COMMAND ${CMAKE_COMMAND} -E rm -rf ${game_run_dir})
+set_tests_properties(host.java.game_run.fresh PROPERTIES FIXTURES_SETUP vexel_game_run_fresh)
+foreach(step play restore)
+  add_test(NAME host.java.game_run.${step}
+           COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -cp ${host_classes} com.vexel.game.GameRunTest
+                   ${step} $<TARGET_FILE:vexel_android> ${game_run_dir})
+  set(game_run_env "VEXEL_LOG_LEVEL=warning")
+  if(VEXEL_SANITIZE)
+    list(APPEND game_run_env "LD_PRELOAD=${asan_runtime}"
+         "ASAN_OPTIONS=detect_leaks=0:handle_segv=0:allow_user_segv_handler=1:detect_stack_use_after_return=0")
+  endif()
+  set_tests_properties(host.java.game_run.${step} PROPERTIES
+    ENVIRONMENT "${game_run_env}"
+    ENVIRONMENT_MODIFICATION "VEXEL_DATA_DIR=unset:"
+    FAIL_REGULAR_EXPRESSION "WARNING in native method;FATAL ERROR in native method;FAILED:"
+    TIMEOUT 120)
+endforeach()
+set_tests_properties(host.java.game_run.play PROPERTIES
+  FIXTURES_REQUIRED vexel_game_run_fresh FIXTURES_SETUP vexel_game_run_played)
+set_tests_properties(host.java.game_run.restore PROPERTIES FIXTURES_REQUIRED "vexel_game_run_fresh;vexel_game_run_played")

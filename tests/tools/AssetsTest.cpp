@@ -51,7 +51,7 @@ SurfacePtr loadRgba(const std::string& path)
 
 const uint8_t* pixelAt(const SDL_Surface* s, int x, int y)
 {
-    return static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch +
+    return static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * static_cast<size_t>(s->pitch) +
            static_cast<size_t>(x) * 4;
 }
 
@@ -434,10 +434,10 @@ TEST_F(SoundTest, BackgroundLoopHasNoSeam)
     for (size_t i = 0; i < count; ++i) {
         sumSquares += static_cast<double>(samples[i]) * samples[i];
     }
-    const double rms = std::sqrt(sumSquares / count) / 32768.0;
+    const double rms = std::sqrt(sumSquares / static_cast<double>(count)) / 32768.0;
     for (int channel = 0; channel < 2; ++channel) {
         const double first = samples[channel] / 32768.0;
-        const double last = samples[count - 2 + channel] / 32768.0;
+        const double last = samples[count - 2 + static_cast<size_t>(channel)] / 32768.0;
         EXPECT_LT(std::fabs(first - last), 0.05) << "channel " << channel;
     }
     Mix_FreeChunk(chunk);

@@ -23,7 +23,7 @@ bool parseColour(const char* text, std::array<float, 3>& out)
     if (text == nullptr || std::sscanf(text, "#%02x%02x%02x", &r, &g, &b) != 3) {
         return false;
     }
-    out = {r / 255.0f, g / 255.0f, b / 255.0f};
+    out = {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f};
     return true;
 }
 

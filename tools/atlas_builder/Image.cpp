@@ -20,7 +20,7 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 } // namespace
 
 Image::Image(int width, int height)
-    : _width(width), _height(height), _pixels(static_cast<size_t>(width) * height * 4)
+    : _width(width), _height(height), _pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
 {
     for (size_t i = 0; i < _pixels.size(); i += 4) {
         _pixels[i] = 255;
@@ -39,7 +39,8 @@ Image Image::fromSurface(SDL_Surface* surface)
     }
     Image image(rgba->w, rgba->h);
     for (int y = 0; y < rgba->h; ++y) {
-        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+        const auto* row = static_cast<const uint8_t*>(rgba->pixels) +
+                          static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch);
         std::copy(row, row + static_cast<size_t>(rgba->w) * 4, image.pixel(0, y));
     }
     return image;
@@ -145,7 +146,7 @@ void Image::extrude(int x, int y, int width, int height, int margin)
 
 void Image::bleedColour(int passes)
 {
-    const size_t count = static_cast<size_t>(_width) * _height;
+    const size_t count = static_cast<size_t>(_width) * static_cast<size_t>(_height);
     // A pixel is a colour source once it is covered or has been given a colour by a pass.
     std::vector<uint8_t> source(count, 0);
     for (size_t i = 0; i < count; ++i) {
@@ -155,7 +156,8 @@ void Image::bleedColour(int passes)
         std::vector<size_t> reached;
         for (int y = 0; y < _height; ++y) {
             for (int x = 0; x < _width; ++x) {
-                const size_t index = static_cast<size_t>(y) * _width + x;
+                const size_t index =
+                    static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x);
                 if (source[index]) {
                     continue;
                 }
@@ -166,7 +168,8 @@ void Image::bleedColour(int passes)
                         const int nx = x + dx;
                         const int ny = y + dy;
                         if (nx < 0 || ny < 0 || nx >= _width || ny >= _height ||
-                            !source[static_cast<size_t>(ny) * _width + nx]) {
+                            !source[static_cast<size_t>(ny) * static_cast<size_t>(_width) +
+                                    static_cast<size_t>(nx)]) {
                             continue;
                         }
                         const uint8_t* p = pixel(nx, ny);
@@ -204,7 +207,8 @@ bool Image::savePng(const std::string& path) const
         return false;
     }
     for (int y = 0; y < _height; ++y) {
-        auto* row = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
+        auto* row = static_cast<uint8_t*>(surface->pixels) +
+                    static_cast<size_t>(y) * static_cast<size_t>(surface->pitch);
         std::copy(pixel(0, y), pixel(0, y) + static_cast<size_t>(_width) * 4, row);
     }
     if (IMG_SavePNG(surface.get(), path.c_str()) != 0) {

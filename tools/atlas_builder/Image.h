@@ -24,8 +24,14 @@ public:
     int width() const { return _width; }
     int height() const { return _height; }
     bool empty() const { return _width == 0 || _height == 0; }
-    uint8_t* pixel(int x, int y) { return &_pixels[(static_cast<size_t>(y) * _width + x) * 4]; }
-    const uint8_t* pixel(int x, int y) const { return &_pixels[(static_cast<size_t>(y) * _width + x) * 4]; }
+    uint8_t* pixel(int x, int y)
+    {
+        return &_pixels[(static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) * 4];
+    }
+    const uint8_t* pixel(int x, int y) const
+    {
+        return &_pixels[(static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) * 4];
+    }
 
     // Copies `source` with its top-left corner at (x, y), replacing what was there.
     void copyFrom(const Image& source, int x, int y);

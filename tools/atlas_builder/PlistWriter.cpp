@@ -30,12 +30,12 @@ std::string escape(const std::string& text)
 
 void key(std::ostringstream& out, int indent, const std::string& name)
 {
-    out << std::string(indent, '\t') << "<key>" << escape(name) << "</key>\n";
+    out << std::string(static_cast<size_t>(indent), '\t') << "<key>" << escape(name) << "</key>\n";
 }
 
 void string(std::ostringstream& out, int indent, const std::string& value)
 {
-    out << std::string(indent, '\t') << "<string>" << escape(value) << "</string>\n";
+    out << std::string(static_cast<size_t>(indent), '\t') << "<string>" << escape(value) << "</string>\n";
 }
 
 } // namespace

@@ -73,7 +73,9 @@ float motif(const std::string& pattern, Vec p)
         float best = 1e9f;
         for (int gy = -1; gy <= 1; ++gy) {
             for (int gx = -1; gx <= 1; ++gx) {
-                best = std::min(best, circle({p.x - gx * 28.0f, p.y - gy * 28.0f}, 6.5f));
+                best = std::min(
+                    best, circle({p.x - static_cast<float>(gx) * 28.0f, p.y - static_cast<float>(gy) * 28.0f},
+                                 6.5f));
             }
         }
         return coverage(best);
@@ -100,7 +102,8 @@ float motif(const std::string& pattern, Vec p)
     if (pattern == "bars") {
         float best = 1e9f;
         for (int i = -1; i <= 1; ++i) {
-            best = std::min(best, segment(p, {-26.0f, i * 18.0f}, {26.0f, i * 18.0f}, 4.0f));
+            best = std::min(best, segment(p, {-26.0f, static_cast<float>(i) * 18.0f},
+                                          {26.0f, static_cast<float>(i) * 18.0f}, 4.0f));
         }
         return coverage(best);
     }
@@ -112,7 +115,8 @@ float motif(const std::string& pattern, Vec p)
         if (((cx + cy) & 1) != 0 || std::abs(cx) > 1 || std::abs(cy) > 1) {
             return 0.0f;
         }
-        return coverage(roundBox({p.x - cx * cell, p.y - cy * cell}, cell * 0.5f, cell * 0.5f, 2.0f));
+        return coverage(roundBox({p.x - static_cast<float>(cx) * cell, p.y - static_cast<float>(cy) * cell},
+                                 cell * 0.5f, cell * 0.5f, 2.0f));
     }
     if (pattern == "triangle") {
         return coverage(std::fabs(triangle({p.x, p.y}, 30.0f)) - 4.5f);
@@ -138,7 +142,7 @@ Image TilePainter::paint(const TileSpec& spec) const
 {
     const int size = _style.size;
     Image image(size, size);
-    const float half = size * 0.5f - _style.inset;
+    const float half = static_cast<float>(size) * 0.5f - _style.inset;
     const bool raised = spec.kind == TileKind::Raised;
     // Light falls from the top left; a sunken cell is lit on its lower right instead.
     const Vec light = {-0.6f, -0.8f};
@@ -146,7 +150,8 @@ Image TilePainter::paint(const TileSpec& spec) const
 
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            const Vec p = {x + 0.5f - size * 0.5f, y + 0.5f - size * 0.5f};
+            const Vec p = {static_cast<float>(x) + 0.5f - static_cast<float>(size) * 0.5f,
+                           static_cast<float>(y) + 0.5f - static_cast<float>(size) * 0.5f};
             const float d = face(p);
             const float alpha = coverage(d);
             if (alpha <= 0.0f) {

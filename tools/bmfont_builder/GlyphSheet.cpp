@@ -27,7 +27,8 @@ bool inkBounds(SDL_Surface* s, int& x0, int& y0, int& x1, int& y1)
     x1 = -1;
     y1 = -1;
     for (int y = 0; y < s->h; ++y) {
-        const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
+        const auto* row =
+            static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * static_cast<size_t>(s->pitch);
         for (int x = 0; x < s->w; ++x) {
             if (row[x * 4 + 3] != 0) {
                 x0 = std::min(x0, x);
@@ -134,10 +135,11 @@ bool GlyphSheet::build(TTF_Font* font, const std::vector<uint32_t>& codepoints, 
     for (Rendered& r : rendered) {
         for (int y = 0; y < r.glyph.height; ++y) {
             const auto* from = static_cast<const uint8_t*>(r.bitmap->pixels) +
-                               static_cast<size_t>(r.inkY + y) * r.bitmap->pitch +
+                               static_cast<size_t>(r.inkY + y) * static_cast<size_t>(r.bitmap->pitch) +
                                static_cast<size_t>(r.inkX) * 4;
             auto* to = static_cast<uint8_t*>(_page->pixels) +
-                       static_cast<size_t>(r.glyph.y + y) * _page->pitch + static_cast<size_t>(r.glyph.x) * 4;
+                       static_cast<size_t>(r.glyph.y + y) * static_cast<size_t>(_page->pitch) +
+                       static_cast<size_t>(r.glyph.x) * 4;
             for (int x = 0; x < r.glyph.width; ++x) {
                 to[x * 4 + 0] = 255;
                 to[x * 4 + 1] = 255;

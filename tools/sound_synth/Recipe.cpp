@@ -143,7 +143,8 @@ bool readMusic(const tinyxml2::XMLElement* e, Recipe& recipe, const std::string&
         std::fprintf(stderr, "synth: %s: music needs bars, a tempo and a metre\n", path.c_str());
         return false;
     }
-    recipe.length = music.bars.size() * music.beatsPerBar * 60.0 / music.bpm;
+    recipe.length =
+        static_cast<double>(music.bars.size() * static_cast<size_t>(music.beatsPerBar)) * 60.0 / music.bpm;
     return true;
 }
 

@@ -11,7 +11,7 @@ class Comb
 {
 public:
     Comb(int length, double feedback, double damping)
-        : _line(length, 0.0), _feedback(feedback), _damping(damping)
+        : _line(static_cast<size_t>(length), 0.0), _feedback(feedback), _damping(damping)
     {
     }
     double process(double x)
@@ -34,7 +34,7 @@ private:
 class AllPass
 {
 public:
-    explicit AllPass(int length) : _line(length, 0.0) {}
+    explicit AllPass(int length) : _line(static_cast<size_t>(length), 0.0) {}
     double process(double x)
     {
         const double delayed = _line[_pos];
@@ -58,7 +58,7 @@ constexpr int kStereoSpread = 23;
 
 void Reverb::process(std::vector<float>& buffer, int channels, bool loop) const
 {
-    const size_t frames = buffer.size() / channels;
+    const size_t frames = buffer.size() / static_cast<size_t>(channels);
     const double scale = _rate / 44100.0;
     const double feedback = 0.70 + std::clamp(_spec.size, 0.0, 1.0) * 0.28;
     const double damping = std::clamp(_spec.damping, 0.0, 1.0) * 0.4;
@@ -79,7 +79,7 @@ void Reverb::process(std::vector<float>& buffer, int channels, bool loop) const
             for (size_t i = 0; i < frames; ++i) {
                 double in = 0.0;
                 for (int c = 0; c < channels; ++c) {
-                    in += dry[i * channels + c];
+                    in += dry[i * static_cast<size_t>(channels) + static_cast<size_t>(c)];
                 }
                 in *= 0.015 / channels;
                 double wet = 0.0;
@@ -90,7 +90,7 @@ void Reverb::process(std::vector<float>& buffer, int channels, bool loop) const
                     wet = allPass.process(wet);
                 }
                 if (pass == passes - 1) {
-                    const size_t at = i * channels + ch;
+                    const size_t at = i * static_cast<size_t>(channels) + static_cast<size_t>(ch);
                     buffer[at] = static_cast<float>(dry[at] * (1.0 - _spec.mix) + wet * _spec.mix * 3.0);
                 }
             }

@@ -64,7 +64,7 @@ std::vector<Tone> Sequencer::expand(const MusicSpec& music)
             if (chord.empty()) {
                 continue;
             }
-            const double barStart = b * bar;
+            const double barStart = static_cast<double>(b) * bar;
             if (part.style == "chord") {
                 const double duration = part.length > 0.0 ? ownLength : bar + part.instrument.release;
                 const double velocity = velocityAt(part, counter++);
@@ -77,12 +77,12 @@ std::vector<Tone> Sequencer::expand(const MusicSpec& music)
             for (int k = 0; k < steps; ++k) {
                 double freq = chord.front();
                 if (part.style == "arpeggio" && !part.pattern.empty()) {
-                    const int index = part.pattern[k % part.pattern.size()];
+                    const int index = part.pattern[static_cast<size_t>(k) % part.pattern.size()];
                     if (index < 0) {
                         continue; // a rest in the pattern
                     }
                     const int size = static_cast<int>(chord.size());
-                    freq = chord[index % size] * std::pow(2.0, index / size);
+                    freq = chord[static_cast<size_t>(index % size)] * std::pow(2.0, index / size);
                 }
                 tones.push_back(note(part, freq, barStart + k * part.step * beat, ownLength,
                                      velocityAt(part, counter++)));

@@ -48,7 +48,7 @@ double envelope(const Tone& tone, double t)
 
 void ToneRenderer::add(const Tone& tone)
 {
-    const int64_t frames = static_cast<int64_t>(_buffer.size() / _channels);
+    const int64_t frames = static_cast<int64_t>(_buffer.size() / static_cast<size_t>(_channels));
     const int64_t start = static_cast<int64_t>(std::llround(tone.at * _rate));
     const int64_t count = static_cast<int64_t>(std::llround(tone.duration * _rate));
     const bool oscillator = tone.wave != "noise";
@@ -68,7 +68,7 @@ void ToneRenderer::add(const Tone& tone)
 
         Biquad low(Biquad::Kind::LowPass, tone.lowpass, tone.resonance, _rate);
         Biquad high(Biquad::Kind::HighPass, tone.highpass, 0.707, _rate);
-        Noise noise(tone.seed + 7919u * v);
+        Noise noise(tone.seed + 7919u * static_cast<unsigned>(v));
         double phase = 0.137 * v; // copies start apart, so they do not cancel at the onset
         double modPhase = 0.0;
 
@@ -110,10 +110,10 @@ void ToneRenderer::add(const Tone& tone)
                 frame %= frames;
             }
             if (_channels == 2) {
-                _buffer[frame * 2] += static_cast<float>(x * left);
-                _buffer[frame * 2 + 1] += static_cast<float>(x * right);
+                _buffer[static_cast<size_t>(frame * 2)] += static_cast<float>(x * left);
+                _buffer[static_cast<size_t>(frame * 2 + 1)] += static_cast<float>(x * right);
             } else {
-                _buffer[frame] += static_cast<float>(x);
+                _buffer[static_cast<size_t>(frame)] += static_cast<float>(x);
             }
         }
     }

@@ -26,7 +26,7 @@ Wavetable::Wavetable(const std::string& wave)
 {
     for (int level = 0; level < kLevels; ++level) {
         const int harmonics = 1 << level;
-        std::vector<float>& table = _tables[level];
+        std::vector<float>& table = _tables[static_cast<size_t>(level)];
         table.assign(kSize + 1, 0.0f);
         double peak = 0.0;
         std::vector<double> values(kSize, 0.0);
@@ -44,11 +44,12 @@ Wavetable::Wavetable(const std::string& wave)
                     v += std::sin(x);
                 }
             }
-            values[i] = v;
+            values[static_cast<size_t>(i)] = v;
             peak = std::max(peak, std::fabs(v));
         }
         for (int i = 0; i < kSize; ++i) {
-            table[i] = static_cast<float>(peak > 0.0 ? values[i] / peak : 0.0);
+            const size_t at = static_cast<size_t>(i);
+            table[at] = static_cast<float>(peak > 0.0 ? values[at] / peak : 0.0);
         }
         table[kSize] = table[0]; // guard sample for interpolation
     }
@@ -61,11 +62,12 @@ float Wavetable::sample(double phase, double frequency, int rate) const
     while (level + 1 < kLevels && (1 << (level + 1)) <= allowed) {
         ++level;
     }
-    const std::vector<float>& table = _tables[level];
+    const std::vector<float>& table = _tables[static_cast<size_t>(level)];
     const double position = (phase - std::floor(phase)) * kSize;
     const int i = static_cast<int>(position);
     const float frac = static_cast<float>(position - i);
-    return table[i] + (table[i + 1] - table[i]) * frac;
+    const size_t at = static_cast<size_t>(i);
+    return table[at] + (table[at + 1] - table[at]) * frac;
 }
 
 } // namespace synth

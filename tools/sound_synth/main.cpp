@@ -25,7 +25,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const size_t frames = static_cast<size_t>(std::llround(recipe.length * recipe.rate));
-    std::vector<float> buffer(frames * recipe.channels, 0.0f);
+    std::vector<float> buffer(frames * static_cast<size_t>(recipe.channels), 0.0f);
 
     std::vector<synth::Tone> tones = recipe.tones;
     if (recipe.music.enabled) {
@@ -44,9 +44,9 @@ int main(int argc, char** argv)
         // The file may end inside a reverb tail: fade the last 20 ms so it ends without a click.
         const size_t fade = std::min(frames, static_cast<size_t>(recipe.rate / 50));
         for (size_t i = 0; i < fade; ++i) {
-            const float k = static_cast<float>(i) / fade;
+            const float k = static_cast<float>(i) / static_cast<float>(fade);
             for (int c = 0; c < recipe.channels; ++c) {
-                buffer[(frames - 1 - i) * recipe.channels + c] *= k;
+                buffer[(frames - 1 - i) * static_cast<size_t>(recipe.channels) + static_cast<size_t>(c)] *= k;
             }
         }
     }

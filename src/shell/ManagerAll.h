@@ -1,5 +1,6 @@
-// Process-wide pointers to the live game scene and end-game popup, through which the services
-// reach them without depending on their headers, and the first-deal colour flag.
+// Process-wide pointers to the live game scene and end-game popup, and the first-deal colour
+// flag. Both types are only declared here: the shell sits below the game scene and the popups,
+// so only the layers that include their headers can use what the pointers point to.
 #pragma once
 
 class SceneVexel;

@@ -1,10 +1,10 @@
-#include "services/CallCPlus.h"
+#include "app/CallCPlus.h"
 
 #include "engine/NotificationCenter.h"
 #include "engine/UserDefault.h"
-#include "gameplay/ManagerAll.h"
 #include "gameplay/SceneVexel.h"
 #include "services/AdmobUtility.h"
+#include "shell/ManagerAll.h"
 #include "storage/GameData.h"
 #include "storage/Setting.h"
 #include "storage/UserData.h"

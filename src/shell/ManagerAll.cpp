@@ -1,4 +1,4 @@
-#include "gameplay/ManagerAll.h"
+#include "shell/ManagerAll.h"
 
 SceneVexel* ManagerAll::sceneVexel = nullptr;
 PopupEndGame* ManagerAll::popUpEndGame = nullptr;

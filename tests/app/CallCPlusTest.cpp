@@ -1,16 +1,16 @@
 // The host's entry points: the once-only remote values, the best score from the game service,
 // the forwarders to the settings and the ads manager, and the reward notifications.
-#include "services/CallCPlus.h"
+#include "app/CallCPlus.h"
 
+#include "app/UnityAdsJNI.h"
 #include "engine/AudioEngine.h"
 #include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
 #include "engine/UserDefault.h"
-#include "gameplay/ManagerAll.h"
 #include "gameplay/SceneVexel.h"
 #include "services/AdmobUtility.h"
-#include "services/UnityAdsJNI.h"
+#include "shell/ManagerAll.h"
 #include "shell/SoundHelper.h"
 #include "storage/GameData.h"
 #include "storage/Setting.h"

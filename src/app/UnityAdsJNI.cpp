@@ -1,4 +1,4 @@
-#include "services/UnityAdsJNI.h"
+#include "app/UnityAdsJNI.h"
 
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"

@@ -1,0 +1,60 @@
+// The application start: what the engine drives on every platform. At launch it brings up the
+// process-wide services in a fixed order, fits the design resolution to the screen, preloads the
+// shared resources, starts the music and opens the first scene; it pauses and restarts the music
+// when the application leaves and re-enters the foreground. The desktop launcher and the JNI
+// library both start the game through it. One instance per process; main thread only.
+#pragma once
+
+#include "engine/Application.h"
+#include "shell/SceneID.h"
+
+#include <optional>
+
+namespace engine {
+class Scene;
+}
+
+class GameApplication : public engine::Application
+{
+public:
+    // The rendering view's name when the launch has to make one.
+    static constexpr const char* kViewName = "My Game";
+    static constexpr double kFrameInterval = 1.0 / 60.0;
+    static constexpr const char* kAtlas = "GameUI.plist";
+    static constexpr const char* kBackgroundMusic = "Sounds/background.mp3";
+    static constexpr const char* kClickSound = "Sounds/button_click.mp3";
+    static constexpr const char* kEventGoToBackground = "evt_App_Go_To_Background";
+
+    GameApplication();
+    ~GameApplication() override;
+    GameApplication(const GameApplication&) = delete;
+    GameApplication& operator=(const GameApplication&) = delete;
+
+    // The seed of the C random generator at launch: the clock's seconds unless one is given
+    // here (the desktop's --seed, for replayable runs). The generator is seeded once.
+    void setSeed(unsigned int seed) { _seed = seed; }
+
+    // The launch sequence. False only when the game cannot be shown at all (the atlas or the
+    // first scene is missing), after one log line; the platform then ends the run.
+    bool applicationDidFinishLaunching() override;
+    // Pauses the music whatever the music setting and posts kEventGoToBackground. Saving the
+    // game in progress is the host's call (CallCPlus::saveDataGameOnLocal).
+    void applicationDidEnterBackground() override;
+    // Plays the current track again, as the music setting allows.
+    void applicationWillEnterForeground() override;
+
+    // The first scene: the game scene when the saved current score is at least 1 and the block
+    // snapshot and then the tile snapshot load, tested in that order and stopping at the first
+    // that fails; otherwise the menu.
+    static SceneID chooseFirstScene();
+
+private:
+    // The scene the launch runs for `id`.
+    static engine::Scene* firstSceneFor(SceneID id);
+    void setUpServices();
+    // The popup manager becomes the overlay above every scene here, before any popup can show.
+    void setUpPopupManager();
+    bool loadGlobalResources();
+
+    std::optional<unsigned int> _seed;
+};

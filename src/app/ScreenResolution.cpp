@@ -1,0 +1,40 @@
+#include "app/ScreenResolution.h"
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/View.h"
+
+namespace {
+
+constexpr const char* kTag = "main";
+
+double wide(float value)
+{
+    return static_cast<double>(value);
+}
+
+} // namespace
+
+const engine::Size ScreenResolution::designResolutionSize(kDesignWidth, kDesignHeight);
+
+void ScreenResolution::setupScreenResolution()
+{
+    engine::Director* director = engine::Director::getInstance();
+    engine::View* view = director->getOpenGLView();
+    if (view == nullptr) {
+        engine::log::error(kTag, "no rendering view; the design resolution is not set");
+        return;
+    }
+    view->setDesignResolutionSize(designResolutionSize.width, designResolutionSize.height,
+                                  engine::ResolutionPolicy::ShowAll);
+    const engine::Size frame = view->getFrameSize();
+    const engine::Size visible = director->getVisibleSize();
+    engine::log::debug(kTag, "hhh ----- Screen Resolution: Design resolution - w = %f, h = %f",
+                       wide(designResolutionSize.width), wide(designResolutionSize.height));
+    engine::log::debug(kTag, "hhh ----- Screen Resolution: Screen size - w = %f, h = %f", wide(frame.width),
+                       wide(frame.height));
+    engine::log::debug(kTag, "hhh ----- Screen Resolution: View size - w = %f, h = %f", wide(visible.width),
+                       wide(visible.height));
+    engine::log::debug(kTag, "hhh ----- Screen Resolution: ScaleX = %f, ScaleY = %f", wide(view->getScaleX()),
+                       wide(view->getScaleY()));
+}

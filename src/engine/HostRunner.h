@@ -1,0 +1,62 @@
+// The engine run by a host that owns the frame loop and the surface (an Android activity, the
+// Java test host): the host hands in the writable directory, the surface size, each frame, the
+// touches and the back key, and tells when the application leaves and re-enters the foreground.
+// Nothing is drawn: the host's surface is its own, so the frames only advance the game.
+//
+// The launch runs the engine::Application once, on the first surface size. Entering the
+// background pauses the director, saves the settings store and calls the application, as the
+// desktop loop does. The natives drive the process-wide instance; tests make their own. Main
+// thread only.
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+class HostRunner
+{
+public:
+    static HostRunner* getInstance();
+    HostRunner() = default;
+
+    // Must come before the launch (the settings store binds to the directory on first use); a
+    // later call is refused with a log line. False when refused or empty.
+    bool setWritableDirectory(const std::string& path);
+    // Where the generated resources are; an empty path keeps the default lookup.
+    void setResourceDirectory(const std::string& path);
+
+    // The surface size in pixels. The first valid size makes the view and launches the
+    // application; later ones resize the view. False for a size below 1 x 1 (ignored, logged)
+    // or when the launch failed.
+    bool surfaceChanged(int width, int height);
+    bool isLaunched() const { return _launched; }
+
+    // One frame of `seconds`; 0 or less steps by the director's frame interval. Nothing happens
+    // before the launch, while in the background or after shutdown.
+    void step(double seconds);
+
+    // Touches in surface pixels (y down from the top-left corner). Ignored before the launch.
+    void touchBegan(int id, float x, float y);
+    void touchMoved(int id, float x, float y);
+    void touchEnded(int id, float x, float y);
+    void touchCancelled(int id, float x, float y);
+    // A press and release of the back key.
+    void backKey();
+
+    // False when the settings could not be saved (they stay pending for the next save).
+    bool enterBackground();
+    void enterForeground();
+    bool isInBackground() const { return _background; }
+    // Saves the settings and stops taking frames and input. False when the save failed.
+    bool shutdown();
+
+private:
+    bool accepts(const char* what) const;
+
+    bool _launched = false;
+    bool _launchFailed = false;
+    bool _background = false;
+    bool _shutDown = false;
+};
+
+} // namespace engine

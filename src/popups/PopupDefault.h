@@ -1,0 +1,61 @@
+// The standard popup: a dimmed background over the whole window (black at 150 of 255), a popup
+// node that holds the content and that the open and close animations scale and fade, and a
+// button menu (PopupMenuHelper) inside the popup node. The popup sits at the centre of the
+// visible area, so content is laid out around (0, 0); it swallows every touch while shown, and
+// a touch outside its size-by-size box also runs the outside callback.
+//
+// Open: the popup node goes from opacity 0 and scale 0.85 to 255 and 1.0 (back-out ease) in
+// 0.15 s. Close: to 0 and 0.85 in 0.15 s, the dimming to 0, then closePopup().
+//
+// A concrete popup's create(size) runs its own init(size), which runs PopupDefault::init(size)
+// and then builds its content; see PopupPause and PopupEndGame.
+#pragma once
+
+#include "engine/Geometry.h"
+#include "popups/PopupInterface.h"
+
+#include <functional>
+
+namespace engine {
+class LayerColor;
+} // namespace engine
+class MenuItemSpriteEx;
+class PopupMenuHelper;
+
+class PopupDefault : public PopupInterface
+{
+public:
+    static constexpr float kAnimationSeconds = 0.15f;
+    static constexpr float kClosedScale = 0.85f;
+    static constexpr uint8_t kDimOpacity = 150;
+
+    static PopupDefault* create(const engine::Size& size);
+
+    using PopupInterface::init;
+    virtual bool init(const engine::Size& size);
+
+    PopupType getPopupType() const override { return PopupTypeDefault; }
+    void openPopupAnimation() override;
+    void closePopupAnimation() override;
+    // Closing a nested popup closes this one too.
+    void onClosedPopupChild() override;
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+
+    void setOutSideCallback(const std::function<void()>& callback) { _outsideCallback = callback; }
+    void addButtonToMenu(MenuItemSpriteEx* button);
+    // Content goes into the popup node.
+    void addChildPopup(engine::Node* node);
+    engine::Node* getPopupNode() const { return _popupNode; }
+    engine::LayerColor* getLayerBlack() const { return _layerBlack; }
+    PopupMenuHelper* getButtonMenu() const { return _buttonMenu; }
+
+protected:
+    PopupDefault() = default;
+    // The frame: start sound, dimming, popup node and button menu.
+    void initUI();
+
+    std::function<void()> _outsideCallback;
+    engine::LayerColor* _layerBlack = nullptr;
+    engine::Node* _popupNode = nullptr;
+    PopupMenuHelper* _buttonMenu = nullptr;
+};

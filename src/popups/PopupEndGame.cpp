@@ -1,0 +1,341 @@
+#include "popups/PopupEndGame.h"
+
+#include "engine/Boxed.h"
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/LayerColor.h"
+#include "engine/Log.h"
+#include "engine/NotificationCenter.h"
+#include "engine/Scale9Sprite.h"
+#include "engine/Sprite.h"
+#include "engine/UserDefault.h"
+#include "popups/MenuItemSpriteEx.h"
+#include "popups/PopupMenuHelper.h"
+#include "popups/PopupTiles.h"
+#include "services/AdmobUtility.h"
+#include "services/Utility.h"
+#include "shell/SoundHelper.h"
+#include "storage/DataGameStorage.h"
+#include "storage/GameData.h"
+#include "storage/Setting.h"
+#include "storage/UserData.h"
+
+// The process-wide pointers move to the shell layer; until they are there the popup keeps its
+// own record, which getLivePopup() serves either way.
+#if __has_include("shell/ManagerAll.h")
+#include "shell/ManagerAll.h"
+#endif
+
+#include <cinttypes>
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kTag = "popup";
+constexpr const char* kBannerFrame = "flat_layout.png";
+constexpr const char* kTrophyFrame = "white_trophy.png";
+constexpr float kBannerHeight = 500.0f;
+constexpr float kBannerGap = 25.0f; // between the popup box's top edge and the banner
+constexpr float kTrophyInset = 30.0f; // from the banner's top edge
+constexpr float kScoreGap = 120.0f; // from the trophy's bottom edge to the score
+constexpr float kNoMoveGap = 100.0f; // from the score to "No move left"
+constexpr float kScoreScale = 0.9f;
+constexpr float kNoMoveScale = 0.7f;
+constexpr int kViewMenuZOrder = 3;
+const engine::Size kWatchVideoTileSize(475.0f + 300.0f, 475.0f - 80.0f);
+
+PopupEndGame* livePopup = nullptr;
+
+void setLivePopup(PopupEndGame* popup)
+{
+    livePopup = popup;
+#if __has_include("shell/ManagerAll.h")
+    ManagerAll::popUpEndGame = popup;
+#endif
+}
+
+std::string modeFrame(bool nightOn)
+{
+    return nightOn ? "sun_btn.png" : "night_btn.png";
+}
+
+void postAnalytics(const char* event)
+{
+    engine::Dictionary* values = engine::Dictionary::create();
+    values->setObject("key_Category", "End Game");
+    values->setObject("key_Event", event);
+    values->setObject("key_Label", event);
+    engine::NotificationCenter::getInstance()->postNotification("evt_Send", values);
+}
+
+std::string timeText(int64_t seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%" PRId64, seconds);
+    return text;
+}
+
+} // namespace
+
+PopupEndGame* PopupEndGame::create(const engine::Size& size)
+{
+    auto* popup = new PopupEndGame();
+    if (!popup->init(size)) {
+        delete popup;
+        return nullptr;
+    }
+    popup->autorelease();
+    return popup;
+}
+
+PopupEndGame::~PopupEndGame()
+{
+    if (livePopup == this) {
+        setLivePopup(nullptr);
+    }
+    engine::NotificationCenter::getInstance()->removeAllObservers(this);
+    AdmobUtility::getInstance()->showAdmobBaner();
+}
+
+bool PopupEndGame::init(const engine::Size& size)
+{
+    if (!PopupDefault::init(size)) {
+        return false;
+    }
+    initUI();
+    DataGameStorage::getInstance()->clearLocal();
+    setLivePopup(this);
+    return true;
+}
+
+PopupEndGame* PopupEndGame::getLivePopup()
+{
+    return livePopup;
+}
+
+void PopupEndGame::unblockGameOverOnLivePopup()
+{
+    if (livePopup) {
+        livePopup->unblockGameOver();
+    }
+}
+
+void PopupEndGame::initUI()
+{
+    using engine::Vec2;
+    engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
+    center->addObserver(
+        this, [this](engine::Ref* o) { handleWacthVideoSuccess(o); }, "evt_WatchVideo_Success");
+    center->addObserver(
+        this, [this](engine::Ref* o) { handleWacthVideoFail(o); }, "evt_WatchVideo_Fail");
+
+    Setting* setting = Setting::getInstance();
+    const float dx = PopupTiles::kTileOffsetX;
+    const float dy = PopupTiles::kTileOffsetY;
+    const engine::Size tileSize(PopupTiles::kTileSide, PopupTiles::kTileSide);
+    struct TileSpec
+    {
+        Vec2 position;
+        engine::Color3B tint;
+        std::string frame;
+        void (PopupEndGame::*handler)(engine::Ref*);
+        MenuItemSpriteEx** slot;
+    };
+    const TileSpec tiles[] = {
+        {Vec2(-dx, dy), engine::Color3B(218, 101, 84), "home_btn.png", &PopupEndGame::onBtnHome, &_btnHome},
+        {Vec2(dx, dy), engine::Color3B(151, 218, 86), "replay_btn.png", &PopupEndGame::onBtnReplay,
+         &_btnReplay},
+        {Vec2(-dx, -dy), engine::Color3B(253, 197, 62), "screenshot_btn.png", &PopupEndGame::onBtnScreenShot,
+         &_btnScreenShot},
+        {Vec2(dx, -dy), engine::Color3B(123, 140, 210), modeFrame(setting->isNightMode()),
+         &PopupEndGame::onBtnMode, &_btnMode},
+    };
+    for (const TileSpec& spec : tiles) {
+        addChildPopup(PopupTiles::makeTile(tileSize, spec.tint, spec.position));
+        auto handler = spec.handler;
+        *spec.slot = PopupTiles::makeButton(
+            spec.frame, [this, handler](engine::Ref* sender) { (this->*handler)(sender); }, spec.position);
+        addButtonToMenu(*spec.slot);
+    }
+
+    engine::Director* director = engine::Director::getInstance();
+    const engine::Size visible = director->getVisibleSize();
+    const float bannerY = getContentSize().height / 2.0f + kBannerGap + kBannerHeight / 2.0f;
+    if (auto* banner = engine::Scale9Sprite::createWithSpriteFrameName(
+            kBannerFrame, engine::Rect(10.0f, 10.0f, 90.0f, 90.0f))) {
+        banner->setPreferredSize(engine::Size(visible.width, kBannerHeight));
+        banner->setPosition(0.0f, bannerY);
+        banner->setCascadeOpacityEnabled(true);
+        addChildPopup(banner);
+    }
+    const float trophyY = bannerY + kBannerHeight / 2.0f - kTrophyInset;
+    float trophyHeight = 0.0f;
+    if (auto* trophy = engine::Sprite::createWithSpriteFrameName(kTrophyFrame)) {
+        trophy->setAnchorPoint(Vec2(0.5f, 1.0f));
+        trophy->setPosition(0.0f, trophyY);
+        trophy->setColor(engine::Color3B(255, 255, 255));
+        trophyHeight = trophy->getContentSize().height;
+        addChildPopup(trophy);
+    }
+    const float scoreY = trophyY - trophyHeight - kScoreGap;
+    const int score = GameData::getInstance()->getUserData()->getScore();
+    if (auto* scoreLabel = engine::Label::createWithBMFont(kScoreFont, Utility::int_to_string(score),
+                                                           engine::TextHAlignment::Left)) {
+        scoreLabel->setPosition(0.0f, scoreY);
+        scoreLabel->setScale(kScoreScale);
+        addChildPopup(scoreLabel);
+    }
+    if (auto* noMove = engine::Label::createWithBMFont(kScoreFont, kNoMoveText)) {
+        noMove->setPosition(0.0f, scoreY - kNoMoveGap);
+        noMove->setScale(kNoMoveScale);
+        addChildPopup(noMove);
+    }
+
+    // A new reward hour starts when the last one is over and a video is there to be offered.
+    AdmobUtility* ads = AdmobUtility::getInstance();
+    const bool videoReady = ads->isV4VCVideoReady();
+    if (videoReady && !ads->checkTimeCanShowReward()) {
+        engine::UserDefault* store = engine::UserDefault::getInstance();
+        store->setIntegerForKey(AdmobUtility::kKeyTimeGotReward, 0);
+        store->setStringForKey(AdmobUtility::kKeyTimeCanShowReward, timeText(ads->getTimeTick()));
+    }
+    _offerVideo = videoReady && ads->checkIfSatisfiedToShowRewardVideo();
+    _watchVideoTile =
+        PopupTiles::makeTile(kWatchVideoTileSize, engine::Color3B(150, 220, 85), Vec2(0.0f, kWatchVideoY));
+    if (_watchVideoTile) {
+        _watchVideoTile->setVisible(_offerVideo);
+        addChildPopup(_watchVideoTile);
+    }
+    _btnWatchVideo = PopupTiles::makeButton(
+        "watchvideo_btn.png", [this](engine::Ref* sender) { onBtnWatchVideo(sender); },
+        Vec2(0.0f, kWatchVideoY));
+    if (_btnWatchVideo) {
+        _btnWatchVideo->setVisible(_offerVideo);
+        addButtonToMenu(_btnWatchVideo);
+    }
+
+    // The view button stays usable and unscaled while the panel is hidden or animated.
+    _viewMenu = PopupMenuHelper::create();
+    if (_viewMenu) {
+        _viewMenu->setPosition(Vec2::ZERO);
+        addChild(_viewMenu, kViewMenuZOrder);
+        _btnView = MenuItemSpriteEx::createWithSpriteFrameName("view_btn.png", "view_btn.png");
+    }
+    if (_btnView) {
+        _btnView->setCallback([this](engine::Ref* sender) { onBtnView(sender); });
+        const engine::Size buttonSize = _btnView->getContentSize();
+        _btnView->setPosition(PopupTiles::screenPointIn(
+            *_viewMenu, Vec2(visible.width - buttonSize.width / 2.0f, buttonSize.height / 2.0f)));
+        _btnView->setHoverCallback([this] {
+            SoundHelper::playEffect(PopupTiles::kClickSound);
+            setPanelShown(false);
+        });
+        _btnView->setCanelCallback([this] {
+            SoundHelper::playEffect(PopupTiles::kClickSound);
+            setPanelShown(true);
+        });
+        _viewMenu->addChild(_btnView);
+    }
+
+    SoundHelper::stopBackground();
+}
+
+void PopupEndGame::setPanelShown(bool shown)
+{
+    _popupNode->setVisible(shown);
+    _layerBlack->setVisible(shown);
+}
+
+void PopupEndGame::leaveAfterDelay(const char* event, const char* key, const char* notification)
+{
+    SoundHelper::playEffect(PopupTiles::kClickSound);
+    postAnalytics(event);
+    scheduleOnce(
+        [this, notification](float) {
+            AdmobUtility* ads = AdmobUtility::getInstance();
+            if (ads->isAdmobFullLoaded() && ads->checkToUnbeAdmob()) {
+                ads->showAdmobFull();
+            }
+            closePopupAnimation();
+            ads->showAdmobBaner();
+            ads->sendNewRequestBannerAdmob();
+            ads->moveBannerToBottom();
+            engine::NotificationCenter::getInstance()->postNotification(notification);
+        },
+        kLeaveDelay, key);
+}
+
+void PopupEndGame::onBtnHome(engine::Ref* /*sender*/)
+{
+    leaveAfterDelay("Go Home", kHomeKey, "evt_Go_Menu");
+}
+
+void PopupEndGame::onBtnReplay(engine::Ref* /*sender*/)
+{
+    leaveAfterDelay("Replay Game", kReplayKey, "evt_Replay_Game");
+}
+
+void PopupEndGame::onBtnScreenShot(engine::Ref* /*sender*/)
+{
+    // The capture is the host's; the buttons wait until it says it is done.
+    _buttonMenu->setEnabled(false);
+    SoundHelper::playEffect("Sounds/takescreenshot.mp3");
+    postAnalytics("Screen Shot");
+    engine::NotificationCenter::getInstance()->postNotification("evt_Screen_Shot");
+}
+
+void PopupEndGame::onBtnMode(engine::Ref* /*sender*/)
+{
+    SoundHelper::playEffect(PopupTiles::kClickSound);
+    Setting* setting = Setting::getInstance();
+    const bool nightOn = !setting->isNightMode();
+    setting->setEnableNightMode(nightOn);
+    PopupTiles::setButtonFrame(_btnMode, modeFrame(nightOn));
+    engine::NotificationCenter::getInstance()->postNotification("evt_Change_Mode",
+                                                                engine::Bool::create(nightOn));
+}
+
+void PopupEndGame::onBtnWatchVideo(engine::Ref* /*sender*/)
+{
+    SoundHelper::playEffect(PopupTiles::kClickSound);
+    if (_btnWatchVideo && _btnWatchVideo->isVisible() && _offerVideo) {
+        AdmobUtility::getInstance()->showV4VCVideo();
+    }
+    // The offer can be taken once.
+    if (_btnWatchVideo) {
+        _btnWatchVideo->setVisible(false);
+    }
+    if (_watchVideoTile) {
+        _watchVideoTile->setVisible(false);
+    }
+}
+
+void PopupEndGame::onBtnView(engine::Ref* /*sender*/)
+{
+}
+
+void PopupEndGame::handleWacthVideoSuccess(engine::Ref* /*object*/)
+{
+    // One continue per popup: a second reward report for the same game over frees nothing more.
+    if (_rewardHandled) {
+        engine::log::info(kTag, "a second rewarded-video report for this game over is ignored");
+        return;
+    }
+    _rewardHandled = true;
+    engine::RefPtr<PopupEndGame> keep(this);
+    engine::NotificationCenter::getInstance()->postNotification("evt_Reset_Three_Block");
+    closePopupAnimation();
+}
+
+void PopupEndGame::handleWacthVideoFail(engine::Ref* /*object*/)
+{
+}
+
+void PopupEndGame::handleFullAdmobClosed(engine::Ref* /*object*/)
+{
+}
+
+void PopupEndGame::unblockGameOver()
+{
+    _buttonMenu->setEnabled(true);
+}

@@ -1,0 +1,92 @@
+// The game-over panel: the score under a trophy with "No move left", tiles for home, replay,
+// screenshot and day/night mode, a continue offer (watch a rewarded video, then the game goes
+// on) when a video is loaded and fewer than two were started in this game, and a view button
+// in the bottom-right corner that, while held, hides the panel so the player sees the board.
+//
+//   // the game scene, when no tray block fits any more:
+//   PopupManager::getInstance()->showPopup(PopupEndGame::create(engine::Size(975, 975)),
+//                                          PopupPriorityQueue);
+//   // (queued behind the pause popup if that is open; building it plays the open sound and
+//   // stops the music, so the scene plays no end sound of its own)
+//
+// Building it discards the saved game in progress (DataGameStorage::clearLocal), also when the
+// player then continues, and makes it ManagerAll::popUpEndGame until it is destroyed.
+//
+// Posted: "evt_Send" (analytics: home, replay, screenshot), "evt_Go_Menu" / "evt_Replay_Game"
+// (0.06 s after home / replay; once per pending key), "evt_Screen_Shot" (the popup stays, its
+// buttons disabled until unblockGameOver()), "evt_Change_Mode" with an engine::Bool, and
+// "evt_Reset_Three_Block" when "evt_WatchVideo_Success" arrives (then the popup closes).
+//
+// The host's CallCPlus.unblockGameOver ends in PopupEndGame::unblockGameOverOnLivePopup(),
+// which re-enables the live popup's buttons and does nothing when there is none.
+#pragma once
+
+#include "popups/PopupDefault.h"
+
+namespace engine {
+class Scale9Sprite;
+class Label;
+} // namespace engine
+
+class PopupEndGame : public PopupDefault
+{
+public:
+    static constexpr float kLeaveDelay = 0.06f;
+    static constexpr const char* kHomeKey = "PopupEndGameonBtnHome";
+    static constexpr const char* kReplayKey = "PopupEndGameonBtnReplay";
+    static constexpr const char* kScoreFont = "Font/raleway_55.fnt";
+    static constexpr const char* kNoMoveText = "No move left";
+    static constexpr float kWatchVideoY = -700.0f;
+
+    static PopupEndGame* create(const engine::Size& size);
+    ~PopupEndGame() override;
+    using PopupDefault::init;
+    bool init(const engine::Size& size) override;
+    void initUI();
+
+    void onBtnHome(engine::Ref* sender);
+    void onBtnReplay(engine::Ref* sender);
+    void onBtnScreenShot(engine::Ref* sender);
+    void onBtnMode(engine::Ref* sender);
+    void onBtnWatchVideo(engine::Ref* sender);
+    void onBtnView(engine::Ref* sender);
+
+    void handleWacthVideoSuccess(engine::Ref* object);
+    void handleWacthVideoFail(engine::Ref* object);
+    void handleFullAdmobClosed(engine::Ref* object);
+
+    // Re-enables the buttons after a screenshot.
+    void unblockGameOver();
+    // The entry point for CallCPlus.unblockGameOver: the live end-game popup, if any.
+    static void unblockGameOverOnLivePopup();
+    // The end-game popup alive now, or nullptr (mirrors ManagerAll::popUpEndGame).
+    static PopupEndGame* getLivePopup();
+
+    bool isContinueOffered() const { return _offerVideo; }
+    MenuItemSpriteEx* getHomeButton() const { return _btnHome; }
+    MenuItemSpriteEx* getReplayButton() const { return _btnReplay; }
+    MenuItemSpriteEx* getModeButton() const { return _btnMode; }
+    MenuItemSpriteEx* getScreenShotButton() const { return _btnScreenShot; }
+    MenuItemSpriteEx* getWatchVideoButton() const { return _btnWatchVideo; }
+    engine::Scale9Sprite* getWatchVideoTile() const { return _watchVideoTile; }
+    MenuItemSpriteEx* getViewButton() const { return _btnView; }
+    PopupMenuHelper* getViewMenu() const { return _viewMenu; }
+
+protected:
+    PopupEndGame() = default;
+
+private:
+    void leaveAfterDelay(const char* event, const char* key, const char* notification);
+    void setPanelShown(bool shown);
+
+    MenuItemSpriteEx* _btnHome = nullptr;
+    MenuItemSpriteEx* _btnReplay = nullptr;
+    MenuItemSpriteEx* _btnMode = nullptr;
+    MenuItemSpriteEx* _btnScreenShot = nullptr;
+    engine::Scale9Sprite* _watchVideoTile = nullptr;
+    MenuItemSpriteEx* _btnWatchVideo = nullptr;
+    MenuItemSpriteEx* _btnView = nullptr;
+    PopupMenuHelper* _viewMenu = nullptr;
+    bool _offerVideo = false;
+    bool _rewardHandled = false;
+};

@@ -1,0 +1,101 @@
+#include "popups/PopupInterface.h"
+
+#include "engine/EventDispatcher.h"
+#include "engine/EventListener.h"
+#include "engine/Touch.h"
+#include "popups/PopupManager.h"
+
+#include <utility>
+
+PopupInterface::~PopupInterface()
+{
+    if (_touchListener) {
+        if (_touchListener->isRegistered()) {
+            getEventDispatcher()->removeEventListener(_touchListener);
+        }
+        _touchListener->release();
+    }
+}
+
+bool PopupInterface::init()
+{
+    if (!engine::Node::init()) {
+        return false;
+    }
+    _swallowArea = engine::Rect::ZERO;
+    return true;
+}
+
+void PopupInterface::onEnter()
+{
+    engine::Node::onEnter();
+    if (_touchListener) {
+        if (_touchListener->isRegistered()) {
+            return;
+        }
+        _touchListener->release();
+    }
+    _touchListener = engine::EventListenerTouchOneByOne::create();
+    _touchListener->retain();
+    _touchListener->setSwallowTouches(true);
+    _touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
+    getEventDispatcher()->addEventListenerWithFixedPriority(_touchListener, kTouchPriority);
+}
+
+void PopupInterface::onExit()
+{
+    engine::Node::onExit();
+    if (_touchListener) {
+        if (_touchListener->isRegistered()) {
+            getEventDispatcher()->removeEventListener(_touchListener);
+        }
+        _touchListener->release();
+        _touchListener = nullptr;
+    }
+}
+
+bool PopupInterface::onTouchBegan(engine::Touch* touch, engine::Event* /*event*/)
+{
+    return touch && _swallowArea.containsPoint(touch->getLocation());
+}
+
+void PopupInterface::closePopup()
+{
+    Node* parent = getParent();
+    if (!parent) {
+        return;
+    }
+    if (auto* parentPopup = dynamic_cast<PopupInterface*>(parent)) {
+        parentPopup->onClosedPopupChild();
+        return;
+    }
+    PopupManager::getInstance()->closePopup(this);
+}
+
+void PopupInterface::setPopupChild(PopupInterface* child)
+{
+    if (!child || _popupChild) {
+        return;
+    }
+    child->setPosition(engine::Vec2::ZERO);
+    addChild(child);
+    _popupChild = child;
+    child->openPopupAnimation();
+}
+
+void PopupInterface::closePopupAndChildAnimation()
+{
+    // Hold the chain: a close animation of zero length could end a popup at once.
+    engine::RefPtr<PopupInterface> keep(this);
+    closePopupAnimation();
+    if (_popupChild) {
+        _popupChild->closePopupAndChildAnimation();
+    }
+}
+
+void PopupInterface::onClosedPopupChild()
+{
+    if (PopupInterface* child = std::exchange(_popupChild, nullptr)) {
+        child->removeFromParentAndCleanup(true);
+    }
+}

@@ -1,0 +1,70 @@
+#include "popups/PopupMenuHelper.h"
+
+#include "engine/EventDispatcher.h"
+#include "engine/EventListener.h"
+#include "popups/MenuEx.h"
+
+PopupMenuHelper* PopupMenuHelper::create()
+{
+    auto* menu = new PopupMenuHelper();
+    if (!menu->init()) {
+        delete menu;
+        return nullptr;
+    }
+    menu->autorelease();
+    return menu;
+}
+
+PopupMenuHelper::~PopupMenuHelper()
+{
+    if (_ownListener) {
+        if (_ownListener->isRegistered()) {
+            getEventDispatcher()->removeEventListener(_ownListener);
+        }
+        _ownListener->release();
+    }
+}
+
+bool PopupMenuHelper::init()
+{
+    if (!engine::Menu::init()) {
+        return false;
+    }
+    if (_ownListener) {
+        return true;
+    }
+    engine::EventDispatcher* dispatcher = getEventDispatcher();
+    // The overlay is not part of the running scene, so a scene-graph listener would not do.
+    dispatcher->removeEventListenersForTarget(this);
+    _ownListener = engine::EventListenerTouchOneByOne::create();
+    _ownListener->retain();
+    _ownListener->setSwallowTouches(true);
+    _ownListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
+    _ownListener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
+    _ownListener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
+    _ownListener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
+    dispatcher->addEventListenerWithFixedPriority(_ownListener, kTouchPriority);
+    return true;
+}
+
+void PopupMenuHelper::setTouchFixedPriority(int priority)
+{
+    if (_ownListener && _ownListener->isRegistered()) {
+        getEventDispatcher()->setPriority(_ownListener, priority);
+    }
+}
+
+bool PopupMenuHelper::onTouchBegan(engine::Touch* touch, engine::Event* event)
+{
+    // A fixed-priority listener hears touches whether or not its node is on screen: a popup
+    // still waiting in the queue (or never shown) must not react.
+    if (!isRunning()) {
+        return false;
+    }
+    return engine::Menu::onTouchBegan(touch, event);
+}
+
+engine::MenuItem* PopupMenuHelper::getItemForTouch(engine::Touch* touch)
+{
+    return touch ? MenuEx::findItemForTouch(*this, *touch) : nullptr;
+}

@@ -1,0 +1,176 @@
+// The engine driven by a host: the launch on the first surface, touches in surface pixels, the
+// back key, the background saving the settings, and nothing taken after shutdown.
+#include "engine/HostRunner.h"
+#include "engine/Application.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListener.h"
+#include "engine/FileUtils.h"
+#include "engine/Scene.h"
+#include "engine/Touch.h"
+#include "engine/UserDefault.h"
+#include "engine/View.h"
+#include "support/TempDataDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace engine::test {
+namespace {
+
+// Launches into an empty scene with the game's design resolution and records what it is told.
+class RecordingApplication : public Application
+{
+public:
+    bool applicationDidFinishLaunching() override
+    {
+        ++launches;
+        Director* director = Director::getInstance();
+        director->getOpenGLView()->setDesignResolutionSize(1536, 2304, ResolutionPolicy::ShowAll);
+        scene = Scene::create();
+        director->runWithScene(scene);
+        return launchSucceeds;
+    }
+    void applicationDidEnterBackground() override { calls.push_back("background"); }
+    void applicationWillEnterForeground() override { calls.push_back("foreground"); }
+
+    bool launchSucceeds = true;
+    int launches = 0;
+    Scene* scene = nullptr;
+    std::vector<std::string> calls;
+};
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(HostRunner, LaunchesOnceOnTheFirstValidSurfaceAndKeepsTheWritableDirectoryFromThen)
+{
+    TempDataDir data;
+    RecordingApplication app;
+    HostRunner runner;
+    EXPECT_TRUE(runner.setWritableDirectory(data.path()));
+    runner.step(0.0);
+    EXPECT_EQ(app.launches, 0) << "a frame before the surface launches nothing";
+
+    EXPECT_FALSE(runner.surfaceChanged(0, 1620));
+    EXPECT_EQ(app.launches, 0);
+    EXPECT_TRUE(runner.surfaceChanged(1080, 1620));
+    EXPECT_TRUE(runner.surfaceChanged(540, 810));
+    EXPECT_EQ(app.launches, 1);
+    EXPECT_EQ(Director::getInstance()->getOpenGLView()->getFrameSize(), Size(540, 810));
+
+    EXPECT_FALSE(runner.setWritableDirectory("/tmp/somewhere-else/"));
+    EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), data.path());
+    EXPECT_FALSE(runner.setWritableDirectory(""));
+}
+
+TEST(HostRunner, AFailedLaunchIsNotRetriedAndTakesNoInput)
+{
+    RecordingApplication app;
+    app.launchSucceeds = false;
+    HostRunner runner;
+    EXPECT_FALSE(runner.surfaceChanged(1080, 1620));
+    EXPECT_FALSE(runner.surfaceChanged(1080, 1620));
+    EXPECT_EQ(app.launches, 1);
+    const uint64_t frames = Director::getInstance()->getTotalFrames();
+    runner.step(0.0);
+    EXPECT_EQ(Director::getInstance()->getTotalFrames(), frames);
+}
+
+TEST(HostRunner, TouchesArriveInDesignPointsAndTheBackKeyIsPressedAndReleased)
+{
+    RecordingApplication app;
+    HostRunner runner;
+    ASSERT_TRUE(runner.surfaceChanged(1080, 1620)); // 0.703125 pixels per point, no bars
+
+    std::vector<std::pair<std::string, Vec2>> touches;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch* touch, Event*) {
+        touches.emplace_back("began", touch->getLocation());
+        return true;
+    };
+    listener->onTouchMoved = [&](Touch* touch, Event*) {
+        touches.emplace_back("moved", touch->getLocation());
+    };
+    listener->onTouchEnded = [&](Touch* touch, Event*) {
+        touches.emplace_back("ended", touch->getLocation());
+    };
+    listener->onTouchCancelled = [&](Touch* touch, Event*) {
+        touches.emplace_back("cancelled", touch->getLocation());
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                          app.scene);
+    std::vector<std::string> keys;
+    auto* keyboard = EventListenerKeyboard::create();
+    keyboard->onKeyPressed = [&](KeyCode key, Event*) {
+        keys.push_back(key == KeyCode::Back ? "back down" : "?");
+    };
+    keyboard->onKeyReleased = [&](KeyCode key, Event*) {
+        keys.push_back(key == KeyCode::Back ? "back up" : "?");
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keyboard,
+                                                                                          app.scene);
+    runner.step(0.0);
+
+    runner.touchBegan(0, 540.0f, 810.0f);
+    runner.touchMoved(0, 0.0f, 0.0f);
+    runner.touchEnded(0, 1080.0f, 1620.0f);
+    runner.touchBegan(1, 540.0f, 1620.0f);
+    runner.touchCancelled(1, 540.0f, 1620.0f);
+    runner.backKey();
+
+    const std::vector<std::pair<std::string, Vec2>> expected = {
+        {"began", Vec2(768, 1152)}, {"moved", Vec2(0, 2304)},    {"ended", Vec2(1536, 0)},
+        {"began", Vec2(768, 0)},    {"cancelled", Vec2(768, 0)},
+    };
+    ASSERT_EQ(touches.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(touches[i].first, expected[i].first) << i;
+        EXPECT_NEAR(touches[i].second.x, expected[i].second.x, 0.01f) << i;
+        EXPECT_NEAR(touches[i].second.y, expected[i].second.y, 0.01f) << i;
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"back down", "back up"}));
+}
+
+TEST(HostRunner, TheBackgroundSavesTheSettingsAndStopsTheFramesUntilTheForeground)
+{
+    TempDataDir data;
+    RecordingApplication app;
+    HostRunner runner;
+    ASSERT_TRUE(runner.setWritableDirectory(data.path()));
+    ASSERT_TRUE(runner.surfaceChanged(1080, 1620));
+    UserDefault::getInstance()->setIntegerForKey("host_runner_marker", 7);
+
+    EXPECT_TRUE(runner.enterBackground());
+    EXPECT_NE(readFile(data.file(UserDefault::kFileName)).find("host_runner_marker"), std::string::npos)
+        << "the settings are on disk once the app is in the background";
+    EXPECT_TRUE(runner.enterBackground()) << "a second notice changes nothing";
+    const uint64_t frames = Director::getInstance()->getTotalFrames();
+    runner.step(0.0);
+    EXPECT_EQ(Director::getInstance()->getTotalFrames(), frames);
+
+    runner.enterForeground();
+    runner.step(0.0);
+    EXPECT_EQ(Director::getInstance()->getTotalFrames(), frames + 1);
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"background", "foreground"}));
+
+    UserDefault::getInstance()->setIntegerForKey("host_runner_marker", 8);
+    EXPECT_TRUE(runner.shutdown());
+    EXPECT_NE(readFile(data.file(UserDefault::kFileName)).find("<integer>8</integer>"), std::string::npos);
+    runner.step(0.0);
+    runner.enterBackground();
+    EXPECT_EQ(Director::getInstance()->getTotalFrames(), frames + 1) << "nothing runs after shutdown";
+    EXPECT_EQ(app.calls.size(), 2u);
+}
+
+} // namespace
+} // namespace engine::test

@@ -1,0 +1,62 @@
+// The end-game popup with the desktop host standing in for the ads: a watched rewarded video
+// continues the game, and the host-called entry points that report a reward reach the popup.
+#include "PopupFixture.h"
+
+#include "app/CallCPlus.h"
+#include "app/UnityAdsJNI.h"
+#include "engine/Director.h"
+#include "platform/DesktopHostBridge.h"
+#include "platform/HostBridge.h"
+#include "popups/MenuItemSpriteEx.h"
+#include "popups/PopupEndGame.h"
+#include "popups/PopupManager.h"
+
+#include <gtest/gtest.h>
+
+namespace popups::test {
+namespace {
+
+class PopupEndGameHostTest : public PopupTest
+{
+protected:
+    void SetUp() override
+    {
+        PopupTest::SetUp();
+        platform::setHostBridge(std::make_unique<platform::DesktopHostBridge>(CallCPlus::rewardForUser));
+        _log = std::make_unique<NotificationLog>(std::vector<std::string>{"evt_Reset_Three_Block"}, &_clock);
+        _popup = PopupEndGame::create(engine::Size(975, 975));
+        PopupManager::getInstance()->showPopup(_popup, PopupPriorityQueue);
+        stepSeconds(0.2f);
+    }
+    std::unique_ptr<NotificationLog> _log;
+    PopupEndGame* _popup = nullptr;
+};
+
+TEST_F(PopupEndGameHostTest, TheDesktopHostsVideoContinuesTheGameWhenItEnds)
+{
+    ASSERT_TRUE(_popup->isContinueOffered());
+    tapNode(_popup->getWatchVideoButton());
+    stepSeconds(platform::DesktopHostBridge::kRewardDelaySeconds - 0.1f);
+    EXPECT_EQ(_log->count("evt_Reset_Three_Block"), 0u);
+    EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), _popup);
+    stepSeconds(0.2f);
+    EXPECT_EQ(_log->count("evt_Reset_Three_Block"), 1u);
+    stepSeconds(0.2f);
+    EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), nullptr);
+}
+
+TEST_F(PopupEndGameHostTest, EitherRewardEntryPointReachesThePopup)
+{
+    UnityAdsJNI::reward("rewardedVideo");
+    EXPECT_EQ(_log->count("evt_Reset_Three_Block"), 1u);
+    stepSeconds(0.2f);
+    EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), nullptr);
+
+    PopupEndGame* second = PopupEndGame::create(engine::Size(975, 975));
+    PopupManager::getInstance()->showPopup(second, PopupPriorityQueue);
+    CallCPlus::rewardForUser();
+    EXPECT_EQ(_log->count("evt_Reset_Three_Block"), 2u);
+}
+
+} // namespace
+} // namespace popups::test

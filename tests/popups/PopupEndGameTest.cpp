@@ -1,0 +1,265 @@
+// The end-game popup: its layout, the continue offer by the rewarded-video rules, the leave
+// buttons and their delays, the screenshot block, the view button, the rewarded-video path and
+// the discarded saved game.
+#include "PopupFixture.h"
+
+#include "engine/Boxed.h"
+#include "engine/Director.h"
+#include "engine/LayerColor.h"
+#include "engine/NotificationCenter.h"
+#include "engine/Scale9Sprite.h"
+#include "engine/UserDefault.h"
+#include "popups/MenuItemSpriteEx.h"
+#include "popups/PopupEndGame.h"
+#include "popups/PopupManager.h"
+#include "popups/PopupPause.h"
+#include "services/AdmobUtility.h"
+#include "storage/DataBlockUI.h"
+#include "storage/DataGameStorage.h"
+#include "storage/DataTitleUp.h"
+
+#include <gtest/gtest.h>
+
+namespace popups::test {
+namespace {
+
+const engine::Size kBox(975, 975);
+
+class PopupEndGameTest : public PopupTest
+{
+protected:
+    void SetUp() override
+    {
+        PopupTest::SetUp();
+        _log = std::make_unique<NotificationLog>(
+            std::vector<std::string>{"evt_Go_Menu", "evt_Replay_Game", "evt_Screen_Shot", "evt_Change_Mode",
+                                     "evt_Reset_Three_Block", "evt_Send"},
+            &_clock);
+    }
+    // Builds and shows the popup with a rewarded video loaded or not and `shown` videos started
+    // in this game.
+    PopupEndGame* showEndGame(bool videoLoaded, int shown)
+    {
+        _host->setAnswer("isRewardVideoLoaded", videoLoaded);
+        AdmobUtility::getInstance()->setCountRewardedVideoShown(shown);
+        PopupEndGame* popup = PopupEndGame::create(kBox);
+        EXPECT_NE(popup, nullptr);
+        PopupManager::getInstance()->showPopup(popup, PopupPriorityQueue);
+        stepSeconds(0.2f);
+        return popup;
+    }
+    std::unique_ptr<NotificationLog> _log;
+};
+
+TEST_F(PopupEndGameTest, TheContinueOfferNeedsALoadedVideoAndFewerThanTwoShown)
+{
+    struct Case
+    {
+        bool loaded;
+        int shown;
+        bool offered;
+    };
+    const Case cases[] = {{true, 0, true}, {true, 1, true}, {true, 2, false}, {false, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "loaded " << c.loaded << ", shown " << c.shown);
+        PopupManager::getInstance()->cancelAll(false);
+        PopupEndGame* popup = showEndGame(c.loaded, c.shown);
+        EXPECT_EQ(popup->isContinueOffered(), c.offered);
+        EXPECT_EQ(popup->getWatchVideoTile()->isVisible(), c.offered);
+        EXPECT_EQ(popup->getWatchVideoButton()->isVisible(), c.offered);
+        EXPECT_EQ(centreOnScreen(popup->getWatchVideoTile()), engine::Vec2(768, 1152 - 700));
+        EXPECT_EQ(popup->getWatchVideoTile()->getContentSize(), engine::Size(775, 395));
+        _host->clear();
+        tapNode(popup->getWatchVideoButton());
+        EXPECT_EQ(_host->callsTo("showRewardedVideo").size(), c.offered ? 1u : 0u);
+    }
+}
+
+TEST_F(PopupEndGameTest, AWatchedVideoPostsTheContinueBeforeClosingAndOnlyOnce)
+{
+    PopupEndGame* popup = showEndGame(true, 0);
+    tapNode(popup->getWatchVideoButton());
+    EXPECT_EQ(_host->callsTo("showRewardedVideo").size(), 1u);
+    EXPECT_FALSE(popup->getWatchVideoButton()->isVisible());
+    EXPECT_FALSE(popup->getWatchVideoTile()->isVisible());
+    EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey(AdmobUtility::kKeyCountVideoRewarded), 1);
+
+    float scaleWhenPosted = 0.0f;
+    engine::NotificationCenter::getInstance()->addObserver(
+        this, [&](engine::Ref*) { scaleWhenPosted = popup->getPopupNode()->getScale(); },
+        "evt_Reset_Three_Block");
+    engine::NotificationCenter::getInstance()->postNotification("evt_WatchVideo_Fail");
+    stepSeconds(0.5f);
+    EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), popup);
+
+    engine::NotificationCenter::getInstance()->postNotification("evt_WatchVideo_Success");
+    EXPECT_EQ(_log->count("evt_Reset_Three_Block"), 1u);
+    EXPECT_FLOAT_EQ(scaleWhenPosted, 1.0f); // the close animation had not started
+    engine::NotificationCenter::getInstance()->postNotification("evt_WatchVideo_Success");
+    EXPECT_EQ(_log->count("evt_Reset_Three_Block"), 1u);
+    stepSeconds(0.16f);
+    EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), nullptr);
+    engine::NotificationCenter::getInstance()->removeAllObservers(this);
+    stepSeconds(0.1f); // the last reference goes with the frame's autorelease pool
+    EXPECT_EQ(PopupEndGame::getLivePopup(), nullptr);
+}
+
+TEST_F(PopupEndGameTest, HomeAndReplayPostAfterSixHundredthsOfASecondOncePerKey)
+{
+    struct Case
+    {
+        const char* label;
+        MenuItemSpriteEx* (PopupEndGame::*button)() const;
+        const char* notification;
+    };
+    const Case cases[] = {{"Go Home", &PopupEndGame::getHomeButton, "evt_Go_Menu"},
+                          {"Replay Game", &PopupEndGame::getReplayButton, "evt_Replay_Game"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        PopupManager::getInstance()->cancelAll(false);
+        PopupEndGame* popup = showEndGame(false, 0);
+        const size_t before = _log->count(c.notification);
+        const size_t analyticsBefore = _log->count("evt_Send");
+        tapNode((popup->*c.button)());
+        tapNode((popup->*c.button)());
+        EXPECT_EQ(_log->count("evt_Send"), analyticsBefore + 2); // each press is reported
+        const auto* event = dynamic_cast<const engine::Dictionary*>(_log->entries().back().object);
+        ASSERT_NE(event, nullptr);
+        EXPECT_EQ(*event->objectForKey("key_Category"), "End Game");
+        EXPECT_EQ(*event->objectForKey("key_Event"), c.label);
+        EXPECT_EQ(*event->objectForKey("key_Label"), c.label);
+        stepSeconds(0.059f);
+        EXPECT_EQ(_log->count(c.notification), before);
+        stepSeconds(0.001f);
+        EXPECT_EQ(_log->count(c.notification), before + 1);
+        stepSeconds(0.3f);
+        EXPECT_EQ(_log->count(c.notification), before + 1);
+        EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), nullptr);
+    }
+}
+
+TEST_F(PopupEndGameTest, LeavingShowsAnInterstitialOnlyWhenOneIsLoadedAndAdsAreNotWithheld)
+{
+    _host->setAnswer("isAdmobFullLoaded", true);
+    PopupEndGame* popup = showEndGame(false, 0);
+    tapNode(popup->getHomeButton());
+    stepSeconds(0.1f);
+    EXPECT_EQ(_host->callsTo("showInterstitialAdmob").size(), 1u);
+    EXPECT_EQ(_host->callsTo("moveBannerToBottom").size(), 1u);
+
+    _host->clear();
+    AdmobUtility::getInstance()->setTimeForBeAds(); // ads withheld from now on
+    popup = showEndGame(false, 0);
+    tapNode(popup->getReplayButton());
+    stepSeconds(0.1f);
+    EXPECT_TRUE(_host->callsTo("showInterstitialAdmob").empty());
+    EXPECT_EQ(_log->count("evt_Replay_Game"), 1u);
+}
+
+TEST_F(PopupEndGameTest, AfterTheScreenshotHomeAndReplayDoNothingUntilTheHostUnblocks)
+{
+    PopupEndGame* popup = showEndGame(false, 0);
+    tapNode(popup->getScreenShotButton());
+    EXPECT_EQ(_log->count("evt_Screen_Shot"), 1u);
+    tapNode(popup->getHomeButton());
+    tapNode(popup->getReplayButton());
+    tapNode(popup->getScreenShotButton());
+    stepSeconds(0.5f);
+    EXPECT_EQ(_log->count("evt_Go_Menu"), 0u);
+    EXPECT_EQ(_log->count("evt_Replay_Game"), 0u);
+    EXPECT_EQ(_log->count("evt_Screen_Shot"), 1u);
+    EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), popup);
+
+    // The view button keeps working meanwhile.
+    engine::test::touchBegan(centreOnScreen(popup->getViewButton()));
+    EXPECT_FALSE(popup->getPopupNode()->isVisible());
+    engine::test::touchEnded(centreOnScreen(popup->getViewButton()));
+    EXPECT_TRUE(popup->getPopupNode()->isVisible());
+
+    PopupEndGame::unblockGameOverOnLivePopup();
+    tapNode(popup->getHomeButton());
+    stepSeconds(0.1f);
+    EXPECT_EQ(_log->count("evt_Go_Menu"), 1u);
+}
+
+TEST_F(PopupEndGameTest, UnblockWithoutALivePopupDoesNothing)
+{
+    EXPECT_EQ(PopupEndGame::getLivePopup(), nullptr);
+    PopupEndGame::unblockGameOverOnLivePopup();
+}
+
+TEST_F(PopupEndGameTest, HoldingTheViewButtonHidesThePanelAndTheDimmingUntilReleasedOrSlidOff)
+{
+    PopupEndGame* popup = showEndGame(false, 0);
+    MenuItemSpriteEx* view = popup->getViewButton();
+    const engine::Size size = view->getContentSize();
+    EXPECT_EQ(centreOnScreen(view), engine::Vec2(1536 - size.width / 2, size.height / 2));
+    const engine::Vec2 on = centreOnScreen(view);
+    engine::test::touchBegan(on);
+    EXPECT_FALSE(popup->getPopupNode()->isVisible());
+    EXPECT_FALSE(popup->getLayerBlack()->isVisible());
+    engine::test::touchMoved(engine::Vec2(768, 1152));
+    EXPECT_TRUE(popup->getPopupNode()->isVisible());
+    EXPECT_TRUE(popup->getLayerBlack()->isVisible());
+    engine::test::touchMoved(on);
+    EXPECT_FALSE(popup->getPopupNode()->isVisible());
+    engine::test::touchEnded(on);
+    EXPECT_TRUE(popup->getPopupNode()->isVisible());
+    EXPECT_TRUE(popup->getLayerBlack()->isVisible());
+    EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), popup);
+}
+
+TEST_F(PopupEndGameTest, BuildingThePopupDiscardsTheSavedGameEvenWhenThePlayerContinues)
+{
+    DataGameStorage* storage = DataGameStorage::getInstance();
+    DataTitleUp tile(1, false, false, 0, 3, 4);
+    DataBlockUI block(0, 1, 0, 0.0f, 0.0f, 0.0f);
+    storage->saveDataTileUpToFile({&tile});
+    storage->saveDataBlockUIToFile({&block});
+    ASSERT_TRUE(storage->loadDataTileUpFromFile());
+    ASSERT_TRUE(storage->loadDataBlockUIFromFile());
+
+    PopupEndGame* popup = showEndGame(true, 0);
+    EXPECT_FALSE(storage->loadDataTileUpFromFile());
+    EXPECT_FALSE(storage->loadDataBlockUIFromFile());
+    EXPECT_EQ(PopupEndGame::getLivePopup(), popup);
+    tapNode(popup->getWatchVideoButton());
+    engine::NotificationCenter::getInstance()->postNotification("evt_WatchVideo_Success");
+    stepSeconds(0.5f);
+    EXPECT_EQ(_log->count("evt_Reset_Three_Block"), 1u);
+    EXPECT_FALSE(storage->loadDataTileUpFromFile());
+    EXPECT_FALSE(storage->loadDataBlockUIFromFile());
+}
+
+TEST_F(PopupEndGameTest, AGameOverDuringThePauseWaitsForThePauseToClose)
+{
+    PopupPause* pause = PopupPause::create(kBox);
+    PopupManager::getInstance()->showPopup(pause, PopupPriorityQueue);
+    stepSeconds(0.2f);
+    PopupEndGame* endGame = PopupEndGame::create(kBox);
+    PopupManager::getInstance()->showPopup(endGame, PopupPriorityQueue);
+    EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), pause);
+    // Its buttons cannot be pressed while it waits (the pause's tile is above it anyway).
+    tapNode(endGame->getScreenShotButton());
+    EXPECT_EQ(_log->count("evt_Screen_Shot"), 0u);
+    tapNode(pause->getResumeButton());
+    stepSeconds(0.2f);
+    EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), endGame);
+}
+
+TEST_F(PopupEndGameTest, ANewRewardHourStartsWhenTheLastIsOverAndAVideoIsLoaded)
+{
+    engine::UserDefault* store = engine::UserDefault::getInstance();
+    const int64_t now = AdmobUtility::getInstance()->getTimeTick();
+    store->setStringForKey(AdmobUtility::kKeyTimeCanShowReward, std::to_string(now - 3601));
+    store->setIntegerForKey(AdmobUtility::kKeyTimeGotReward, 5);
+    showEndGame(false, 0);
+    EXPECT_EQ(store->getIntegerForKey(AdmobUtility::kKeyTimeGotReward), 5); // no video: untouched
+    PopupManager::getInstance()->cancelAll(false);
+    showEndGame(true, 0);
+    EXPECT_EQ(store->getIntegerForKey(AdmobUtility::kKeyTimeGotReward), 0);
+    EXPECT_GE(std::stoll(store->getStringForKey(AdmobUtility::kKeyTimeCanShowReward)), now);
+}
+
+} // namespace
+} // namespace popups::test
