@@ -5,8 +5,12 @@
 //   BM_IdleFrame                      the playing screen waiting for a touch
 //   BM_FrameWithClearingWave          a wave of three rows and three columns (up to 51 vanishing
 //                                     tiles), started again off the clock whenever it ends
-//   BM_FrameWithClearingWaveReadBack  the same, with the frame read back into a kept image, as a
-//                                     screenshot or a pixel-checking test step does
+//   BM_IdleFrameReadBack,             the same, with the frame read back into a kept image, as a
+//   BM_FrameWithClearingWaveReadBack  screenshot or a pixel-checking test step does
+//
+// With VEXEL_QUAD_DUMP_DIR set, each benchmark writes the quads of its last frame there
+// (idle_768x1152.quads, wave_1536x2304.quads, ...) for bench/raw/raw_frame to replay;
+// bench/compare_raw.py does both and prints the ratios.
 //
 // Each reports the heap allocations per frame (every operator new of the process is counted).
 // The renderer keeps GL at most one frame behind, so frames without a read-back are charged for
@@ -35,6 +39,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -171,6 +176,7 @@ void startWave(SceneVexel* scene)
 enum class Work
 {
     Idle,
+    IdleReadBack,
     Wave,
     WaveReadBack,
 };
@@ -184,7 +190,9 @@ void frames(benchmark::State& state, Work work)
     }
     engine::Director* director = engine::Director::getInstance();
     engine::Image frame;
-    if (work == Work::Idle) {
+    const bool idle = work == Work::Idle || work == Work::IdleReadBack;
+    const bool readBack = work == Work::IdleReadBack || work == Work::WaveReadBack;
+    if (idle) {
         // An idle screen: the wave of an earlier run has ended and everything has settled.
         while (screen->scene->isClearing()) {
             director->step(kDt);
@@ -192,7 +200,7 @@ void frames(benchmark::State& state, Work work)
     }
     uint64_t allocations = 0;
     for (auto _ : state) {
-        if (work != Work::Idle && !screen->scene->isClearing()) {
+        if (!idle && !screen->scene->isClearing()) {
             // Off the clock and off the count: the drop that starts a wave is not a frame.
             state.PauseTiming();
             startWave(screen->scene);
@@ -200,7 +208,7 @@ void frames(benchmark::State& state, Work work)
         }
         const uint64_t before = gAllocations.load();
         director->step(kDt);
-        if (work == Work::WaveReadBack) {
+        if (readBack) {
             screen->renderer->readFrame(frame);
         }
         allocations += gAllocations.load() - before;
@@ -210,6 +218,12 @@ void frames(benchmark::State& state, Work work)
     state.counters["quads"] = static_cast<double>(screen->renderer->getLastFrameStats().quads);
     state.counters["draws"] = static_cast<double>(screen->renderer->getLastFrameStats().drawCalls);
     state.SetLabel(screen->backend->getDescription());
+    if (const char* dumpDir = std::getenv("VEXEL_QUAD_DUMP_DIR")) {
+        const std::string name =
+            std::string(work == Work::Idle || work == Work::IdleReadBack ? "idle" : "wave") + "_" +
+            std::to_string(state.range(0)) + "x" + std::to_string(state.range(1));
+        screen->renderer->writeLastFrameQuads(std::string(dumpDir) + "/" + name + ".quads");
+    }
 }
 
 void BM_IdleFrame(benchmark::State& state)
@@ -217,6 +231,12 @@ void BM_IdleFrame(benchmark::State& state)
     frames(state, Work::Idle);
 }
 BENCHMARK(BM_IdleFrame)->Args({768, 1152})->Args({1536, 2304})->Unit(benchmark::kMicrosecond);
+
+void BM_IdleFrameReadBack(benchmark::State& state)
+{
+    frames(state, Work::IdleReadBack);
+}
+BENCHMARK(BM_IdleFrameReadBack)->Args({768, 1152})->Args({1536, 2304})->Unit(benchmark::kMicrosecond);
 
 void BM_FrameWithClearingWave(benchmark::State& state)
 {
