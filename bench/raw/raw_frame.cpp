@@ -1,6 +1,7 @@
 // The floor the game's frame is measured against: plain SDL and GL, none of the engine.
 //
 //   raw_frame QUADS ATLAS FRAMES [--read-back]
+//   raw_frame QUADS ATLAS --window
 //
 // Opens what the game's headless run opens (SDL's offscreen driver, a hidden 16 x 16 window,
 // the GLES2 renderer, an RGBA target texture of the frame's size), loads the atlas PNG, and
@@ -11,6 +12,10 @@
 // same pixels even though they show something else. Like the game, each frame ends with a fence
 // that keeps GL one frame behind, and with --read-back the frame is read into a kept buffer by one
 // glReadPixels (the first frame is always read: FRAMES = 1 is a cold start to a frame in hand).
+//
+// With --window it is instead the plain windowed program: a window of the frame's size on the
+// default video driver, the default renderer with vsync, the atlas, and the quads drawn and
+// presented at 60 Hz until the window is closed (bench/window_start.py watches it from outside).
 //
 // Prints one line: frames, the wall and main-thread CPU time per frame in microseconds, and the
 // time from the start of main() to the first frame read back.
@@ -103,6 +108,77 @@ SDL_FPoint whiteTexel(SDL_Surface* rgba)
     return SDL_FPoint{0.5f, 0.5f};
 }
 
+std::vector<int> quadIndices(size_t quads)
+{
+    std::vector<int> indices;
+    for (int q = 0; q < static_cast<int>(quads); ++q) {
+        for (const int corner : {0, 1, 2, 2, 3, 0}) {
+            indices.push_back(q * 4 + corner);
+        }
+    }
+    return indices;
+}
+
+void useWhiteTexel(Frame& frame, SDL_FPoint white)
+{
+    for (size_t q = 0; q < frame.untextured.size(); ++q) {
+        if (frame.untextured[q]) {
+            for (size_t v = q * 4; v < q * 4 + 4; ++v) {
+                frame.vertices[v].tex_coord = white;
+            }
+        }
+    }
+}
+
+int runWindow(Frame& frame, const char* atlasPath)
+{
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_Window* window = SDL_CreateWindow("raw", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, frame.width,
+                                          frame.height, SDL_WINDOW_OPENGL);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC) : nullptr;
+    SDL_Surface* loaded = renderer ? IMG_Load(atlasPath) : nullptr;
+    SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    SDL_Texture* atlas = rgba ? SDL_CreateTextureFromSurface(renderer, rgba) : nullptr;
+    if (!atlas) {
+        std::fprintf(stderr, "cannot set up: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_SetTextureBlendMode(atlas, SDL_BLENDMODE_BLEND);
+    useWhiteTexel(frame, whiteTexel(rgba));
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(loaded);
+    const std::vector<int> indices = quadIndices(frame.untextured.size());
+    long frames = 0;
+    const double cpuStart = threadCpuMicroseconds();
+    for (bool running = true; running;) {
+        const Uint64 frameStart = SDL_GetTicks64();
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) {
+            running = running && event.type != SDL_QUIT;
+        }
+        SDL_SetRenderDrawColor(renderer, frame.clear.r, frame.clear.g, frame.clear.b, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderGeometry(renderer, atlas, frame.vertices.data(), static_cast<int>(frame.vertices.size()),
+                           indices.data(), static_cast<int>(indices.size()));
+        SDL_RenderPresent(renderer);
+        ++frames;
+        const Uint64 spent = SDL_GetTicks64() - frameStart;
+        if (spent < 16) {
+            SDL_Delay(static_cast<Uint32>(16 - spent));
+        }
+    }
+    std::printf("frames %ld cpu_us_per_frame %.1f\n", frames,
+                (threadCpuMicroseconds() - cpuStart) / static_cast<double>(frames));
+    SDL_DestroyTexture(atlas);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -116,12 +192,15 @@ int main(int argc, char** argv)
     for (int i = 4; i < argc; ++i) {
         readBack = readBack || std::strcmp(argv[i], "--read-back") == 0;
     }
-    const int frames = std::max(1, std::atoi(argv[3]));
     Frame frame;
     if (!readQuads(argv[1], frame)) {
         std::fprintf(stderr, "cannot read the quads in %s\n", argv[1]);
         return 1;
     }
+    if (std::strcmp(argv[3], "--window") == 0) {
+        return runWindow(frame, argv[2]);
+    }
+    const int frames = std::max(1, std::atoi(argv[3]));
 
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
@@ -148,22 +227,10 @@ int main(int argc, char** argv)
     }
     SDL_SetTextureBlendMode(atlas, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(atlas, SDL_ScaleModeLinear);
-    const SDL_FPoint white = whiteTexel(rgba);
-    for (size_t q = 0; q < frame.untextured.size(); ++q) {
-        if (frame.untextured[q]) {
-            for (size_t v = q * 4; v < q * 4 + 4; ++v) {
-                frame.vertices[v].tex_coord = white;
-            }
-        }
-    }
+    useWhiteTexel(frame, whiteTexel(rgba));
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(loaded);
-    std::vector<int> indices;
-    for (int q = 0; q < static_cast<int>(frame.untextured.size()); ++q) {
-        for (const int corner : {0, 1, 2, 2, 3, 0}) {
-            indices.push_back(q * 4 + corner);
-        }
-    }
+    const std::vector<int> indices = quadIndices(frame.untextured.size());
 
     const auto fenceSync = reinterpret_cast<FenceSyncFn>(SDL_GL_GetProcAddress("glFenceSync"));
     const auto clientWaitSync = reinterpret_cast<ClientWaitSyncFn>(SDL_GL_GetProcAddress("glClientWaitSync"));
