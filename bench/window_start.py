@@ -6,7 +6,8 @@ watched from outside by bench/raw/x11_probe:
 
 For each run: time from the start of the process to the first non-black pixel on the screen
 (Xvfb's root is black), the number of top-level windows mapped, time from the close request
-(WM_DELETE_WINDOW, as a window manager sends it) to the end of the process, peak RSS, and CPU per
+(WM_DELETE_WINDOW, as a window manager sends it) to the end of the process, how long the window
+was mapped before anything drawn showed in it, peak RSS, and CPU per
 frame (process CPU, all threads, over the frames the game logs as drawn, at 60 Hz). No sound
 device is assumed (the game opens audio after its first frame; without a device it logs one line).
 min / median / max over the runs, and game / plain ratios of the medians.
@@ -21,7 +22,7 @@ import tempfile
 import time
 
 PROBE_LINE = re.compile(r"first_frame_ms (\S+) windows_mapped (\d+) close_ms (\S+) cpu_s (\S+) "
-                        r"peak_rss_mib (\S+) exit (-?\d+)")
+                        r"peak_rss_mib (\S+) exit (-?\d+) map_ms (\S+)")
 
 
 def spread(values, unit=""):
@@ -34,11 +35,11 @@ def probe(build, run_ms, command, env):
     match = PROBE_LINE.search(result.stdout)
     if not match:
         raise SystemExit("probe said: %s %s" % (result.stdout, result.stderr))
-    first, maps, close, cpu, rss, code = match.groups()
+    first, maps, close, cpu, rss, code, mapped = match.groups()
     frames = re.search(r"ended after (\d+) frames|frames (\d+)", result.stdout + result.stderr)
     count = int(frames.group(1) or frames.group(2)) if frames else 0
     return {"first": float(first), "maps": int(maps), "close": float(close), "cpu": float(cpu),
-            "rss": float(rss), "code": int(code), "frames": count, "stderr": result.stderr}
+            "rss": float(rss), "code": int(code), "unlit": float(first) - float(mapped), "frames": count, "stderr": result.stderr}
 
 
 def main():
@@ -75,8 +76,10 @@ def main():
             (os.cpu_count() or 0,) + os.getloadavg() + (width, height, args.runs, args.seconds)))
         for name, runs in (("game", game), ("plain", plain)):
             cpu_per_frame = [1000.0 * r["cpu"] / r["frames"] for r in runs if r["frames"] > 0]
-            print("%-5s first frame %s ms | windows mapped %s | close %s ms | peak RSS %s MiB | CPU/frame %s ms" % (
-                name, spread([r["first"] for r in runs]), sorted({r["maps"] for r in runs}),
+            print("%-5s first frame %s ms | mapped but undrawn %s ms | windows mapped %s | close %s ms | "
+                  "peak RSS %s MiB | CPU/frame %s ms" % (
+                name, spread([r["first"] for r in runs]), spread([r["unlit"] for r in runs]),
+                sorted({r["maps"] for r in runs}),
                 spread([r["close"] for r in runs]), spread([r["rss"] for r in runs]), spread(cpu_per_frame)))
         for key, label in (("first", "first frame"), ("rss", "peak RSS")):
             ratios = [g[key] / p[key] for g, p in zip(game, plain)]

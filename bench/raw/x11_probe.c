@@ -6,7 +6,8 @@
  * black root) until a pixel is not black: the first drawn frame on screen. After RUN_MS more it
  * asks the window to close the way a window manager does (WM_DELETE_WINDOW) and waits for the
  * process to end. Prints: first_frame_ms, windows_mapped, close_ms (request to exit), cpu_s of the
- * process (all threads), peak_rss_mib, exit code. Times are from the fork.
+ * process (all threads), peak_rss_mib, exit code, and map_ms, when the first window was mapped
+ * (until first_frame_ms it shows nothing drawn). Times are from the fork.
  */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
@@ -47,6 +48,8 @@ static int anyPixelLit(Display* display, Window root, int width, int height)
 
 /* The most recently mapped top-level window that is not an override-redirect one. */
 static Window gLastMapped = 0;
+static double gFirstMapMs = -1.0;
+static double gStartMs = 0.0;
 
 static int countMaps(Display* display)
 {
@@ -57,6 +60,9 @@ static int countMaps(Display* display)
         if (event.type == MapNotify && !event.xmap.override_redirect) {
             ++maps;
             gLastMapped = event.xmap.window;
+            if (gFirstMapMs < 0.0) {
+                gFirstMapMs = nowMs() - gStartMs;
+            }
         }
     }
     return maps;
@@ -81,6 +87,7 @@ int main(int argc, char** argv)
     XSync(display, False);
 
     const double start = nowMs();
+    gStartMs = start;
     const pid_t child = fork();
     if (child == 0) {
         execvp(argv[3], argv + 3);
@@ -136,7 +143,7 @@ int main(int argc, char** argv)
            firstFrame, maps, closeMs,
            (double)usage.ru_utime.tv_sec + (double)usage.ru_utime.tv_usec / 1e6 +
                (double)usage.ru_stime.tv_sec + (double)usage.ru_stime.tv_usec / 1e6,
-           (double)usage.ru_maxrss / 1024.0, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+           (double)usage.ru_maxrss / 1024.0, WIFEXITED(status) ? WEXITSTATUS(status) : -1, gFirstMapMs);
     XCloseDisplay(display);
     return 0;
 }
