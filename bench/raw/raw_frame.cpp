@@ -265,6 +265,8 @@ int main(int argc, char** argv)
             readPixels(0, 0, frame.width, frame.height, 0x1908, 0x1401, pixels.data());
         }
         if (i == 0) {
+            std::fputs("first frame drawn\n", stderr);
+            std::fflush(stderr);
             firstFrameMs =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         }

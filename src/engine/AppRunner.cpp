@@ -219,6 +219,8 @@ bool Loop::writeQuadDump()
 
 void Loop::firstFrameShown()
 {
+    // The mark start-up measurements look for (bench/compare_raw.py).
+    log::info(kTag, "first frame drawn");
     if (_window && _window->isHidden()) {
         // Mapped only now, so the first thing on screen is a drawn frame: the same state is
         // drawn again into the mapped window (a back buffer is undefined after a present).
