@@ -21,8 +21,8 @@ class SceneVexel;
 class AutoPlayer
 {
 public:
-    // Touch id of the built-in finger, apart from the mouse's 0.
-    static constexpr int kTouchId = 7;
+    // Touch id of the built-in finger: the first finger's, the only one the game lets through.
+    static constexpr int kTouchId = 0;
 
     explicit AutoPlayer(int drops);
 

@@ -5,8 +5,11 @@
 
 #include "app/CallCPlus.h"
 #include "gameplay/SceneVexel.h"
+#include "menu/SceneMenu.h"
 #include "platform/DesktopHostBridge.h"
+#include "popups/MenuItemSpriteEx.h"
 #include "shell/ManagerAll.h"
+#include "storage/Setting.h"
 
 #include "engine/AppRunner.h"
 #include "engine/AudioEngine.h"
@@ -16,6 +19,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
+#include "engine/Scene.h"
 #include "engine/UserDefault.h"
 
 #include <cstdlib>
@@ -23,6 +27,25 @@
 namespace {
 
 constexpr const char* kTag = "desktop";
+
+// The main layer of the scene on stage (nullptr during a fade, whose scene has none).
+SceneInterface* layerOnStage()
+{
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    if (running == nullptr) {
+        return nullptr;
+    }
+    if (auto* layer = dynamic_cast<SceneInterface*>(running->getChildByTag(SceneInterface::kMainLayerTag))) {
+        return layer;
+    }
+    // The splash keeps its layer untagged.
+    for (engine::Node* child : running->getChildren()) {
+        if (auto* layer = dynamic_cast<SceneInterface*>(child)) {
+            return layer;
+        }
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -86,33 +109,82 @@ bool DesktopLauncher::launch()
     if (_options.seed) {
         _application.setSeed(*_options.seed);
     }
-    if (!_application.applicationDidFinishLaunching() || scene() == nullptr) {
+    if (!_application.applicationDidFinishLaunching()) {
         return false;
     }
 
     if (!_options.tracePath.empty()) {
-        _trace = std::make_unique<GameTrace>(_options.tracePath, scene());
-        scene()->setPlayObserver(_trace.get());
+        _trace = std::make_unique<GameTrace>(_options.tracePath);
     }
     if (_options.autoplay > 0) {
         _player = std::make_unique<AutoPlayer>(_options.autoplay);
     }
-    // After a game over, Enter or Space starts a new game (the end-game panel will offer it).
+    if (!_options.preview) {
+        Setting::getInstance()->setLandingPreviewForThisRun(false);
+    }
+    // Keyboard play; after a game over, Enter or Space starts a new game (the end-game panel
+    // will offer it).
     auto* keys = engine::EventListenerKeyboard::create();
-    keys->onKeyPressed = [](engine::KeyCode key, engine::Event*) {
-        if (SceneVexel::isGameOver && (key == engine::KeyCode::Enter || key == engine::KeyCode::Space)) {
+    keys->onKeyPressed = [this](engine::KeyCode key, engine::Event*) {
+        // The keys play only while the game scene is on the screen.
+        if (_keyboard.onKey(key, dynamic_cast<SceneVexel*>(layerOnStage()))) {
+            return;
+        }
+        if (ManagerAll::sceneVexel != nullptr && SceneVexel::isGameOver &&
+            (key == engine::KeyCode::Enter || key == engine::KeyCode::Space)) {
             engine::NotificationCenter::getInstance()->postNotification("evt_Replay_Game");
         }
     };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys,
-                                                                                                  scene());
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(keys, 1);
+    // The first scene is on stage already: the trace starts with it.
+    watchScenes();
     return true;
+}
+
+void DesktopLauncher::watchScenes()
+{
+    SceneInterface* layer = layerOnStage();
+    if (layer == nullptr || layer == _layerOnStage) {
+        return;
+    }
+    _layerOnStage = layer;
+    if (_trace) {
+        _trace->onSceneChanged(static_cast<int>(layer->getSceneID()));
+    }
+    // The game scene is made on its first request and kept: the trace watches it from then on.
+    if (auto* game = dynamic_cast<SceneVexel*>(layer); game != nullptr && _trace && !_traceWatchesGame) {
+        _trace->setScene(game);
+        game->setPlayObserver(_trace.get());
+        _traceWatchesGame = true;
+    }
+}
+
+void DesktopLauncher::pressPlay()
+{
+    auto* menu = dynamic_cast<SceneMenu*>(_layerOnStage);
+    if (menu == nullptr || menu->getPlayButton() == nullptr) {
+        return;
+    }
+    const engine::Vec2 button =
+        menu->getPlayButton()->getParent()->convertToWorldSpace(menu->getPlayButton()->getPosition());
+    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    dispatcher->handleTouchBegan(AutoPlayer::kTouchId, button);
+    dispatcher->handleTouchEnded(AutoPlayer::kTouchId, button);
 }
 
 void DesktopLauncher::afterFrame()
 {
-    if (_player) {
-        _player->onFrame(scene());
+    watchScenes();
+    _keyboard.onFrame(dynamic_cast<SceneVexel*>(layerOnStage()));
+    if (!_player || _layerOnStage == nullptr) {
+        return;
+    }
+    if (auto* game = dynamic_cast<SceneVexel*>(_layerOnStage)) {
+        _player->onFrame(game);
+    } else if (dynamic_cast<SceneMenu*>(_layerOnStage) != nullptr &&
+               engine::Director::getInstance()->getRunningScene() == _layerOnStage->getParent()) {
+        // The built-in player starts from the menu as a player does: with the play button.
+        pressPlay();
     }
 }
 
@@ -130,12 +202,10 @@ void DesktopLauncher::enterForeground()
 
 void DesktopLauncher::quit()
 {
-    if (scene() == nullptr) {
-        return;
-    }
     CallCPlus::saveDataGameOnLocal();
     engine::UserDefault::getInstance()->flush();
-    if (_trace) {
+    // Without a game scene there was no game to save.
+    if (_trace && _traceWatchesGame) {
         _trace->onQuit(!SceneVexel::isGameOver);
     }
 }

@@ -7,6 +7,7 @@
 // It owns the trace and the player; the scene belongs to the director.
 #pragma once
 
+#include "KeyboardPlay.h"
 #include "LauncherOptions.h"
 
 #include "app/GameApplication.h"
@@ -15,6 +16,7 @@
 
 class AutoPlayer;
 class GameTrace;
+class SceneInterface;
 class SceneVexel;
 
 namespace engine {
@@ -39,6 +41,11 @@ private:
     void enterForeground();
     void quit();
     void afterFrame();
+    // Notes a new scene on stage in the trace, and has the trace watch the game scene once it
+    // exists.
+    void watchScenes();
+    // The built-in player's tap on the menu's play button.
+    void pressPlay();
     // The live game layer, or nullptr.
     static SceneVexel* scene();
 
@@ -46,5 +53,8 @@ private:
     GameApplication _application;
     std::unique_ptr<GameTrace> _trace;
     std::unique_ptr<AutoPlayer> _player;
+    KeyboardPlay _keyboard;
     bool _launchFailed = false;
+    SceneInterface* _layerOnStage = nullptr; // compared only, never dereferenced after a change
+    bool _traceWatchesGame = false;
 };

@@ -30,8 +30,7 @@ std::string number(float value)
 
 } // namespace
 
-GameTrace::GameTrace(const std::string& path, const SceneVexel* scene)
-    : _file(path, std::ios::out | std::ios::trunc), _scene(scene)
+GameTrace::GameTrace(const std::string& path) : _file(path, std::ios::out | std::ios::trunc)
 {
     if (!_file.is_open()) {
         engine::log::error("trace", "cannot write the trace file %s", path.c_str());
@@ -124,6 +123,11 @@ void GameTrace::onGameOver(const std::vector<OfferedBlock>& blocks)
 {
     writeLine("gameover", ",\"score\":" + std::to_string(_scene->getScoreUI()->getScore()) +
                               ",\"blocks\":" + blocksJson(blocks));
+}
+
+void GameTrace::onSceneChanged(int sceneId)
+{
+    writeLine("scene", ",\"scene\":" + std::to_string(sceneId));
 }
 
 void GameTrace::onQuit(bool saved)

@@ -16,14 +16,18 @@ class SceneVexel;
 class GameTrace : public GamePlayObserver
 {
 public:
-    // `scene` is read for the score and the board when an event needs them (non-owning).
-    GameTrace(const std::string& path, const SceneVexel* scene);
+    explicit GameTrace(const std::string& path);
+    // The game scene, read for the score and the board when an event needs them (non-owning);
+    // set once it exists.
+    void setScene(const SceneVexel* scene) { _scene = scene; }
     bool isOpen() const { return _file.is_open(); }
 
     void onOffer(const std::vector<OfferedBlock>& blocks, bool restored) override;
     void onDrop(const DropReport& drop) override;
     void onCleared(const std::vector<BoardCell>& cells) override;
     void onGameOver(const std::vector<OfferedBlock>& blocks) override;
+    // A scene came on stage, named by its SceneID (2 the game, 3 the menu, 1 the splash).
+    void onSceneChanged(int sceneId);
     // The last line: what a save at this moment keeps (saved = false when the game is over).
     void onQuit(bool saved);
 
@@ -35,5 +39,5 @@ private:
     static std::string numbersJson(const std::vector<int>& numbers);
 
     std::ofstream _file;
-    const SceneVexel* _scene;
+    const SceneVexel* _scene = nullptr;
 };

@@ -43,6 +43,9 @@ std::optional<LauncherOptions> LauncherOptions::parse(const std::vector<std::str
         } else if (name == "--headless") {
             options.headless = true;
             ok = !hasValue;
+        } else if (name == "--no-preview") {
+            options.preview = false;
+            ok = !hasValue;
         } else if (name == "--data-dir") {
             options.dataDir = value;
             ok = hasValue && !value.empty();
@@ -89,6 +92,8 @@ std::string LauncherOptions::usage(const std::string& program)
     return "Usage: " + program +
            " [options]\n"
            "Plays Vexel, the 10 x 10 block puzzle: drag blocks from the tray onto the board.\n"
+           "Keys: 1, 2, 3 pick the block in that slot of the tray; the arrow keys move it one\n"
+           "cell at a time over the board; Enter drops it; Escape sends it back to the tray.\n"
            "After a game over, Enter or Space starts a new game.\n"
            "\n"
            "  --help             show this text and exit\n"
@@ -107,5 +112,7 @@ std::string LauncherOptions::usage(const std::string& program)
            "  --size=WxH         window size in screen points (default 768x1152)\n"
            "  --verbose          also the debug lines (every drop's host calls); VEXEL_LOG_LEVEL\n"
            "                     names any level\n"
-           "  --dump-quads=FILE  write the quads of the last frame on exit, for bench/raw_frame\n";
+           "  --dump-quads=FILE  write the quads of the last frame on exit, for bench/raw_frame\n"
+           "  --no-preview       no landing preview while dragging, and blocks that fit nowhere\n"
+           "                     are not dimmed (this run only)\n";
 }

@@ -28,6 +28,9 @@ struct LauncherOptions
     // 0 = until the window closes (or the built-in player is done). A headless run without a
     // player stops after kDefaultHeadlessFrames.
     uint64_t frames = 0;
+    // The landing preview and the dimming of blocks that fit nowhere (--no-preview: off for
+    // this run).
+    bool preview = true;
     int windowWidth = 768;
     int windowHeight = 1152;
 

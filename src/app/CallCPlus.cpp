@@ -5,6 +5,7 @@
 #include "gameplay/SceneVexel.h"
 #include "services/AdmobUtility.h"
 #include "shell/ManagerAll.h"
+#include "shell/SnowFlake.h"
 #include "storage/GameData.h"
 #include "storage/Setting.h"
 #include "storage/UserData.h"
@@ -141,8 +142,8 @@ void CallCPlus::fullAdmobClosed()
 
 void CallCPlus::bannerRecieved()
 {
-    // The banner's arrival raises the snow's ground to the banner's top (220) once the snow
-    // effect exists; there is no snow to lift yet.
+    // The banner's top: a shared value, so it holds even before any snow exists.
+    SnowFlake::gloGroundFlor = kBannerGround;
 }
 
 void CallCPlus::rewardForUser()

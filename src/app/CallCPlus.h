@@ -8,6 +8,9 @@
 class CallCPlus
 {
 public:
+    // The height of the banner's top in design points, where the snow comes to rest.
+    static constexpr int kBannerGround = 220;
+
     static void saveDataGameOnLocal();
     static void loadDataGameOnLocal();
     static bool isGameOver();

@@ -1,7 +1,9 @@
 #include "app/GameApplication.h"
 
 #include "app/LayerHooks.h"
+#include "app/SceneFactory.h"
 #include "app/ScreenResolution.h"
+#include "app/ShellHooks.h"
 #include "engine/AudioEngine.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
@@ -12,13 +14,15 @@
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/View.h"
-#include "gameplay/SceneVexel.h"
+#include "popups/PopupManager.h"
 #include "services/AdmobUtility.h"
 #include "services/FireBaseUitlity.h"
 #include "services/GAUtility.h"
+#include "shell/ResourcesManager.h"
 #include "shell/SoundHelper.h"
 #include "storage/DataGameStorage.h"
 #include "storage/GameData.h"
+#include "storage/TextManager.h"
 #include "storage/UserData.h"
 
 #include <ctime>
@@ -27,11 +31,18 @@ namespace {
 
 constexpr const char* kTag = "main";
 
+// One debug line per launch step, so that a log (and the launch test) shows the order.
+void step(const char* name)
+{
+    engine::log::debug(kTag, "launch: %s", name);
+}
+
 } // namespace
 
 GameApplication::GameApplication()
 {
     LayerHooks::install();
+    installShellHooks();
 }
 
 GameApplication::~GameApplication() = default;
@@ -39,58 +50,71 @@ GameApplication::~GameApplication() = default;
 bool GameApplication::applicationDidFinishLaunching()
 {
     engine::Director* director = engine::Director::getInstance();
+    step("view");
     if (director->getOpenGLView() == nullptr) {
         director->setOpenGLView(engine::View::create(kViewName, ScreenResolution::designResolutionSize));
     }
+    step("seed");
     const unsigned int seed = _seed.value_or(static_cast<unsigned int>(std::time(nullptr)));
     engine::random::seedC(seed);
     engine::log::info(kTag, "seed %u, writable directory %s", seed,
                       engine::FileUtils::getInstance()->getWritablePath().c_str());
+    step("screen resolution");
     ScreenResolution::setupScreenResolution();
+    step("frame interval");
     director->setAnimationInterval(kFrameInterval);
+    step("text pack");
+    loadTextPack();
+    step("keep screen on");
     engine::Device::setKeepScreenOn(true);
     setUpServices();
+    step("popup manager");
     setUpPopupManager();
-    if (!loadGlobalResources()) {
+    step("resource manager");
+    if (!ResourcesManager::getInstance()->loadGlobalResources()) {
+        engine::log::error(kTag, "the atlas %s is missing (build the target vexel_assets)", kAtlas);
         director->end();
         return false;
     }
+    step("music");
     SoundHelper::setCurrentBackground(kBackgroundMusic);
     SoundHelper::playBackground();
+    step("snapshot store and game data");
     DataGameStorage::getInstance();
     GameData::getInstance();
 
-    engine::Scene* first = firstSceneFor(chooseFirstScene());
+    step("first scene");
+    const SceneID firstID = chooseFirstScene();
+    engine::Scene* first = SceneFactory::getSceneInstance(firstID);
     if (first == nullptr) {
         engine::log::error(kTag, "the first scene could not be made");
         director->end();
         return false;
     }
+    engine::log::info(kTag, "first scene: %s", firstID == SceneIDGame ? "game" : "menu");
     director->runWithScene(first);
     return true;
 }
 
+void GameApplication::loadTextPack()
+{
+    TextManager::getInstance()->loadPack(kTextPack);
+}
+
 void GameApplication::setUpServices()
 {
+    step("ads manager");
     AdmobUtility::getInstance()->setup();
+    step("analytics");
     GAUtility::getInstance()->setup();
+    step("remote configuration");
     FireBaseUitlity::getInstance()->setup();
 }
 
 void GameApplication::setUpPopupManager()
 {
-}
-
-bool GameApplication::loadGlobalResources()
-{
-    if (!engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kAtlas)) {
-        engine::log::error(kTag, "the atlas %s is missing (build the target vexel_assets)", kAtlas);
-        return false;
-    }
-    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
-    audio->preloadBackgroundMusic(kBackgroundMusic);
-    audio->preloadEffect(kClickSound);
-    return true;
+    // The manager becomes the overlay above every scene, so popups outlive scene changes.
+    PopupManager::getInstance()->init();
 }
 
 SceneID GameApplication::chooseFirstScene()
@@ -99,12 +123,6 @@ SceneID GameApplication::chooseFirstScene()
     const bool savedGame = GameData::getInstance()->getUserData()->getSavedCurrentScore() >= 1 &&
                            storage->loadDataBlockUIFromFile() && storage->loadDataTileUpFromFile();
     return savedGame ? SceneIDGame : SceneIDMenu;
-}
-
-engine::Scene* GameApplication::firstSceneFor(SceneID /*id*/)
-{
-    // Both choices open the game scene, which restores a saved game itself.
-    return SceneVexel::createScene();
 }
 
 void GameApplication::applicationDidEnterBackground()

@@ -24,6 +24,7 @@ public:
     static constexpr const char* kBackgroundMusic = "Sounds/background.mp3";
     static constexpr const char* kClickSound = "Sounds/button_click.mp3";
     static constexpr const char* kEventGoToBackground = "evt_App_Go_To_Background";
+    static constexpr const char* kTextPack = "Text/TextPack_Vietnamese.xml";
 
     GameApplication();
     ~GameApplication() override;
@@ -37,6 +38,8 @@ public:
     // The launch sequence. False only when the game cannot be shown at all (the atlas or the
     // first scene is missing), after one log line; the platform then ends the run.
     bool applicationDidFinishLaunching() override;
+    // The text manager, made on first use, loads the game's one text pack.
+    void loadTextPack();
     // Pauses the music whatever the music setting and posts kEventGoToBackground. Saving the
     // game in progress is the host's call (CallCPlus::saveDataGameOnLocal).
     void applicationDidEnterBackground() override;
@@ -49,12 +52,9 @@ public:
     static SceneID chooseFirstScene();
 
 private:
-    // The scene the launch runs for `id`.
-    static engine::Scene* firstSceneFor(SceneID id);
     void setUpServices();
     // The popup manager becomes the overlay above every scene here, before any popup can show.
     void setUpPopupManager();
-    bool loadGlobalResources();
 
     std::optional<unsigned int> _seed;
 };

@@ -34,6 +34,13 @@ enum class KeyCode
     Back, // Escape on the desktop, the back key on Android
     Enter,
     Space,
+    Digit1,
+    Digit2,
+    Digit3,
+    Left,
+    Right,
+    Up,
+    Down,
 };
 
 class EventKeyboard : public Event

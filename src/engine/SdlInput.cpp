@@ -30,6 +30,23 @@ KeyCode keyFor(SDL_Keycode key)
         return KeyCode::Enter;
     case SDLK_SPACE:
         return KeyCode::Space;
+    case SDLK_1:
+    case SDLK_KP_1:
+        return KeyCode::Digit1;
+    case SDLK_2:
+    case SDLK_KP_2:
+        return KeyCode::Digit2;
+    case SDLK_3:
+    case SDLK_KP_3:
+        return KeyCode::Digit3;
+    case SDLK_LEFT:
+        return KeyCode::Left;
+    case SDLK_RIGHT:
+        return KeyCode::Right;
+    case SDLK_UP:
+        return KeyCode::Up;
+    case SDLK_DOWN:
+        return KeyCode::Down;
     default:
         return KeyCode::Unknown;
     }

@@ -7,10 +7,24 @@
 #include "engine/Action.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/Sprite.h"
 
 namespace {
 constexpr const char* kTag = "block";
+constexpr const char* kOutlineFrame = "tile_outline.png";
+// The ring around a dragged tile: dark on light colours, light on dark ones, so the block stays
+// in sight over tiles of its own colour.
+constexpr engine::Color3B kDarkOutline{40, 40, 48};
+constexpr engine::Color3B kLightOutline{255, 255, 255};
+constexpr int kOutlineTag = 7103;
+
+engine::Color3B outlineColourFor(const TileType& colour)
+{
+    const engine::Color3B face = TileUI::getFaceColour(colour);
+    const float luma = 0.2126f * face.r + 0.7152f * face.g + 0.0722f * face.b;
+    return luma < 128.0f ? kLightOutline : kDarkOutline;
 }
+} // namespace
 
 BlockUI* BlockUI::create(const BlockType& type)
 {
@@ -56,6 +70,13 @@ bool BlockUI::shapingByType(const BlockType& type, const TileType& colour)
             return false;
         }
         tile->setPosition(centre);
+        if (engine::Sprite* outline = engine::Sprite::createWithSpriteFrameName(kOutlineFrame)) {
+            const engine::Size& size = tile->getContentSize();
+            outline->setPosition(size.width / 2, size.height / 2);
+            outline->setColor(outlineColourFor(colour));
+            outline->setVisible(false);
+            tile->addChild(outline, 1, kOutlineTag);
+        }
         addChild(tile);
         _tiles.push_back(tile);
     }
@@ -75,18 +96,36 @@ void BlockUI::runZoom(float blockScale, float tileScale)
     runAction(zoom);
 }
 
+void BlockUI::showDragOutline(bool shown)
+{
+    for (TileUI* tile : _tiles) {
+        if (engine::Node* outline = tile->getChildByTag(kOutlineTag)) {
+            outline->setVisible(shown);
+        }
+    }
+}
+
+bool BlockUI::isDragOutlineShown() const
+{
+    const engine::Node* outline = _tiles.empty() ? nullptr : _tiles.front()->getChildByTag(kOutlineTag);
+    return outline != nullptr && outline->isVisible();
+}
+
 void BlockUI::zoomInAnimation()
 {
+    showDragOutline(false);
     runZoom(kZoomedInScale, 1.0f);
 }
 
 void BlockUI::zoomOutAnimation()
 {
+    showDragOutline(true);
     runZoom(kZoomedOutScale, kDraggedTileScale);
 }
 
 void BlockUI::changeStateToZoomIn()
 {
+    showDragOutline(false);
     setScale(kZoomedInScale);
 }
 
@@ -109,13 +148,19 @@ void BlockUI::resetBackToFirstState()
         tile->setHasColClear(false);
         tile->setHasRowClear(false);
     }
+    // The tray takes the block back: it is no longer dragged.
+    showDragOutline(false);
 }
 
 void BlockUI::changeColorBlock(const TileType& colour)
 {
     _colour = colour;
+    const engine::Color3B ring = outlineColourFor(colour);
     for (TileUI* tile : _tiles) {
         tile->changeColor(colour);
+        if (engine::Node* outline = tile->getChildByTag(kOutlineTag)) {
+            outline->setColor(ring);
+        }
     }
 }
 

@@ -46,6 +46,9 @@ public:
     void zoomInAnimation();
     void zoomOutAnimation();
     void changeStateToZoomIn();
+    // A dragged block's tiles carry a thin ring (shown by zooming out, hidden by zooming in and
+    // when the tray takes the block back).
+    bool isDragOutlineShown() const;
     // The touch square in the parent's coordinates: 390 x 390 around the position, whatever the
     // shape, scale and rotation.
     engine::Rect getRectUI() const;
@@ -67,6 +70,7 @@ protected:
 
 private:
     void runZoom(float blockScale, float tileScale);
+    void showDragOutline(bool shown);
 
     BlockType _blockType = BlockType::Single;
     TileType _colour = TileType::Blue;

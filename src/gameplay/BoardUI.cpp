@@ -1,5 +1,6 @@
 #include "gameplay/BoardUI.h"
 
+#include "gameplay/LandingPreview.h"
 #include "gameplay/TileUI.h"
 #include "storage/DataGameStorage.h"
 #include "storage/DataTitleUp.h"
@@ -12,7 +13,9 @@
 
 namespace {
 constexpr const char* kTag = "board";
-}
+// Above every tile, also those a restore adds later.
+constexpr int kPreviewZOrder = 10;
+} // namespace
 
 BoardUI* BoardUI::create(const engine::Size& size)
 {
@@ -57,6 +60,11 @@ bool BoardUI::initUI()
         }
     }
     _grid.setAllFree();
+    // The game plays on without it.
+    _preview = LandingPreview::create();
+    if (_preview != nullptr) {
+        addChild(_preview, kPreviewZOrder);
+    }
     return true;
 }
 

@@ -15,6 +15,7 @@
 
 #include <vector>
 
+class LandingPreview;
 class TileUI;
 struct DataTitleUp;
 
@@ -56,6 +57,8 @@ public:
     void loadStateAllTiles(const std::vector<DataTitleUp*>& records);
     // Every background tile shows the current background frame.
     void updateBackgroundWithNight();
+    // The landing preview drawn over the tiles, or nullptr when its frames are missing.
+    LandingPreview* getLandingPreview() const { return _preview; }
 
 protected:
     BoardUI() = default;
@@ -66,4 +69,5 @@ private:
     std::vector<TileUI*> _tilesInBoard;
     std::vector<TileUI*> _backgroundTiles;
     std::vector<TileUI*> _readyTiles;
+    LandingPreview* _preview = nullptr;
 };

@@ -14,7 +14,18 @@ constexpr const char* kTag = "score";
 constexpr const char* kTrophyFrame = "white_trophy.png";
 constexpr float kTrophyScaleX = 0.95f;
 constexpr float kLabelGap = 10.0f; // between the trophy's edge and a label
-constexpr float kLabelRaise = 40.0f; // the labels' baseline is at 40 - trophy height
+constexpr float kLabelRaise = 40.0f; // the labels' lower edge is at 40 - trophy height
+// Our digit font sits low in its line: its descent below the digits would put them partly
+// behind the board's top row. The digits are raised inside their labels by this part of the
+// font size (the labels keep their places), which clears the board at every score.
+constexpr float kDigitRaise = 0.24f;
+
+// Keeps the label where it is and lifts its glyphs inside it.
+void raiseDigits(engine::Label* label, float fontSize)
+{
+    label->setVerticalAlignment(engine::TextVAlignment::Top);
+    label->setDimensions(0.0f, label->getContentSize().height + kDigitRaise * fontSize);
+}
 constexpr engine::Color3B kDayScoreColour{92, 189, 227};
 constexpr engine::Color3B kNightScoreColour{125, 143, 208};
 constexpr engine::Color3B kBestColour{169, 225, 114};
@@ -66,12 +77,14 @@ void ScoreUI::initUI()
 
     _scoreLabel = engine::Label::createWithTTF(Utility::int_to_string(_score), kFont, kScoreFontSize);
     if (_scoreLabel != nullptr) {
+        raiseDigits(_scoreLabel, kScoreFontSize);
         _scoreLabel->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_RIGHT);
         _scoreLabel->setPosition(-(w / 2 + kLabelGap), kLabelRaise - h);
         addChild(_scoreLabel);
     }
     _bestLabel = engine::Label::createWithTTF(Utility::int_to_string(_best), kFont, kBestFontSize);
     if (_bestLabel != nullptr) {
+        raiseDigits(_bestLabel, kBestFontSize);
         _bestLabel->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
         _bestLabel->setPosition(w / 2 + kLabelGap, kLabelRaise - h);
         _bestLabel->setColor(kBestColour);

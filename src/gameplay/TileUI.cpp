@@ -75,6 +75,31 @@ std::string TileUI::getFileName(const TileType& type)
     }
 }
 
+engine::Color3B TileUI::getFaceColour(const TileType& type)
+{
+    // Kept equal to the colours of assets/atlas/tiles.xml.
+    switch (type) {
+    case TileType::Blue:
+        return {0x61, 0xC3, 0xF4};
+    case TileType::Green:
+        return {0x14, 0x99, 0x13};
+    case TileType::Red:
+        return {0xFF, 0x04, 0x25};
+    case TileType::Orange:
+        return {0xEB, 0x84, 0x2F};
+    case TileType::Green2:
+        return {0x98, 0xEE, 0x25};
+    case TileType::Yellow:
+        return {0xFF, 0xEE, 0x57};
+    case TileType::Green3:
+        return {0x00, 0x73, 0x49};
+    case TileType::Blue2:
+        return {0x07, 0x19, 0xCB};
+    default:
+        return engine::Color3B::WHITE;
+    }
+}
+
 std::string TileUI::getFrameBackground()
 {
     Setting* setting = Setting::getInstance();

@@ -41,6 +41,9 @@ public:
     static std::string getFileName(const TileType& type);
     // The current background frame, read from the settings each time.
     static std::string getFrameBackground();
+    // The main colour of a type's tile face (as painted in the atlas), for tinting the white
+    // overlays that stand for a block of that colour; white for a value outside 1 to 8.
+    static engine::Color3B getFaceColour(const TileType& type);
 
     // Stores the cell and moves the tile to the cell's centre in its parent.
     void setPosInBoard(const engine::Vec2& cell);

@@ -20,11 +20,7 @@
 #include "storage/Setting.h"
 #include "storage/UserData.h"
 
-// The process-wide pointers move to the shell layer; until they are there the popup keeps its
-// own record, which getLivePopup() serves either way.
-#if __has_include("shell/ManagerAll.h")
 #include "shell/ManagerAll.h"
-#endif
 
 #include <cinttypes>
 #include <cstdio>
@@ -43,16 +39,6 @@ constexpr float kScoreScale = 0.9f;
 constexpr float kNoMoveScale = 0.7f;
 constexpr int kViewMenuZOrder = 3;
 const engine::Size kWatchVideoTileSize(475.0f + 300.0f, 475.0f - 80.0f);
-
-PopupEndGame* livePopup = nullptr;
-
-void setLivePopup(PopupEndGame* popup)
-{
-    livePopup = popup;
-#if __has_include("shell/ManagerAll.h")
-    ManagerAll::popUpEndGame = popup;
-#endif
-}
 
 std::string modeFrame(bool nightOn)
 {
@@ -90,8 +76,8 @@ PopupEndGame* PopupEndGame::create(const engine::Size& size)
 
 PopupEndGame::~PopupEndGame()
 {
-    if (livePopup == this) {
-        setLivePopup(nullptr);
+    if (ManagerAll::popUpEndGame == this) {
+        ManagerAll::popUpEndGame = nullptr;
     }
     engine::NotificationCenter::getInstance()->removeAllObservers(this);
     AdmobUtility::getInstance()->showAdmobBaner();
@@ -104,19 +90,19 @@ bool PopupEndGame::init(const engine::Size& size)
     }
     initUI();
     DataGameStorage::getInstance()->clearLocal();
-    setLivePopup(this);
+    ManagerAll::popUpEndGame = this;
     return true;
 }
 
 PopupEndGame* PopupEndGame::getLivePopup()
 {
-    return livePopup;
+    return ManagerAll::popUpEndGame;
 }
 
 void PopupEndGame::unblockGameOverOnLivePopup()
 {
-    if (livePopup) {
-        livePopup->unblockGameOver();
+    if (ManagerAll::popUpEndGame) {
+        ManagerAll::popUpEndGame->unblockGameOver();
     }
 }
 

@@ -3,7 +3,38 @@
 #include "shell/SceneData.h"
 #include "shell/UIHelper.h"
 
+#include "engine/Director.h"
+#include "engine/Log.h"
 #include "engine/NotificationCenter.h"
+#include "engine/TransitionFade.h"
+
+namespace {
+
+constexpr const char* kTag = "scene";
+
+SceneInterface::SceneProvider& sceneProvider()
+{
+    static SceneInterface::SceneProvider provider;
+    return provider;
+}
+
+SceneInterface::LoadingPanelHooks& loadingPanelHooks()
+{
+    static SceneInterface::LoadingPanelHooks hooks;
+    return hooks;
+}
+
+} // namespace
+
+void SceneInterface::setSceneProvider(SceneProvider provider)
+{
+    sceneProvider() = std::move(provider);
+}
+
+void SceneInterface::setLoadingPanelHooks(LoadingPanelHooks hooks)
+{
+    loadingPanelHooks() = std::move(hooks);
+}
 
 SceneInterface::~SceneInterface()
 {
@@ -43,4 +74,39 @@ void SceneInterface::registerObserver(const std::string& name, const ObserverHan
 SceneID SceneInterface::getLastSceneID() const
 {
     return SceneData::getInstance()->getLastSceneID();
+}
+
+void SceneInterface::prepareToChangeScene(SceneID id, int /*unused*/, bool /*unusedFlag*/)
+{
+    nextSceneID = id;
+    // For the kept game scene this runs its game-over check before anything moves.
+    engine::Scene* target = sceneProvider() ? sceneProvider()(id) : nullptr;
+    if (target == nullptr) {
+        engine::log::warn(kTag, "no scene for id %d; the running scene stays", static_cast<int>(id));
+        return;
+    }
+    engine::Director::getInstance()->replaceScene(
+        engine::TransitionFade::create(kFadeSeconds, target, kFadeColor));
+}
+
+void SceneInterface::changeScene(int unused, bool unusedFlag)
+{
+    prepareToChangeScene(nextSceneID, unused, unusedFlag);
+}
+
+void SceneInterface::closeLoadingPanel()
+{
+    if (loadingPanelHooks().close) {
+        loadingPanelHooks().close();
+    }
+}
+
+bool SceneInterface::isLoadingPanelShow() const
+{
+    return loadingPanelHooks().isShown && loadingPanelHooks().isShown();
+}
+
+void SceneInterface::onHideLoading(engine::Ref* /*sender*/)
+{
+    closeLoadingPanel();
 }

@@ -3,6 +3,11 @@
 // to named notifications. Each concrete scene names itself (getSceneID) and lists its
 // subscriptions (registerObserverEvent); they end when the layer is destroyed.
 //
+// Scene changes replace the running scene through a 0.5 s fade via (10, 10, 10); the target comes
+// from the scene provider that the application installs at start (the scene factory lives above
+// this layer), and so do the loading panel's hooks (the popup manager lives above it too). No
+// scene listens to keys, so the device's back key does nothing anywhere.
+//
 // The layer is an engine node owned by its scene; uiHelper points to the process-wide helper.
 #pragma once
 
@@ -10,12 +15,15 @@
 
 #include "engine/Scene.h"
 
+#include "engine/Geometry.h"
+
 #include <functional>
 #include <string>
 
 namespace engine {
 class Ref;
-}
+class Scene;
+} // namespace engine
 
 class UIHelper;
 
@@ -23,6 +31,20 @@ class SceneInterface : public engine::Layer
 {
 public:
     using ObserverHandler = std::function<void(engine::Ref* object)>;
+    // The scene for an id, or nullptr for an id without one.
+    using SceneProvider = std::function<engine::Scene*(SceneID id)>;
+    struct LoadingPanelHooks
+    {
+        std::function<bool()> isShown; // the current popup is the loading panel
+        std::function<void()> close; // close it, or drop a waiting one from the queue
+    };
+
+    static constexpr int kMainLayerTag = 999;
+    static constexpr float kFadeSeconds = 0.5f;
+    static constexpr engine::Color3B kFadeColor{10, 10, 10};
+
+    static void setSceneProvider(SceneProvider provider);
+    static void setLoadingPanelHooks(LoadingPanelHooks hooks);
 
     ~SceneInterface() override;
     void onEnter() override;
@@ -33,11 +55,24 @@ public:
     virtual void onLoadResourcesAsyncDone(engine::Ref* sender);
     virtual void registerObserverEvent() = 0;
     virtual SceneID getSceneID() = 0;
+    // Run by the scene factory each time a kept scene is handed out again; the game scene starts
+    // a new game here when the last one ended. Other scenes have nothing to check.
+    virtual void checkRestartGameIfGameOver() {}
 
     // Subscribes `handler` to the notification `name`, with no sender filter.
     void registerObserver(const std::string& name, const ObserverHandler& handler);
     SceneID getLastSceneID() const;
     SceneID getNextSceneID() const { return nextSceneID; }
+
+    // Replaces the running scene with the scene of `id` through the fade. The number and the
+    // flag are kept for callers; they change nothing. An id without a scene is logged and ignored.
+    void prepareToChangeScene(SceneID id, int unused = 0, bool unusedFlag = false);
+    // The same change again, towards nextSceneID.
+    void changeScene(int unused = 0, bool unusedFlag = false);
+
+    void closeLoadingPanel();
+    bool isLoadingPanelShow() const;
+    void onHideLoading(engine::Ref* sender);
 
 protected:
     SceneInterface() = default;

@@ -112,6 +112,26 @@ void Setting::setSnowOn(bool on)
     store()->flush();
 }
 
+bool Setting::isLandingPreviewOn()
+{
+    if (_landingPreviewForThisRun) {
+        return *_landingPreviewForThisRun;
+    }
+    if (!_landingPreviewStored) {
+        _landingPreviewStored = store()->getBoolForKey(kKeyLandingPreview, true);
+    }
+    return *_landingPreviewStored;
+}
+
+void Setting::setLandingPreviewOn(bool on)
+{
+    // The player's own choice replaces one made for this run.
+    _landingPreviewForThisRun.reset();
+    _landingPreviewStored = on;
+    store()->setBoolForKey(kKeyLandingPreview, on);
+    store()->flush();
+}
+
 engine::Color3B Setting::getConorRemoteConfig()
 {
     _remoteColor =

@@ -13,6 +13,7 @@
 #include "engine/Geometry.h"
 
 #include <functional>
+#include <optional>
 
 class Setting
 {
@@ -22,6 +23,7 @@ public:
     static constexpr const char* kKeyVibrate = "key_Setting_Vibrate";
     static constexpr const char* kKeyNightMode = "key_Setting_NightModeNew";
     static constexpr const char* kKeySnow = "key_Setting_Snow";
+    static constexpr const char* kKeyLandingPreview = "key_Setting_LandingPreview";
     static constexpr const char* kKeyRemoteColorRed = "key_Setting_RemoteColor_Red";
     static constexpr const char* kKeyRemoteColorGreen = "key_Setting_RemoteColor_Green";
     static constexpr const char* kKeyRemoteColorBlue = "key_Setting_RemoteColor_Blue";
@@ -70,6 +72,15 @@ public:
     // Also rewrites the sound trio from memory; one flush.
     void setSnowOn(bool on);
 
+    // The landing preview of a dragged block and the dimming of blocks that fit nowhere; on
+    // unless the player turned it off (stored) or this run was started without it (not stored,
+    // so one run without it does not change the next). Asked every frame, so the stored value is
+    // read once and then served from memory, like the sound trio.
+    bool isLandingPreviewOn();
+    // The player's choice: stored and flushed, and it replaces a choice made for this run.
+    void setLandingPreviewOn(bool on);
+    void setLandingPreviewForThisRun(bool on) { _landingPreviewForThisRun = on; }
+
     // The remote tint: the low 8 bits of each stored channel, kept as remoteColor.
     engine::Color3B getConorRemoteConfig();
     void setColorRemoteConfig(int red, int green, int blue);
@@ -107,4 +118,6 @@ private:
     bool _musicEnabled = true;
     bool _vibrateEnabled = true;
     engine::Color3B _remoteColor = engine::Color3B::WHITE;
+    std::optional<bool> _landingPreviewForThisRun;
+    std::optional<bool> _landingPreviewStored;
 };

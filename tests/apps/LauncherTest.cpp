@@ -125,8 +125,13 @@ TEST(Launcher, AHeadlessAutoplayRunSavesAndTheNextRunFindsTheSameGame)
     const ChildRun play = runVexel("--headless --autoplay=9 --seed=11 --data-dir='" + dataDir +
                                    "' --trace='" + first + "' --screenshot='" + shot + "'");
     ASSERT_EQ(play.exitCode, 0) << play.output;
+    // No saved game: the menu first; the player presses play and the game deals.
     const std::string trace = readText(first);
-    EXPECT_EQ(trace.rfind("{\"event\":\"deal\"", 0), 0u) << trace;
+    EXPECT_EQ(trace.rfind("{\"event\":\"scene\",\"frame\":0,\"scene\":3}\n", 0), 0u) << trace;
+    const size_t game = trace.find("\"scene\":2");
+    ASSERT_NE(game, std::string::npos) << trace;
+    EXPECT_LT(game, trace.find("{\"event\":\"deal\""));
+    EXPECT_EQ(countLines(trace, "\"event\":\"scene\""), 2);
     EXPECT_EQ(countLines(trace, "\"event\":\"drop\""), 9);
     EXPECT_EQ(countLines(trace, "\"event\":\"deal\""), 4); // the first set, and one after every third drop
     EXPECT_EQ(countLines(trace, "\"event\":\"quit\",\"frame\":"), 1);
@@ -142,7 +147,10 @@ TEST(Launcher, AHeadlessAutoplayRunSavesAndTheNextRunFindsTheSameGame)
     const ChildRun again = runVexel("--headless --size=192x288 --frames=3 --data-dir='" + dataDir +
                                     "' --trace='" + second + "'");
     ASSERT_EQ(again.exitCode, 0) << again.output;
-    EXPECT_EQ(readText(second).rfind("{\"event\":\"restore\"", 0), 0u);
+    // A saved game: straight into the game scene, which restores it.
+    const std::string restored = readText(second);
+    EXPECT_EQ(restored.rfind("{\"event\":\"scene\",\"frame\":0,\"scene\":2}\n{\"event\":\"restore\"", 0), 0u)
+        << restored;
 
     // The traces replay into one consistent game, and the second run restored what the first
     // saved: score, board and offer.
@@ -178,7 +186,8 @@ TEST(Launcher, APlayerWhoRunsOutOfRoomEndsTheGameAndTheNextRunStartsAfresh)
     const ChildRun again = runVexel("--headless --size=192x288 --frames=3 --data-dir='" + dataDir +
                                     "' --trace='" + second + "'");
     ASSERT_EQ(again.exitCode, 0) << again.output;
-    EXPECT_EQ(readText(second).rfind("{\"event\":\"deal\"", 0), 0u);
+    // The finished game was not kept: the next run opens on the menu, with no game under way.
+    EXPECT_EQ(readText(second), "{\"event\":\"scene\",\"frame\":0,\"scene\":3}\n");
 }
 
 } // namespace

@@ -14,7 +14,9 @@ def fail(message):
 
 
 def replay(path):
+    # Scene changes say where the player was; they do not change the game.
     events = [json.loads(line) for line in open(path, encoding="utf-8") if line.strip()]
+    events = [e for e in events if e["event"] != "scene"]
     if not events:
         fail("empty trace " + path)
     occupied = set()

@@ -4,3 +4,9 @@ if(TARGET test_apps AND TARGET vexel)
   target_link_libraries(test_apps PRIVATE vexel_desktop)
   target_compile_definitions(test_apps PRIVATE VEXEL_LAUNCHER_PATH="$<TARGET_FILE:vexel>")
 endif()
+
+# Keyboard play is checked against mouse drags on the gameplay tests' game scene.
+if(TARGET test_apps)
+  target_sources(test_apps PRIVATE ${CMAKE_SOURCE_DIR}/tests/gameplay/GameSceneFixture.cpp)
+  target_include_directories(test_apps PRIVATE ${CMAKE_SOURCE_DIR}/tests/gameplay)
+endif()

@@ -51,7 +51,8 @@ TEST_F(Board, ANewBoardHasOnlyFreeCellsAndItsBackgroundTiles)
     EXPECT_EQ(visibleReadyTiles(), 0);
     EXPECT_EQ(_board->getCountTileListInBoard(), 0);
     EXPECT_EQ(_board->getTileAtIndexInBoard(0), nullptr);
-    EXPECT_EQ(_board->getChildrenCount(), 200u);
+    // The 200 tiles and the landing preview over them.
+    EXPECT_EQ(_board->getChildrenCount(), 201u);
 }
 
 TEST_F(Board, AReusedReadyTileComesBackAtFullSizeAndOpacity)
@@ -138,7 +139,7 @@ TEST_F(Board, ARestoreMakesNewTilesOnTheSavedCells)
     EXPECT_EQ(_board->getTileAtIndexInBoard(2)->getState(), TileState::ShareCard);
     EXPECT_EQ(_board->getTileAtIndexInBoard(2)->getScale(), 1.0f);
     EXPECT_EQ(visibleReadyTiles(), 0); // restored tiles are new ones
-    EXPECT_EQ(_board->getChildrenCount(), 203u);
+    EXPECT_EQ(_board->getChildrenCount(), 204u);
 
     // And what the board saves comes back the same.
     _board->saveStateAllTiles();

@@ -37,6 +37,7 @@ void registerStandInFrames()
         {"tile_green3.png", 130, 130},      {"tile_blue2.png", 130, 130},
         {"tile_background.png", 130, 130},  {"tile_background2.png", 130, 130},
         {"tile_background3.png", 130, 130}, {"white_trophy.png", 180, 200},
+        {"tile_outline.png", 130, 130},     {"tile_glow.png", 130, 130},
     };
     auto* cache = engine::SpriteFrameCache::getInstance();
     for (const Frame& frame : frames) {

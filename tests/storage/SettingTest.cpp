@@ -197,3 +197,24 @@ TEST_F(SettingTest, FirstLaunchedFlagIsHeldInMemoryOnly)
     EXPECT_TRUE(Setting::getInstance()->getIsFirstLaunched());
     EXPECT_FALSE(store()->hasUnsavedChanges());
 }
+
+TEST_F(SettingTest, LandingPreviewIsOnByDefaultStoredWhenSetAndARunOnlyChoiceIsNotStored)
+{
+    Setting* setting = Setting::getInstance();
+    EXPECT_TRUE(setting->isLandingPreviewOn());
+
+    setting->setLandingPreviewForThisRun(false);
+    EXPECT_FALSE(setting->isLandingPreviewOn());
+    // Absent: each default comes back.
+    EXPECT_TRUE(store()->getBoolForKey(Setting::kKeyLandingPreview, true))
+        << "a run-only choice is never written";
+    EXPECT_FALSE(store()->getBoolForKey(Setting::kKeyLandingPreview, false));
+
+    // The player's own choice is stored, flushed, and replaces the run-only one.
+    setting->setLandingPreviewForThisRun(true);
+    setting->setLandingPreviewOn(false);
+    EXPECT_FALSE(store()->getBoolForKey(Setting::kKeyLandingPreview, true));
+    EXPECT_FALSE(setting->isLandingPreviewOn());
+    setting->setLandingPreviewOn(true);
+    EXPECT_TRUE(setting->isLandingPreviewOn());
+}

@@ -2,6 +2,8 @@
 // the atlas frames and their sizes, frames that cannot bleed into each other, tile colours
 // that stay apart in greyscale, sounds that decode, the bitmap font, the TrueType fonts, the
 // text pack, and that regenerating every asset gives the same bytes.
+#include "atlas_builder/ColourVision.h"
+
 #include "engine/FileUtils.h"
 #include "engine/Value.h"
 
@@ -14,6 +16,7 @@
 #include <unistd.h> // Required for: getpid()
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -138,6 +141,9 @@ TEST_F(AtlasTest, HoldsEveryFrameTheGameNamesAtItsSize)
     }
     for (const char* cell : {"tile_background.png", "tile_background2.png", "tile_background3.png"}) {
         expected.push_back({cell, 130, 130, 130, 130});
+    }
+    for (const char* overlay : {"tile_outline.png", "tile_glow.png"}) {
+        expected.push_back({overlay, 130, 130, 130, 130});
     }
     for (const NineSlice& panel : kNineSlices) {
         // The caps must fit: as much again on the far side as on the near one.
@@ -287,33 +293,52 @@ TEST_F(AtlasTest, IconsAreWhiteAndVisible)
     }
 }
 
-double meanLuma(const SDL_Surface* page, const Rect& r)
+// Mean luma of a tile's face (the frame less the builder's face inset) for each kind of vision,
+// as a greyscale screen and the simulated deficiencies show it. The board draws the frames
+// unscaled and opaque, so this is what the board shows; the playing-screen test samples the
+// drawn board itself.
+std::array<double, colour_vision::kVisions.size()> faceLooks(const SDL_Surface* page, const Rect& r)
 {
-    double sum = 0.0;
-    double weight = 0.0;
-    for (int y = r.y; y < r.y + r.h; ++y) {
-        for (int x = r.x; x < r.x + r.w; ++x) {
+    std::array<double, colour_vision::kVisions.size()> sums{};
+    int count = 0;
+    const int inset = colour_vision::kFaceInset;
+    for (int y = r.y + inset; y < r.y + r.h - inset; ++y) {
+        for (int x = r.x + inset; x < r.x + r.w - inset; ++x) {
             const uint8_t* p = pixelAt(page, x, y);
-            const double a = p[3] / 255.0;
-            sum += (0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]) * a;
-            weight += a;
+            const colour_vision::Rgb rgb = {double(p[0]), double(p[1]), double(p[2])};
+            for (size_t v = 0; v < sums.size(); ++v) {
+                sums[v] += colour_vision::seenLuma(rgb, colour_vision::kVisions[v]);
+            }
+            ++count;
         }
     }
-    return weight > 0.0 ? sum / weight : -1.0;
+    for (double& sum : sums) {
+        sum /= count;
+    }
+    return sums;
 }
 
-// Players who cannot tell the colours apart still see eight different greys.
+// Players who cannot tell the colours apart still see eight different greys, apart from the
+// empty cells too: 20 levels of Rec. 709 luma, and 12 under each simulated deficiency.
 TEST_F(AtlasTest, TileColoursStayApartInGreyscale)
 {
-    std::map<std::string, double> luma;
+    std::map<std::string, std::array<double, colour_vision::kVisions.size()>> looks;
     for (const std::string& name : kTileFrames) {
         ASSERT_TRUE(_frames.count(name)) << name;
-        luma[name] = meanLuma(_page.get(), _frames[name]);
+        looks[name] = faceLooks(_page.get(), _frames[name]);
     }
-    for (auto a = luma.begin(); a != luma.end(); ++a) {
-        for (auto b = std::next(a); b != luma.end(); ++b) {
-            EXPECT_GE(std::fabs(a->second - b->second), 12.0)
-                << a->first << " " << a->second << " vs " << b->first << " " << b->second;
+    const auto expectApart = [](const std::string& a, const std::array<double, 4>& la, const std::string& b,
+                                const std::array<double, 4>& lb) {
+        for (size_t v = 0; v < colour_vision::kVisions.size(); ++v) {
+            const double wanted = colour_vision::kVisions[v] == colour_vision::Vision::Normal ? 20.0 : 12.0;
+            EXPECT_GE(std::fabs(la[v] - lb[v]), wanted)
+                << a << " " << la[v] << " vs " << b << " " << lb[v] << " in "
+                << colour_vision::visionName(colour_vision::kVisions[v]);
+        }
+    };
+    for (auto a = looks.begin(); a != looks.end(); ++a) {
+        for (auto b = std::next(a); b != looks.end(); ++b) {
+            expectApart(a->first, a->second, b->first, b->second);
         }
     }
     // The empty cells: two light ones for the day backgrounds, a dark one for night mode; a
@@ -322,14 +347,14 @@ TEST_F(AtlasTest, TileColoursStayApartInGreyscale)
         {"tile_background.png", true}, {"tile_background2.png", true}, {"tile_background3.png", false}};
     for (const auto& [cell, light] : cells) {
         ASSERT_TRUE(_frames.count(cell)) << cell;
-        const double cellLuma = meanLuma(_page.get(), _frames[cell]);
+        const auto cellLooks = faceLooks(_page.get(), _frames[cell]);
         if (light) {
-            EXPECT_GT(cellLuma, 200.0) << cell;
+            EXPECT_GT(cellLooks[0], 200.0) << cell;
         } else {
-            EXPECT_LT(cellLuma, 80.0) << cell;
+            EXPECT_LT(cellLooks[0], 80.0) << cell;
         }
-        for (const auto& [tile, tileLuma] : luma) {
-            EXPECT_GE(std::fabs(tileLuma - cellLuma), 12.0) << tile << " on " << cell;
+        for (const auto& [tile, tileLooks] : looks) {
+            expectApart(tile, tileLooks, cell, cellLooks);
         }
     }
 }

@@ -46,12 +46,15 @@ bool loadTiles(const std::string& path, AtlasManifest& manifest)
     for (const tinyxml2::XMLElement* e = root->FirstChildElement(); e != nullptr;
          e = e->NextSiblingElement()) {
         const std::string kind = e->Name();
-        if (kind != "tile" && kind != "cell") {
+        if (kind != "tile" && kind != "cell" && kind != "outline" && kind != "glow") {
             continue;
         }
         TileSpec tile;
         tile.name = e->Attribute("name") ? e->Attribute("name") : "";
-        tile.kind = kind == "tile" ? TileKind::Raised : TileKind::Sunken;
+        tile.kind = kind == "tile"      ? TileKind::Raised
+                    : kind == "cell"    ? TileKind::Sunken
+                    : kind == "outline" ? TileKind::Outline
+                                        : TileKind::Glow;
         tile.pattern = e->Attribute("pattern") ? e->Attribute("pattern") : "";
         tile.tone = e->FloatAttribute("tone", 0.0f);
         if (tile.name.empty() || !parseColour(e->Attribute("colour"), tile.colour)) {
@@ -101,6 +104,7 @@ bool AtlasManifest::load(const std::string& path)
         const std::string kind = e->Name();
         if (kind == "tiles") {
             tileLuminanceGap = e->FloatAttribute("distinctLuminance", 0.0f);
+            tileDeficiencyGap = e->FloatAttribute("distinctUnderColourBlindness", 0.0f);
             if (!e->Attribute("file") || !loadTiles(base + e->Attribute("file"), *this)) {
                 return false;
             }

@@ -34,8 +34,11 @@ struct AtlasManifest
     int gap = 2; // transparent pixels between two frames' extruded edges
     int extrude = 1; // edge pixels repeated around each frame
     int supersample = 3;
-    // The coloured tiles' mean luminances must lie at least this far apart (0 = unchecked).
+    // The tiles' faces, and each tile and the empty cells, must lie at least this many levels of
+    // Rec. 709 luma apart (0 = unchecked), and tileDeficiencyGap apart under each simulated
+    // colour-vision deficiency (see ColourVision.h).
     float tileLuminanceGap = 0.0f;
+    float tileDeficiencyGap = 0.0f;
     TileStyle tileStyle;
     std::vector<FrameSpec> frames;
 

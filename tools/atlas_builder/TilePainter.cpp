@@ -41,20 +41,6 @@ float segment(Vec p, Vec a, Vec b, float halfThickness)
     return length({pa.x - ba.x * h, pa.y - ba.y * h}) - halfThickness;
 }
 
-// Equilateral triangle pointing up with its centroid at the origin (y grows downward).
-float triangle(Vec p, float halfSide)
-{
-    const float k = std::sqrt(3.0f);
-    p.y = -p.y;
-    p.x = std::fabs(p.x) - halfSide;
-    p.y = p.y + halfSide / k;
-    if (p.x + k * p.y > 0.0f) {
-        p = {(p.x - k * p.y) / 2.0f, (-k * p.x - p.y) / 2.0f};
-    }
-    p.x -= std::clamp(p.x, -2.0f * halfSide, 0.0f);
-    return p.y < 0.0f ? length(p) : -length(p);
-}
-
 float coverage(float distance)
 {
     return std::clamp(0.5f - distance, 0.0f, 1.0f);
@@ -66,60 +52,49 @@ float smoothstep(float edge0, float edge1, float x)
     return t * t * (3.0f - 2.0f * t);
 }
 
-// The motifs, centred on the tile; each returns a coverage in 0..1.
+// The motifs, centred on the tile; each returns a coverage in 0..1. Every motif looks the same
+// at each quarter turn, like the face around it, because a block's tiles turn with the block in
+// the tray while the board's own tiles never turn: a tile must not change its look on landing.
 float motif(const std::string& pattern, Vec p)
 {
+    // The motifs only depend on |x| and |y| and treat them alike, so a quarter turn, which
+    // swaps the two and flips a sign, gives back the same picture.
+    const Vec a = {std::fabs(p.x), std::fabs(p.y)};
+    const Vec m = {std::max(a.x, a.y), std::min(a.x, a.y)};
     if (pattern == "dots") {
-        float best = 1e9f;
-        for (int gy = -1; gy <= 1; ++gy) {
-            for (int gx = -1; gx <= 1; ++gx) {
-                best = std::min(
-                    best, circle({p.x - static_cast<float>(gx) * 28.0f, p.y - static_cast<float>(gy) * 28.0f},
-                                 6.5f));
-            }
-        }
-        return coverage(best);
-    }
-    if (pattern == "stripes") {
-        // Diagonal bands inside a rounded square.
-        const float period = 20.0f;
-        const float u = (p.x + p.y) / std::sqrt(2.0f);
-        const float m = std::fabs(std::fmod(u + 1000.0f * period, period) - period * 0.5f) - 3.5f;
-        return coverage(std::max(m, roundBox(p, 40.0f, 40.0f, 12.0f)));
+        // Four dots on the diagonals.
+        return coverage(circle({m.x - 22.0f, m.y - 22.0f}, 9.0f));
     }
     if (pattern == "ring") {
-        return coverage(std::fabs(circle(p, 27.0f)) - 5.0f);
+        return coverage(std::fabs(circle(p, 27.0f)) - 5.5f);
     }
     if (pattern == "plus") {
-        const float a = segment(p, {-26.0f, 0.0f}, {26.0f, 0.0f}, 6.0f);
-        const float b = segment(p, {0.0f, -26.0f}, {0.0f, 26.0f}, 6.0f);
-        return coverage(std::min(a, b));
+        return coverage(segment(m, {0.0f, 0.0f}, {28.0f, 0.0f}, 6.5f));
+    }
+    if (pattern == "cross") {
+        return coverage(segment(a, {0.0f, 0.0f}, {21.0f, 21.0f}, 6.0f));
     }
     if (pattern == "diamond") {
-        const float d = (std::fabs(p.x) + std::fabs(p.y) - 30.0f) / std::sqrt(2.0f);
-        return coverage(std::fabs(d) - 4.5f);
+        const float d = (a.x + a.y - 32.0f) / std::sqrt(2.0f);
+        return coverage(std::fabs(d) - 5.0f);
     }
-    if (pattern == "bars") {
-        float best = 1e9f;
-        for (int i = -1; i <= 1; ++i) {
-            best = std::min(best, segment(p, {-26.0f, static_cast<float>(i) * 18.0f},
-                                          {26.0f, static_cast<float>(i) * 18.0f}, 4.0f));
-        }
-        return coverage(best);
+    if (pattern == "square") {
+        // An outlined square with a solid centre.
+        const float frame = std::fabs(roundBox(p, 30.0f, 30.0f, 6.0f)) - 4.5f;
+        const float centre = roundBox(p, 9.0f, 9.0f, 2.0f);
+        return coverage(std::min(frame, centre));
     }
     if (pattern == "checker") {
         // Five squares of a 3 x 3 checker: the corners and the middle.
         const float cell = 17.0f;
-        const int cx = static_cast<int>(std::floor(p.x / cell + 0.5f));
-        const int cy = static_cast<int>(std::floor(p.y / cell + 0.5f));
-        if (((cx + cy) & 1) != 0 || std::abs(cx) > 1 || std::abs(cy) > 1) {
-            return 0.0f;
-        }
-        return coverage(roundBox({p.x - static_cast<float>(cx) * cell, p.y - static_cast<float>(cy) * cell},
-                                 cell * 0.5f, cell * 0.5f, 2.0f));
+        const float corner = roundBox({m.x - cell, m.y - cell}, cell * 0.5f, cell * 0.5f, 2.0f);
+        const float middle = roundBox(p, cell * 0.5f, cell * 0.5f, 2.0f);
+        return coverage(std::min(corner, middle));
     }
-    if (pattern == "triangle") {
-        return coverage(std::fabs(triangle({p.x, p.y}, 30.0f)) - 4.5f);
+    if (pattern == "bullseye") {
+        const float ring = std::fabs(circle(p, 30.0f)) - 4.0f;
+        const float dot = circle(p, 11.0f);
+        return coverage(std::min(ring, dot));
     }
     return 0.0f;
 }
@@ -133,8 +108,8 @@ float mix(float a, float b, float t)
 
 bool TilePainter::knowsPattern(const std::string& pattern)
 {
-    static const char* const known[] = {"dots",    "stripes", "ring",    "plus",
-                                        "diamond", "bars",    "checker", "triangle"};
+    static const char* const known[] = {"dots",    "ring",   "plus",    "cross",
+                                        "diamond", "square", "checker", "bullseye"};
     return pattern.empty() || std::find(std::begin(known), std::end(known), pattern) != std::end(known);
 }
 
@@ -144,8 +119,6 @@ Image TilePainter::paint(const TileSpec& spec) const
     Image image(size, size);
     const float half = static_cast<float>(size) * 0.5f - _style.inset;
     const bool raised = spec.kind == TileKind::Raised;
-    // Light falls from the top left; a sunken cell is lit on its lower right instead.
-    const Vec light = {-0.6f, -0.8f};
     auto face = [&](Vec p) { return roundBox(p, half, half, _style.radius); };
 
     for (int y = 0; y < size; ++y) {
@@ -157,6 +130,17 @@ Image TilePainter::paint(const TileSpec& spec) const
             if (alpha <= 0.0f) {
                 continue;
             }
+            if (spec.kind == TileKind::Outline || spec.kind == TileKind::Glow) {
+                uint8_t* px = image.pixel(x, y);
+                px[0] = px[1] = px[2] = 255;
+                // The ring covers the outer 6 pixels of the face; the glow is strongest at the
+                // edge and stays see-through in the middle, so a tile under it still shows.
+                const float cover = spec.kind == TileKind::Outline
+                                        ? coverage(std::fabs(d + 3.0f) - 3.0f)
+                                        : alpha * (0.45f + 0.4f * (1.0f - smoothstep(0.0f, 26.0f, -d)));
+                px[3] = static_cast<uint8_t>(std::clamp(cover * 255.0f + 0.5f, 0.0f, 255.0f));
+                continue;
+            }
             float rgb[3] = {spec.colour[0], spec.colour[1], spec.colour[2]};
 
             const float m = motif(spec.pattern, p) * std::fabs(spec.tone);
@@ -165,22 +149,19 @@ Image TilePainter::paint(const TileSpec& spec) const
                 c = mix(c, towards, m);
             }
 
-            // Outward normal from the distance field's gradient.
-            const float e = 0.5f;
-            Vec n = {face({p.x + e, p.y}) - face({p.x - e, p.y}),
-                     face({p.x, p.y + e}) - face({p.x, p.y - e})};
-            const float len = length(n);
-            n = len > 0.0f ? Vec{n.x / len, n.y / len} : Vec{0.0f, 0.0f};
-            float facing = n.x * light.x + n.y * light.y; // > 0 on the lit side
-            if (!raised) {
-                facing = -facing * 0.5f;
-            }
-            const float rimWeight = 1.0f - smoothstep(0.0f, _style.bevel, -d);
+            // The same all round the edge, so a quarter turn leaves the tile as it was: a raised
+            // tile has a lit band just inside a shaded edge (a cushion), a sunken cell a shadow
+            // along its edge.
+            const float inside = -d;
+            const float edge = 1.0f - smoothstep(0.0f, _style.bevel * 0.45f, inside);
+            const float band = smoothstep(0.0f, _style.bevel * 0.45f, inside) *
+                               (1.0f - smoothstep(_style.bevel * 0.55f, _style.bevel, inside));
             for (float& c : rgb) {
-                if (facing > 0.0f) {
-                    c = mix(c, 1.0f, _style.light * facing * rimWeight);
+                if (raised) {
+                    c = mix(c, 1.0f, _style.light * band);
+                    c = mix(c, 0.0f, _style.shade * edge);
                 } else {
-                    c = mix(c, 0.0f, _style.shade * -facing * rimWeight);
+                    c = mix(c, 0.0f, _style.shade * 0.3f * (edge + 0.5f * band));
                 }
             }
             // A thin outline one pixel inside the edge.

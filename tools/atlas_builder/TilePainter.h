@@ -26,6 +26,8 @@ enum class TileKind
 {
     Raised, // a coloured tile standing on the board
     Sunken, // an empty cell
+    Outline, // a white ring along the face's edge, tinted by the game (landing preview, drag)
+    Glow, // a soft white face, tinted by the game (a line about to be completed)
 };
 
 struct TileSpec

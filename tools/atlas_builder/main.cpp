@@ -8,16 +8,17 @@
 // Nothing here reads the clock or a random source: the same sources give the same bytes.
 #include "atlas_builder/AtlasManifest.h"
 #include "atlas_builder/AtlasPacker.h"
+#include "atlas_builder/ColourVision.h"
 #include "atlas_builder/Image.h"
 #include "atlas_builder/PlistWriter.h"
 #include "atlas_builder/SvgRasterizer.h"
 #include "atlas_builder/TilePainter.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -25,21 +26,32 @@ namespace {
 
 using atlas::Image;
 
-// Mean Rec. 601 luma of the covered pixels, weighted by coverage: what a greyscale screenshot
-// of the tile on the board shows.
-float meanLuminance(const Image& image)
+using colour_vision::Vision;
+
+// How a tile's face looks, as mean luma per kind of vision.
+using Looks = std::array<double, colour_vision::kVisions.size()>;
+
+// Mean luma of the tile's face (the frame less kFaceInset on each side), for each kind of vision:
+// what a greyscale screenshot of the board shows, and what it shows to a colour-blind player.
+Looks faceLooks(const Image& image)
 {
-    double sum = 0.0;
-    double weight = 0.0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
+    Looks sums{};
+    int count = 0;
+    const int inset = colour_vision::kFaceInset;
+    for (int y = inset; y < image.height() - inset; ++y) {
+        for (int x = inset; x < image.width() - inset; ++x) {
             const uint8_t* p = image.pixel(x, y);
-            const double a = p[3] / 255.0;
-            sum += (0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]) * a;
-            weight += a;
+            const colour_vision::Rgb rgb = {double(p[0]), double(p[1]), double(p[2])};
+            for (size_t v = 0; v < sums.size(); ++v) {
+                sums[v] += colour_vision::seenLuma(rgb, colour_vision::kVisions[v]);
+            }
+            ++count;
         }
     }
-    return weight > 0.0 ? static_cast<float>(sum / weight) : 0.0f;
+    for (double& sum : sums) {
+        sum = count > 0 ? sum / count : 0.0;
+    }
+    return sums;
 }
 
 bool writeText(const std::string& path, const std::string& text)
@@ -75,16 +87,35 @@ Image buildFrame(const atlas::FrameSpec& spec, const atlas::AtlasManifest& manif
     return frame;
 }
 
-bool checkTileLuminances(const std::map<std::string, float>& luminances, float gap)
+struct LookedAt
+{
+    std::string name;
+    bool cell = false; // an empty cell: compared with the tiles, not with the other cells
+    Looks looks{};
+};
+
+// Every two tiles, and every tile and empty cell, must lie `gap` luma levels apart in normal
+// vision and `deficiencyGap` apart under each simulated deficiency.
+bool checkTileLooks(const std::vector<LookedAt>& frames, float gap, float deficiencyGap)
 {
     bool ok = true;
-    for (auto a = luminances.begin(); a != luminances.end(); ++a) {
-        for (auto b = std::next(a); b != luminances.end(); ++b) {
-            if (std::fabs(a->second - b->second) < gap) {
-                std::fprintf(stderr,
-                             "atlas: %s (%.1f) and %s (%.1f) are less than %.0f luminance levels apart\n",
-                             a->first.c_str(), a->second, b->first.c_str(), b->second, gap);
-                ok = false;
+    for (auto a = frames.begin(); a != frames.end(); ++a) {
+        for (auto b = std::next(a); b != frames.end(); ++b) {
+            if (a->cell && b->cell) {
+                continue;
+            }
+            for (size_t v = 0; v < colour_vision::kVisions.size(); ++v) {
+                const Vision vision = colour_vision::kVisions[v];
+                const double wanted = vision == Vision::Normal ? gap : deficiencyGap;
+                const double apart = std::fabs(a->looks[v] - b->looks[v]);
+                if (apart < wanted) {
+                    std::fprintf(
+                        stderr,
+                        "atlas: %s (%.1f) and %s (%.1f) are %.1f luma levels apart in %s, less than %.0f\n",
+                        a->name.c_str(), a->looks[v], b->name.c_str(), b->looks[v], apart,
+                        colour_vision::visionName(vision), wanted);
+                    ok = false;
+                }
             }
         }
     }
@@ -103,24 +134,28 @@ int buildAtlas(const std::string& manifestPath, std::string outDir, bool verbose
 
     std::vector<Image> images;
     std::vector<atlas::PackedFrame> packed;
-    std::map<std::string, float> tileLuminances;
+    std::vector<LookedAt> looked;
     for (const atlas::FrameSpec& spec : manifest.frames) {
         Image image = buildFrame(spec, manifest);
         if (image.empty()) {
             std::fprintf(stderr, "atlas: frame %s could not be made\n", spec.name.c_str());
             return 1;
         }
-        if (spec.tile && spec.tile->kind == atlas::TileKind::Raised) {
-            tileLuminances[spec.name] = meanLuminance(image);
-        }
-        if (verbose) {
-            std::printf("%-24s %4dx%-4d mean luminance %.1f\n", spec.name.c_str(), image.width(),
-                        image.height(), meanLuminance(image));
+        const bool judged = spec.tile && (spec.tile->kind == atlas::TileKind::Raised ||
+                                          spec.tile->kind == atlas::TileKind::Sunken);
+        if (judged) {
+            looked.push_back({spec.name, spec.tile->kind == atlas::TileKind::Sunken, faceLooks(image)});
+            if (verbose) {
+                const Looks& l = looked.back().looks;
+                std::printf("%-24s luma %.1f, protanopia %.1f, deuteranopia %.1f, tritanopia %.1f\n",
+                            spec.name.c_str(), l[0], l[1], l[2], l[3]);
+            }
         }
         packed.push_back({spec.name, image.width(), image.height(), 0, 0});
         images.push_back(std::move(image));
     }
-    if (manifest.tileLuminanceGap > 0.0f && !checkTileLuminances(tileLuminances, manifest.tileLuminanceGap)) {
+    if (manifest.tileLuminanceGap > 0.0f &&
+        !checkTileLooks(looked, manifest.tileLuminanceGap, manifest.tileDeficiencyGap)) {
         return 1;
     }
 

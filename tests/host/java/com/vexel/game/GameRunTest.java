@@ -13,7 +13,7 @@ import java.util.Arrays;
  * lifecycle. Two runs share the directory:
  *
  * <ul>
- *   <li>"play": starts a fresh game, drops one block by touch, saves the game as the host does
+ *   <li>"play": starts on the menu, presses play, drops one block by touch, saves the game as the host does
  *       on leaving the screen and goes to the background (the settings must be on disk);</li>
  *   <li>"restore": a new process starts again on the same directory and must find the same
  *       game: saving it at once writes back exactly the snapshot the first run left.</li>
@@ -32,6 +32,9 @@ public final class GameRunTest {
     private static final float TRAY_X = 768.0f;
     private static final float TRAY_Y = 392.0f;
     private static final float DROP_Y = 900.0f;
+    // The menu's play button.
+    private static final float PLAY_X = 768.0f;
+    private static final float PLAY_Y = 1477.0f;
 
     private static int failed = 0;
 
@@ -64,6 +67,13 @@ public final class GameRunTest {
 
     private static void play(Path dir) throws Exception {
         check("a fresh directory holds no snapshot", !Files.exists(dir.resolve("dataTitleUpStorage.plist")));
+        // No game in progress: the menu is showing; its play button leads to the game.
+        check("the menu is not the game", !CallCPlus.userPlayingScenceVexel());
+        VexelEngine.touchBegan(0, px(PLAY_X), py(PLAY_Y));
+        VexelEngine.step(FRAME);
+        VexelEngine.touchEnded(0, px(PLAY_X), py(PLAY_Y));
+        check("play takes the player into the game", CallCPlus.userPlayingScenceVexel());
+        steps(120);
         VexelEngine.touchBegan(0, px(TRAY_X), py(TRAY_Y));
         for (int i = 1; i <= 10; i++) {
             VexelEngine.step(FRAME);

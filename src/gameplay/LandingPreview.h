@@ -1,0 +1,70 @@
+// What a dragged block would do if it were let go now: the cells it would cover show a faint
+// outline of its colour, and the rows and columns it would complete glow. It also dims every
+// block on offer that fits nowhere on the board. All of it follows the setting
+// Setting::isLandingPreviewOn.
+//
+// A child of the board, drawn above its tiles. It looks at the live game scene once a frame
+// (ManagerAll::sceneVexel, when that scene's board is its parent) and asks the scene's own drop
+// test, so it shows exactly the cells a drop would fill, and nothing once the block is dropped
+// or sent home. Its sprites (one outline per tile of the largest block, one glow per cell) are
+// made with it, so a frame only moves, tints, shows and hides them and allocates nothing.
+#pragma once
+
+#include "gameplay/BlockType.h"
+#include "gameplay/BoardGrid.h"
+
+#include "engine/Node.h"
+
+#include <array>
+#include <vector>
+
+class BlockUI;
+class SceneVexel;
+
+namespace engine {
+class Sprite;
+}
+
+class LandingPreview : public engine::Node
+{
+public:
+    static constexpr int kMaxTiles = 9; // the largest block, Square3
+    static constexpr uint8_t kOutlineOpacity = 200;
+    static constexpr uint8_t kGlowOpacity = 150;
+    static constexpr uint8_t kDimmedOpacity = 90; // a block on offer that fits nowhere
+    static constexpr const char* kOutlineFrame = "tile_outline.png";
+    static constexpr const char* kGlowFrame = "tile_glow.png";
+
+    // nullptr when the overlay frames are missing.
+    static LandingPreview* create();
+    bool init() override;
+    void update(float dt) override;
+
+    // Brings the preview and the dimming up to date with `scene` (nothing when it is not the
+    // scene of this board).
+    void refresh(SceneVexel* scene);
+
+    // True when a block of this shape and rotation fits somewhere on the grid.
+    static bool fitsSomewhere(const BoardGrid& grid, BlockType type, float angle);
+
+    // What is shown now, for tests and the trace: the outlined cells in tile order, and whether
+    // a cell glows.
+    std::vector<BoardCell> getOutlinedCells() const;
+    bool isGlowing(int index) const;
+
+protected:
+    LandingPreview() = default;
+
+private:
+    // The cells `block` would fill if let go now; 0 when it would be refused.
+    int landingCells(SceneVexel* scene, BlockUI* block, std::array<BoardCell, kMaxTiles>& cells) const;
+    void showLanding(SceneVexel* scene, BlockUI* block, const std::array<BoardCell, kMaxTiles>& cells,
+                     int count);
+    void hideLanding();
+    void updateDimming(SceneVexel* scene, bool on);
+
+    // Non-owning: children of this node.
+    std::array<engine::Sprite*, kMaxTiles> _outlines{};
+    std::array<engine::Sprite*, BoardGrid::kCellCount> _glows{};
+    int _outlineCount = 0;
+};

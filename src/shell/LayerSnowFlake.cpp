@@ -1,0 +1,114 @@
+#include "shell/LayerSnowFlake.h"
+
+#include "shell/SnowFlake.h"
+#include "storage/Setting.h"
+
+#include "engine/Action.h"
+#include "engine/Random.h"
+
+namespace {
+
+constexpr float kStepSeconds = 0.01f; // one move of the repeated fall
+constexpr float kLeftMargin = 0.05f; // flakes start in [0.05 W, 0.9 W)
+constexpr float kStartSpan = 0.85f;
+
+// A fresh draw from the C generator, in [0, 1).
+float nextFraction()
+{
+    return static_cast<float>(static_cast<double>(engine::random::nextC()) / 2147483648.0);
+}
+
+// vy first, then vx: the order of the draws is part of how a seeded run repeats.
+void drawDrift(float& dx, float& dy)
+{
+    dy = -1.0f - nextFraction();
+    dx = (2.0f * nextFraction() - 1.0f) * 0.5f;
+}
+
+} // namespace
+
+LayerSnowFlake* LayerSnowFlake::create()
+{
+    auto* layer = new LayerSnowFlake();
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool LayerSnowFlake::init()
+{
+    if (!engine::Layer::init()) {
+        return false;
+    }
+    scheduleCreation();
+    return true;
+}
+
+void LayerSnowFlake::scheduleCreation()
+{
+    schedule([this](float dt) { updateCreateSnowflakes(dt); }, kCreateInterval, kCreateKey);
+}
+
+void LayerSnowFlake::updateCreateSnowflakes(float /*dt*/)
+{
+    const engine::Size size = getContentSize();
+    SnowFlake* flake = SnowFlake::create();
+    if (flake == nullptr) {
+        // Without the frame no flake can ever be made; stop asking every 0.2 s.
+        unschedule(kCreateKey);
+        return;
+    }
+    addChild(flake, kFlakeZOrder);
+    flake->setPosition(size.width * kLeftMargin + size.width * nextFraction() * kStartSpan, size.height);
+    flake->setScale(nextFraction() * 0.5f + 0.5f);
+    float dx = 0.0f;
+    float dy = 0.0f;
+    drawDrift(dx, dy);
+    startFalling(flake, dx, dy);
+    if (flakeCount++ >= kMaxFlakes - 1) {
+        unschedule(kCreateKey);
+    }
+    flake->onCycleDone = [this](SnowFlake* f) { recycle(f); };
+}
+
+void LayerSnowFlake::startFalling(SnowFlake* flake, float dx, float dy)
+{
+    flake->runAction(
+        engine::RepeatForever::create(engine::MoveBy::create(kStepSeconds, engine::Vec2(dx, dy))));
+}
+
+void LayerSnowFlake::recycle(SnowFlake* flake)
+{
+    if (flake->flakeState == SnowFlake::kStateFalling) {
+        flake->stopAllActions();
+        flake->startState1();
+        return;
+    }
+    if (flake->flakeState != SnowFlake::kStateResting) {
+        return;
+    }
+    flake->stopAllActions();
+    flake->flakeState = SnowFlake::kStateFalling;
+    const engine::Size size = getContentSize();
+    float dx = 0.0f;
+    float dy = 0.0f;
+    drawDrift(dx, dy);
+    flake->setPosition(size.width * kLeftMargin + size.width * nextFraction() * kStartSpan, size.height);
+    startFalling(flake, dx, dy);
+}
+
+void LayerSnowFlake::selfShow()
+{
+    setVisible(Setting::getInstance()->isSnowOn());
+}
+
+void LayerSnowFlake::resetSnowFlake()
+{
+    removeAllChildren();
+    flakeCount = 0;
+    unschedule(kCreateKey);
+    scheduleCreation();
+}

@@ -1,0 +1,58 @@
+// Falling snow over a screen: a full-screen layer that makes one SnowFlake every 0.2 s up to 300
+// and then recycles them forever. Each flake starts on the top edge at a random x in
+// [0.05 W, 0.9 W) with a random scale in [0.5, 1), falls 100 to 200 points a second with up to 50
+// points a second of sideways drift, rests out of sight for 5 s once below the bottom edge, and
+// falls again from a new point on the top edge. After the first 60 s nothing is allocated.
+//
+// How a scene uses it:
+//
+//   LayerSnowFlake* snow = LayerSnowFlake::create();   // nullptr only if the engine layer fails
+//   addChild(snow, 1000);                              // over the content it snows on
+//   snow->selfShow();                                  // visible exactly when the snow setting is on
+//   ...
+//   snow->setVisible(false);                           // hide it (a popup opens): flakes go on
+//   snow->resetSnowFlake();                            // a new game: no flakes, creation restarts
+//
+// Hiding the layer never stops it: flakes are still made and recycled, and showing it again
+// shows them where they are. The layer draws from the atlas frame "snowflakes.png", so the global
+// atlas must be loaded. Its scheduled calls run while it is on stage. Flakes are its children.
+#pragma once
+
+#include "engine/Scene.h"
+
+#include <cstdint>
+
+class SnowFlake;
+
+class LayerSnowFlake : public engine::Layer
+{
+public:
+    static constexpr int32_t kMaxFlakes = 300;
+    static constexpr float kCreateInterval = 0.2f;
+    static constexpr int kFlakeZOrder = 10000;
+    static constexpr const char* kCreateKey = "updateCreateSnowflakes";
+
+    static LayerSnowFlake* create();
+
+    bool init() override;
+    // Makes one flake; the 300th ends the creation schedule.
+    void updateCreateSnowflakes(float dt);
+    // Visible exactly when the snow setting is on.
+    void selfShow();
+    // Removes every flake and starts creation again from none.
+    void resetSnowFlake();
+
+    int32_t getFlakeCount() const { return flakeCount; }
+
+protected:
+    LayerSnowFlake() = default;
+
+private:
+    void scheduleCreation();
+    // The flake's turn: a fallen flake rests, a rested one falls again from the top edge.
+    void recycle(SnowFlake* flake);
+    // Draws a drift and runs it forever on `flake`.
+    void startFalling(SnowFlake* flake, float dx, float dy);
+
+    int32_t flakeCount = 0;
+};

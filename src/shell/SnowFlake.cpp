@@ -1,0 +1,49 @@
+#include "shell/SnowFlake.h"
+
+#include "engine/Action.h"
+
+int32_t SnowFlake::gloGroundFlor = 0;
+
+SnowFlake* SnowFlake::create()
+{
+    auto* flake = new SnowFlake();
+    if (!flake->initFlake()) {
+        delete flake;
+        return nullptr;
+    }
+    flake->autorelease();
+    return flake;
+}
+
+bool SnowFlake::initFlake()
+{
+    if (!engine::Sprite::initWithSpriteFrameName(kFrameName)) {
+        return false;
+    }
+    flakeState = kStateFalling;
+    scheduleUpdate();
+    return true;
+}
+
+void SnowFlake::update(float /*dt*/)
+{
+    // Only a falling flake looks for the bottom edge: a resting one waits out of sight.
+    if (flakeState != kStateFalling) {
+        return;
+    }
+    if (getPositionY() <= -0.5f * getContentSize().height && onCycleDone) {
+        onCycleDone(this);
+    }
+}
+
+void SnowFlake::startState1()
+{
+    stopAllActions();
+    flakeState = kStateResting;
+    runAction(
+        engine::Sequence::create({engine::DelayTime::create(kRestSeconds), engine::CallFunc::create([this] {
+                                      if (onCycleDone) {
+                                          onCycleDone(this);
+                                      }
+                                  })}));
+}

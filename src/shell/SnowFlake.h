@@ -1,0 +1,41 @@
+// One flake of the snow effect: a sprite of the atlas frame "snowflakes.png" that its layer
+// moves. While falling (state 0) it watches its own height every frame and, once it is fully
+// below the bottom edge, hands itself to onCycleDone; the layer then rests it (state 1, out of
+// sight, 5 s) and, when onCycleDone runs again, drops it anew from the top edge. Flakes are made
+// once and reused; the layer that owns them sets onCycleDone.
+//
+// gloGroundFlor is a shared height written by the banner notifications (the banner's top, 220,
+// or the game scene's banner strip, 0 without one); the flakes themselves do not read it.
+#pragma once
+
+#include "engine/Sprite.h"
+
+#include <cstdint>
+#include <functional>
+
+class SnowFlake : public engine::Sprite
+{
+public:
+    static constexpr const char* kFrameName = "snowflakes.png";
+    static constexpr float kRestSeconds = 5.0f;
+    static constexpr int32_t kStateFalling = 0;
+    static constexpr int32_t kStateResting = 1;
+
+    static int32_t gloGroundFlor;
+
+    // nullptr when the frame is not in the frame cache (logged by the engine).
+    static SnowFlake* create();
+
+    void update(float dt) override;
+    // Stops the flake and rests it; after the rest onCycleDone runs with it.
+    void startState1();
+
+    std::function<void(SnowFlake*)> onCycleDone;
+    int32_t flakeState = kStateFalling;
+
+protected:
+    SnowFlake() = default;
+    // The frame, the falling state and the per-frame watch. (Not init(): the sprite's own
+    // initialisation calls init() back.)
+    bool initFlake();
+};

@@ -1,0 +1,70 @@
+// The scene framework's loading-panel hooks reach the popup manager: a loading panel on screen
+// is closed, a waiting one is dropped from the queue, anything else is left alone.
+#include "app/ShellHooks.h"
+
+#include "menu/SceneMenu.h"
+#include "popups/PopupDefault.h"
+#include "popups/PopupLoadingPanel.h"
+#include "popups/PopupManager.h"
+
+#include "engine/Director.h"
+#include "engine/Scene.h"
+#include "engine/SpriteFrameCache.h"
+#include "support/EngineFixture.h"
+#include "support/TempDataDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ShellHooksTest : public engine::test::EngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("GameUI.plist"));
+        PopupManager::getInstance()->init();
+        installShellHooks();
+    }
+    void TearDown() override { PopupManager::getInstance()->cancelAll(false); }
+    static SceneMenu* menuLayer()
+    {
+        engine::Scene* scene = SceneMenu::createScene();
+        return dynamic_cast<SceneMenu*>(scene->getChildByTag(SceneInterface::kMainLayerTag));
+    }
+
+    engine::test::TempDataDir _data;
+};
+
+} // namespace
+
+TEST_F(ShellHooksTest, LoadingPanelOnScreenIsClosedWhenTheMenuIsBuilt)
+{
+    PopupManager* popups = PopupManager::getInstance();
+    popups->showPopup(PopupLoadingPanel::create(), PopupPriorityQueue);
+    engine::test::stepFrames(2);
+    ASSERT_EQ(popups->getCurrentPopupType(), PopupTypeLoading);
+
+    SceneMenu* menu = menuLayer();
+    ASSERT_NE(menu, nullptr);
+    engine::test::stepFrames(60);
+    EXPECT_NE(popups->getCurrentPopupType(), PopupTypeLoading);
+    EXPECT_FALSE(menu->isLoadingPanelShow());
+}
+
+TEST_F(ShellHooksTest, WaitingLoadingPanelIsDroppedAndAnotherPopupStays)
+{
+    PopupManager* popups = PopupManager::getInstance();
+    popups->showPopup(PopupDefault::create(engine::Size(600, 600)), PopupPriorityQueue);
+    popups->showPopup(PopupLoadingPanel::create(), PopupPriorityQueue);
+    engine::test::stepFrames(2);
+    ASSERT_NE(popups->getCurrentPopupType(), PopupTypeLoading);
+    ASSERT_EQ(popups->getQueue().size(), 1u);
+
+    SceneMenu* menu = menuLayer();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(popups->getQueue().empty());
+    EXPECT_NE(popups->getCurrentPopup(), nullptr); // the standard popup is not touched
+    EXPECT_FALSE(menu->isLoadingPanelShow());
+}
