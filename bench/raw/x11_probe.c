@@ -139,7 +139,9 @@ int main(int argc, char** argv)
         }
         closeMs = nowMs() - requested;
     }
-    printf("first_frame_ms %.1f windows_mapped %d close_ms %.1f cpu_s %.3f peak_rss_mib %.1f exit %d\n",
+    /* The mapped window shows nothing drawn from map_ms until first_frame_ms. */
+    printf("first_frame_ms %.1f windows_mapped %d close_ms %.1f cpu_s %.3f peak_rss_mib %.1f exit %d map_ms "
+           "%.1f\n",
            firstFrame, maps, closeMs,
            (double)usage.ru_utime.tv_sec + (double)usage.ru_utime.tv_usec / 1e6 +
                (double)usage.ru_stime.tv_sec + (double)usage.ru_stime.tv_usec / 1e6,
