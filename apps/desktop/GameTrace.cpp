@@ -5,10 +5,12 @@
 #include "gameplay/SceneVexel.h"
 #include "gameplay/ScoreUI.h"
 #include "gameplay/ThreeBlockUI.h"
+#include "gameplay/TileUI.h"
 
 #include "engine/Director.h"
 #include "engine/Log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -68,12 +70,21 @@ std::string GameTrace::numbersJson(const std::vector<int>& numbers)
     return json + "]";
 }
 
-std::string GameTrace::stateFields() const
+std::string GameTrace::stateFields(bool asSaved) const
 {
     std::vector<BoardCell> occupied;
     for (int i = 0; i < BoardGrid::kCellCount; ++i) {
         if (!_scene->getBoard()->isAvailableAtIndex(i)) {
             occupied.push_back(BoardGrid::cellOf(i));
+        }
+    }
+    if (asSaved) {
+        // A save leaves out the tiles of a wave still running: the board as it will be once the
+        // wave has ended.
+        for (const TileUI* tile : _scene->getClearingTiles()) {
+            const BoardCell cell{static_cast<int>(tile->getPosInBoard().x),
+                                 static_cast<int>(tile->getPosInBoard().y)};
+            occupied.erase(std::remove(occupied.begin(), occupied.end(), cell), occupied.end());
         }
     }
     std::vector<OfferedBlock> blocks;
@@ -98,7 +109,7 @@ void GameTrace::onOffer(const std::vector<OfferedBlock>& blocks, bool restored)
 {
     if (restored) {
         // A restore also brings back the board and the score.
-        writeLine("restore", stateFields());
+        writeLine("restore", stateFields(false));
         return;
     }
     writeLine("deal", ",\"blocks\":" + blocksJson(blocks));
@@ -132,5 +143,5 @@ void GameTrace::onSceneChanged(int sceneId)
 
 void GameTrace::onQuit(bool saved)
 {
-    writeLine("quit", std::string(",\"saved\":") + (saved ? "true" : "false") + stateFields());
+    writeLine("quit", std::string(",\"saved\":") + (saved ? "true" : "false") + stateFields(saved));
 }

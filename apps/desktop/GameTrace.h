@@ -28,12 +28,14 @@ public:
     void onGameOver(const std::vector<OfferedBlock>& blocks) override;
     // A scene came on stage, named by its SceneID (2 the game, 3 the menu, 1 the splash).
     void onSceneChanged(int sceneId);
-    // The last line: what a save at this moment keeps (saved = false when the game is over).
+    // The last line: what the save at this moment kept (saved = false when the game is over:
+    // then the board as it stands).
     void onQuit(bool saved);
 
 private:
     void writeLine(const std::string& event, const std::string& fields);
-    std::string stateFields() const;
+    // Score, occupied cells and offer; `asSaved` leaves out the cells of a running wave.
+    std::string stateFields(bool asSaved) const;
     static std::string blocksJson(const std::vector<OfferedBlock>& blocks);
     static std::string cellsJson(const std::vector<BoardCell>& cells);
     static std::string numbersJson(const std::vector<int>& numbers);

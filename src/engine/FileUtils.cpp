@@ -3,15 +3,18 @@
 #include "engine/Log.h"
 #include "engine/Plist.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <system_error>
 
-#include <fcntl.h> // Required for: open()
+#include <fcntl.h> // Required for: open() with O_EXCL, O_NOFOLLOW and O_NONBLOCK
 #include <pwd.h> // Required for: getpwuid(), the home directory when $HOME is unset
 #include <signal.h> // Required for: kill(pid, 0), telling a live writer from a crashed one
 #include <sys/stat.h> // Required for: fstat(), the mode of a file being replaced
@@ -24,6 +27,9 @@ namespace {
 constexpr const char* kTag = "files";
 // "<target>.tmp-<pid>-<n>": the pid tells a crashed writer's leftovers from a live one's.
 constexpr const char* kTemporaryMarker = ".tmp-";
+// Names drawn for one temporary file before giving up: only a directory that someone else
+// keeps filling with our names would use them up.
+constexpr int kTemporaryNameAttempts = 16;
 
 // Owns one POSIX file descriptor.
 class FileDescriptor
@@ -32,6 +38,16 @@ public:
     explicit FileDescriptor(int fd) : _fd(fd) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept
+    {
+        if (this != &other) {
+            if (_fd >= 0) {
+                ::close(_fd);
+            }
+            _fd = other.release();
+        }
+        return *this;
+    }
     ~FileDescriptor()
     {
         if (_fd >= 0) {
@@ -41,6 +57,12 @@ public:
 
     int get() const { return _fd; }
     bool isOpen() const { return _fd >= 0; }
+    int release()
+    {
+        const int fd = _fd;
+        _fd = -1;
+        return fd;
+    }
     // Closes now so that the caller sees a late write error; false when closing fails.
     bool close()
     {
@@ -183,6 +205,64 @@ void syncDirectory(const std::string& dir)
     }
 }
 
+// Opens a file for reading only when it is a regular file: a FIFO or a device at the path must
+// not block the caller or feed it endless bytes. O_NONBLOCK keeps the open of a FIFO from
+// waiting for a writer; it changes nothing for a regular file.
+FileDescriptor openRegularFile(const std::string& path, struct stat& info)
+{
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.isOpen()) {
+        return FileDescriptor(-1);
+    }
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return FileDescriptor(-1);
+    }
+    return FileDescriptor(fd.release());
+}
+
+// Reads what `fd` holds, at most `maxBytes` (one more byte is asked for, so that a file larger
+// than the limit is told apart from one of exactly that size). False on a read error.
+bool readUpTo(int fd, size_t maxBytes, size_t sizeHint, std::vector<uint8_t>& data, bool& tooLarge)
+{
+    tooLarge = false;
+    data.reserve(std::min(sizeHint, maxBytes));
+    uint8_t buffer[64 * 1024];
+    for (;;) {
+        const size_t room = maxBytes - data.size() + 1;
+        const ssize_t got = ::read(fd, buffer, std::min(sizeof(buffer), room));
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if (got == 0) {
+            return true;
+        }
+        data.insert(data.end(), buffer, buffer + got);
+        if (data.size() > maxBytes) {
+            tooLarge = true;
+            data.clear();
+            return true;
+        }
+    }
+}
+
+// Part of a temporary file's name that another user of the directory cannot guess.
+unsigned unpredictableNumber()
+{
+    static std::mt19937 generator{std::random_device{}()};
+    return static_cast<unsigned>(generator() % 1000000u);
+}
+
+// "<target>.tmp-<pid>-<n>-<unguessable>".
+std::string temporaryNameFor(const std::string& path)
+{
+    static std::atomic<unsigned> counter{0};
+    return path + kTemporaryMarker + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) +
+           "-" + std::to_string(unpredictableNumber());
+}
+
 bool isLiveProcess(pid_t pid)
 {
     return pid > 0 && (::kill(pid, 0) == 0 || errno != ESRCH);
@@ -210,6 +290,7 @@ void FileUtils::setWritablePath(const std::string& path)
 {
     // Empty goes back to the default, found again at the next request.
     _writablePath.clear();
+    ++_writablePathGeneration;
     if (path.empty()) {
         return;
     }
@@ -256,56 +337,81 @@ std::string FileUtils::getStringFromFile(const std::string& path)
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& path)
 {
     std::vector<uint8_t> data;
-    if (path.empty()) {
-        return data;
-    }
-    const std::string fullPath = fullPathForFilename(path);
-    FileDescriptor fd(::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.isOpen()) {
-        return data;
-    }
-    struct stat info = {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return data;
-    }
-    data.reserve(static_cast<size_t>(info.st_size));
-    uint8_t buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof(buffer));
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            log::warn(kTag, "cannot read %s: %s", fullPath.c_str(), std::strerror(errno));
-            return {};
-        }
-        if (got == 0) {
-            break;
-        }
-        data.insert(data.end(), buffer, buffer + got);
-    }
+    readFile(path, SIZE_MAX - 1, data);
     return data;
 }
 
+std::optional<std::string> FileUtils::getStringFromFileWithin(const std::string& path, size_t maxBytes)
+{
+    std::vector<uint8_t> data;
+    if (!readFile(path, maxBytes, data)) {
+        return std::nullopt;
+    }
+    return std::string(data.begin(), data.end());
+}
+
+bool FileUtils::readFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& data)
+{
+    data.clear();
+    if (path.empty()) {
+        return true;
+    }
+    const std::string fullPath = fullPathForFilename(path);
+    struct stat info = {};
+    FileDescriptor fd = openRegularFile(fullPath, info);
+    if (!fd.isOpen()) {
+        return true;
+    }
+    if (info.st_size > 0 && static_cast<uint64_t>(info.st_size) > maxBytes) {
+        return false;
+    }
+    bool tooLarge = false;
+    if (!readUpTo(fd.get(), maxBytes, static_cast<size_t>(info.st_size), data, tooLarge)) {
+        log::warn(kTag, "cannot read %s: %s", fullPath.c_str(), std::strerror(errno));
+        data.clear();
+        return true;
+    }
+    return !tooLarge;
+}
+
 bool FileUtils::writeStringToFile(const std::string& text, const std::string& path)
+{
+    return writeStringToFile(text, path, FolderSync::Now);
+}
+
+void FileUtils::syncDirectoryOf(const std::string& path)
+{
+    syncDirectory(directoryOf(path));
+}
+
+bool FileUtils::writeStringToFile(const std::string& text, const std::string& path, FolderSync folderSync)
 {
     if (path.empty()) {
         log::warn(kTag, "cannot write a file without a name");
         return false;
     }
-    static std::atomic<unsigned> counter{0};
-    const std::string temporary =
-        path + kTemporaryMarker + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
-
-    // A replaced file keeps its permissions, as an in-place write would have.
+    // A replaced file keeps its permissions, as an in-place write would have. A link planted at
+    // the path lends it nothing: the rename below replaces the link, never its target.
     mode_t mode = 0666;
     struct stat existing = {};
-    const bool replacing = ::stat(path.c_str(), &existing) == 0;
+    const bool replacing = ::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
     if (replacing) {
         mode = existing.st_mode & 07777;
     }
 
-    FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
+    // The temporary file is always a new file of our own: O_EXCL refuses a name that exists
+    // (a link planted there included, which O_NOFOLLOW never follows), and the name is drawn
+    // again. The pid in the name tells a dead writer's leftovers from a live one's.
+    std::string temporary;
+    FileDescriptor fd(-1);
+    for (int attempt = 0; attempt < kTemporaryNameAttempts && !fd.isOpen(); ++attempt) {
+        temporary = temporaryNameFor(path);
+        fd = FileDescriptor(
+            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (!fd.isOpen() && errno != EEXIST) {
+            break;
+        }
+    }
     if (!fd.isOpen()) {
         log::warn(kTag, "cannot write %s: %s", temporary.c_str(), std::strerror(errno));
         return false;
@@ -323,7 +429,58 @@ bool FileUtils::writeStringToFile(const std::string& text, const std::string& pa
         ::unlink(temporary.c_str());
         return false;
     }
-    syncDirectory(directoryOf(path));
+    if (folderSync == FolderSync::Now) {
+        syncDirectory(directoryOf(path));
+    }
+    return true;
+}
+
+bool FileUtils::copyFileAtomically(const std::string& from, const std::string& to, FolderSync folderSync)
+{
+    if (from.empty() || to.empty() || !isFileExist(from)) {
+        return false;
+    }
+    // Already one file under two names (a copy made just before a crash): nothing to do, and a
+    // rename between two links of one file would do nothing and leave the temporary name.
+    struct stat source = {};
+    struct stat target = {};
+    if (::stat(from.c_str(), &source) == 0 && ::lstat(to.c_str(), &target) == 0 &&
+        source.st_dev == target.st_dev && source.st_ino == target.st_ino) {
+        return true;
+    }
+    // A hard link costs no copy and no sync of the bytes, which are on disk already.
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        const std::string temporary = temporaryNameFor(to);
+        if (::link(from.c_str(), temporary.c_str()) == 0) {
+            if (::rename(temporary.c_str(), to.c_str()) == 0) {
+                if (folderSync == FolderSync::Now) {
+                    syncDirectory(directoryOf(to));
+                }
+                return true;
+            }
+            ::unlink(temporary.c_str());
+            return false;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    // A file system without hard links: a copy of the bytes.
+    std::vector<uint8_t> data;
+    if (!readFile(from, SIZE_MAX - 1, data) || data.empty()) {
+        return false;
+    }
+    return writeStringToFile(std::string(data.begin(), data.end()), to, folderSync);
+}
+
+bool FileUtils::renameFile(const std::string& from, const std::string& to, FolderSync folderSync)
+{
+    if (from.empty() || to.empty() || ::rename(from.c_str(), to.c_str()) != 0) {
+        return false;
+    }
+    if (folderSync == FolderSync::Now) {
+        syncDirectory(directoryOf(to));
+    }
     return true;
 }
 

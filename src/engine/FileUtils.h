@@ -15,7 +15,9 @@
 
 #include "engine/Value.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,9 @@ public:
 
     std::string getWritablePath();
     void setWritablePath(const std::string& path);
+    // Changes with every setWritablePath, so that what was read from the old directory can
+    // tell it is stale.
+    unsigned getWritablePathGeneration() const { return _writablePathGeneration; }
     const std::string& getResourceRoot();
     void setResourceRoot(const std::string& path);
 
@@ -35,12 +40,34 @@ public:
     // returned there (whether it exists or not).
     std::string fullPathForFilename(const std::string& name);
     bool isFileExist(const std::string& path);
-    // Empty when the file cannot be read.
+    // Empty when the file cannot be read. Only a regular file is read: a FIFO, a device or a
+    // folder at the path reads as empty without blocking.
     std::string getStringFromFile(const std::string& path);
     std::vector<uint8_t> getDataFromFile(const std::string& path);
+    // As getStringFromFile, but nullopt for a file larger than `maxBytes` (not read at all when
+    // its size says so), for files whose real size is known to be small.
+    std::optional<std::string> getStringFromFileWithin(const std::string& path, size_t maxBytes);
     // Replaces the file atomically (temporary file, sync, rename, sync of the directory). On
     // false the old file is untouched and no temporary file is left behind.
+    // The temporary file is made in the same folder with O_EXCL|O_NOFOLLOW, so a file or link
+    // planted under a guessed name is never written through.
     bool writeStringToFile(const std::string& text, const std::string& path);
+    // Whether a call that renames also syncs the folder. A caller that makes several renames in
+    // one folder can leave it to the last of them, or to syncDirectoryOf.
+    enum class FolderSync
+    {
+        Now,
+        Later,
+    };
+    bool writeStringToFile(const std::string& text, const std::string& path, FolderSync folderSync);
+    // Makes the renames done in the folder of `path` durable.
+    void syncDirectoryOf(const std::string& path);
+    // Makes `to` a copy of the regular file `from` (a hard link where the file system has
+    // them), replacing `to` atomically; false when it cannot.
+    bool copyFileAtomically(const std::string& from, const std::string& to,
+                            FolderSync folderSync = FolderSync::Now);
+    // rename(2), then a sync of the folder; false when the rename fails.
+    bool renameFile(const std::string& from, const std::string& to, FolderSync folderSync = FolderSync::Now);
     // Removes the temporary files that writes of `path` left when their process died (a live
     // process's are kept); returns how many went.
     int removeStaleTemporaryFiles(const std::string& path);
@@ -56,8 +83,12 @@ public:
 
 private:
     FileUtils() = default;
+    // False only for a file larger than `maxBytes`; a file that cannot be read gives true and
+    // no bytes.
+    bool readFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& data);
     std::string _writablePath;
     std::string _resourceRoot;
+    unsigned _writablePathGeneration = 0;
 };
 
 } // namespace engine

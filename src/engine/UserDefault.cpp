@@ -54,44 +54,80 @@ std::string UserDefault::getFilePath()
 
 void UserDefault::load()
 {
-    if (_loaded) {
+    FileUtils* files = FileUtils::getInstance();
+    if (_loaded && _directoryGeneration == files->getWritablePathGeneration()) {
         return;
     }
+    // Another writable directory (tests give each case its own): its own file, read afresh.
     _loaded = true;
-    FileUtils* files = FileUtils::getInstance();
+    _directoryGeneration = files->getWritablePathGeneration();
+    _values.clear();
+    _dirty = false;
+    _currentFileIsGood = false;
     _filePath = files->getWritablePath() + kFileName;
     // A write that a crash interrupted leaves only its temporary file; the real one is whole.
     files->removeStaleTemporaryFiles(_filePath);
+    const std::string backup = backupPath();
+    files->removeStaleTemporaryFiles(backup);
+    // No file is a first start (or a reset by hand), not damage: the defaults.
     if (!pathExists(_filePath)) {
         return;
     }
-    const std::string text = files->getStringFromFile(_filePath);
-    if (text.empty()) {
-        setAside("is empty or cannot be read");
+    std::string why;
+    if (loadFrom(_filePath, &why)) {
+        _currentFileIsGood = true;
         return;
+    }
+    const std::string aside = setAside();
+    const int asideError = errno;
+    const bool fromBackup = pathExists(backup) && loadFrom(backup);
+    const char* fallback = fromBackup ? "using its previous copy" : "starting from the defaults";
+    if (!aside.empty()) {
+        log::warn(kTag, "%s %s; moved it to %s and %s", _filePath.c_str(), why.c_str(), aside.c_str(),
+                  fallback);
+    } else {
+        log::error(kTag, "%s %s and cannot be moved aside (%s); %s", _filePath.c_str(), why.c_str(),
+                   std::strerror(asideError), fallback);
+    }
+}
+
+bool UserDefault::loadFrom(const std::string& path, std::string* why)
+{
+    FileUtils* files = FileUtils::getInstance();
+    const auto fail = [why](const char* reason) {
+        if (why != nullptr) {
+            *why = reason;
+        }
+        return false;
+    };
+    if (!files->isFileExist(path)) {
+        return fail("is not a regular file");
+    }
+    const std::string text = files->getStringFromFile(path);
+    if (text.empty()) {
+        return fail("is empty or cannot be read");
     }
     Value root = plist::parse(text);
     if (root.getType() != Value::Type::Map) {
-        setAside(root.isNull() ? "is not a property list" : "does not hold a dictionary");
-        return;
+        return fail(root.isNull() ? "is not a property list" : "does not hold a dictionary");
     }
     _values = std::move(root).asValueMap();
+    return true;
 }
 
-void UserDefault::setAside(const std::string& why)
+std::string UserDefault::backupPath() const
+{
+    return _filePath + kBackupSuffix;
+}
+
+std::string UserDefault::setAside()
 {
     const std::string base = _filePath + ".damaged-" + std::to_string(Clock::nowSeconds());
     std::string aside = base;
     for (int n = 2; pathExists(aside); ++n) {
         aside = base + "-" + std::to_string(n);
     }
-    if (std::rename(_filePath.c_str(), aside.c_str()) == 0) {
-        log::warn(kTag, "%s %s; moved it to %s and starting from the defaults", _filePath.c_str(),
-                  why.c_str(), aside.c_str());
-    } else {
-        log::error(kTag, "%s %s and cannot be moved to %s (%s); starting from the defaults",
-                   _filePath.c_str(), why.c_str(), aside.c_str(), std::strerror(errno));
-    }
+    return std::rename(_filePath.c_str(), aside.c_str()) == 0 ? aside : std::string();
 }
 
 const Value* UserDefault::find(std::string_view key)
@@ -183,11 +219,23 @@ bool UserDefault::flush()
     if (!_dirty) {
         return true;
     }
-    if (!FileUtils::getInstance()->writeStringToFile(plist::serialize(_values), _filePath)) {
+    FileUtils* files = FileUtils::getInstance();
+    // The current file, known good, becomes the previous copy before the new one replaces it:
+    // a file damaged later outside the game then still has a good copy beside it. The current
+    // file stays in place throughout.
+    // The copy's name reaches the disk with the sync that follows the new file's rename.
+    if (_currentFileIsGood &&
+        !files->copyFileAtomically(_filePath, backupPath(), FileUtils::FolderSync::Later)) {
+        log::debug(kTag, "could not keep the previous copy of %s: %s", _filePath.c_str(),
+                   std::strerror(errno));
+    }
+    if (!files->writeStringToFile(plist::serialize(_values), _filePath)) {
         log::warn(kTag, "could not save the settings to %s; they stay pending for the next flush",
                   _filePath.c_str());
+        _currentFileIsGood = pathExists(_filePath);
         return false;
     }
+    _currentFileIsGood = true;
     _dirty = false;
     return true;
 }

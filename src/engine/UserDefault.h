@@ -2,13 +2,16 @@
 // default. Values live in memory; flush() writes them to "settings.plist" in the writable
 // directory by replacing the file atomically, so a crash at any moment leaves the old or the new
 // content. Unflushed writes are also saved at the next flush, when the application goes to the
-// background and at a normal exit. A damaged file is moved aside (logged) and the store starts
-// from its defaults.
+// background and at a normal exit. Each flush keeps the file it replaces as "settings.plist.bak",
+// the previous good copy. A damaged file (unreadable, not a regular file, not a property list
+// holding a dictionary) is moved aside (logged) and the store starts from that copy, or from
+// its defaults when there is none.
 //
 // The file holds a property-list dictionary of typed values; a value is read by conversion, so
 // an integer read with getBoolForKey is true when non-zero. The file is read on first use, so
-// the writable directory must be chosen before. One process-wide instance, never destroyed; a
-// flush is registered to run at normal process exit. Main thread only.
+// the writable directory must be chosen before; should it change later, the store reads the
+// new directory's file (unflushed changes meant for the old one are dropped). One process-wide instance,
+// never destroyed; a flush is registered to run at normal process exit. Main thread only.
 #pragma once
 
 #include "engine/Value.h"
@@ -22,6 +25,7 @@ class UserDefault
 {
 public:
     static constexpr const char* kFileName = "settings.plist";
+    static constexpr const char* kBackupSuffix = ".bak";
 
     static UserDefault* getInstance();
 
@@ -49,11 +53,18 @@ private:
     void load();
     void setValue(const std::string& key, Value value);
     const Value* find(std::string_view key);
-    void setAside(const std::string& why);
+    // Replaces the values with the file's when it holds a dictionary; otherwise says why not.
+    bool loadFrom(const std::string& path, std::string* why = nullptr);
+    std::string backupPath() const;
+    // Moves the damaged current file to a name of its own; that name, or empty on failure.
+    std::string setAside();
     ValueMap _values;
     std::string _filePath;
     bool _loaded = false;
+    unsigned _directoryGeneration = 0;
     bool _dirty = false;
+    // The file at the path is one this store loaded or wrote, so it may become the copy.
+    bool _currentFileIsGood = false;
 };
 
 } // namespace engine

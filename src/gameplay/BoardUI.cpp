@@ -124,23 +124,35 @@ void BoardUI::removeTileFormBoard(TileUI* tile)
     }
 }
 
-void BoardUI::saveStateAllTiles(const std::vector<TileUI*>& leaveOut)
+std::vector<DataTitleUp> BoardUI::getDataTitleUps(const std::vector<TileUI*>& leaveOut) const
 {
-    std::vector<std::unique_ptr<DataTitleUp>> records;
-    std::vector<DataTitleUp*> view;
+    std::vector<DataTitleUp> records;
     records.reserve(_tilesInBoard.size());
-    for (TileUI* tile : _tilesInBoard) {
+    for (const TileUI* tile : _tilesInBoard) {
         if (std::find(leaveOut.begin(), leaveOut.end(), tile) != leaveOut.end()) {
             continue;
         }
-        records.push_back(tile->getDataTitleUp());
-        view.push_back(records.back().get());
+        records.push_back(*tile->getDataTitleUp());
+    }
+    return records;
+}
+
+void BoardUI::saveStateAllTiles(const std::vector<TileUI*>& leaveOut)
+{
+    std::vector<DataTitleUp> records = getDataTitleUps(leaveOut);
+    std::vector<DataTitleUp*> view;
+    for (DataTitleUp& record : records) {
+        view.push_back(&record);
     }
     DataGameStorage::getInstance()->saveDataTileUpToFile(view);
 }
 
 void BoardUI::loadStateAllTiles(const std::vector<DataTitleUp*>& records)
 {
+    // A cell holds one tile. Further records for a taken cell are left out, with one line for
+    // all of them: a file with thousands of them must not flood the log or the board.
+    int duplicates = 0;
+    BoardCell firstDuplicate{0, 0};
     for (const DataTitleUp* record : records) {
         if (record == nullptr) {
             continue;
@@ -154,6 +166,13 @@ void BoardUI::loadStateAllTiles(const std::vector<DataTitleUp*>& records)
             continue;
         }
         const BoardCell cell{static_cast<int>(column), static_cast<int>(row)};
+        const int index = BoardGrid::indexOf(cell);
+        if (!_grid.isFree(index)) {
+            if (duplicates++ == 0) {
+                firstDuplicate = cell;
+            }
+            continue;
+        }
         TileUI* tile = TileUI::create2(record);
         if (tile == nullptr) {
             continue;
@@ -162,7 +181,11 @@ void BoardUI::loadStateAllTiles(const std::vector<DataTitleUp*>& records)
         _tilesInBoard.push_back(tile);
         tile->setPosInBoard(engine::Vec2(static_cast<float>(cell.x), static_cast<float>(cell.y)));
         tile->setScale(1.0f);
-        _grid.setFree(BoardGrid::indexOf(cell), false);
+        _grid.setFree(index, false);
+    }
+    if (duplicates > 0) {
+        engine::log::warn(kTag, "skipped %i saved tiles on cells already taken, the first on (%i, %i)",
+                          duplicates, firstDuplicate.x, firstDuplicate.y);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "gameplay/BoardGrid.h"
 #include "gameplay/TileType.h"
+#include "storage/DataTitleUp.h"
 
 #include "engine/Node.h"
 
@@ -17,7 +18,6 @@
 
 class LandingPreview;
 class TileUI;
-struct DataTitleUp;
 
 class BoardUI : public engine::Node
 {
@@ -50,10 +50,13 @@ public:
     // Hides the tile and takes it out of the tiles in board; the caller frees the cell.
     void removeTileFormBoard(TileUI* tile);
 
-    // Writes the tiles in board to the snapshot file, leaving out `leaveOut` (tiles of a wave
+    // The records of the tiles in board, in list order, leaving out `leaveOut` (tiles of a wave
     // that is still vanishing).
+    std::vector<DataTitleUp> getDataTitleUps(const std::vector<TileUI*>& leaveOut = {}) const;
+    // Writes those records to the snapshot file.
     void saveStateAllTiles(const std::vector<TileUI*>& leaveOut = {});
-    // Rebuilds tiles in board from records: new tiles at the saved cells, cells occupied.
+    // Rebuilds tiles in board from records: new tiles at the saved cells, cells occupied; a
+    // record outside the board or for a cell already taken is skipped (logged).
     void loadStateAllTiles(const std::vector<DataTitleUp*>& records);
     // Every background tile shows the current background frame.
     void updateBackgroundWithNight();

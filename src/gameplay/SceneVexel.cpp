@@ -140,6 +140,11 @@ void SceneVexel::initUI()
     _board->setPosition(_board->getPosition() + raise);
     _tray->setPosition(_tray->getPosition() + raise);
     _score->setPosition(_score->getPosition() + raise);
+    // A game saved during its last wave, or with nothing left on offer, may have no move: it
+    // ends as after a drop instead of waiting for one that can never come.
+    if (_offerRestored && !isPlayNext(false)) {
+        delayShowPopupEndGame();
+    }
 
     if (!Setting::getInstance()->getAlreadySaveBackgroundDayMode()) {
         schedule([this](float dt) { updateBackgroundDayModeLoaded(dt); }, 2.0f,
@@ -223,7 +228,7 @@ bool SceneVexel::initBlocks()
     if (loadSnapshot(false)) {
         _tray->loadkStateAllBlocks(DataGameStorage::getInstance()->getBlocks());
         if (_score != nullptr) {
-            _score->setScore(GameData::getInstance()->getUserData()->getSavedCurrentScore());
+            _score->restoreScore(GameData::getInstance()->getUserData()->getSavedCurrentScore());
         }
         reportOffer(true);
     } else {
@@ -324,6 +329,9 @@ void SceneVexel::onTouchEnded(engine::Touch*, engine::Event*)
         if (_tray->getBlockList().size() == ThreeBlockUI::kBlocksPerDeal) {
             resetBlocksAnimation();
         }
+        // A kill or a crash loses at most this move. The board is saved as it will be once
+        // the wave has ended, so saving now is saving after the clearing.
+        saveDataGameOnLocal();
         return;
     }
     _tray->revertPositionAnimation();
@@ -636,10 +644,10 @@ void SceneVexel::saveDataGameOnLocal()
     if (isGameOver) {
         return;
     }
-    _tray->savekStateAllBlocks();
     // Tiles of a wave still running are as good as gone: saving them would bring back full lines
-    // that no drop can clear any more.
-    _board->saveStateAllTiles(_clearingTiles);
+    // that no drop can clear any more. Blocks, tiles and score are committed as one.
+    DataGameStorage::getInstance()->saveGameInProgress(_tray->getDataBlockUIs(),
+                                                       _board->getDataTitleUps(_clearingTiles));
 }
 
 void SceneVexel::updateStatusBackground()
@@ -694,6 +702,10 @@ void SceneVexel::setPlayObserver(GamePlayObserver* observer)
     _observer = observer;
     if (_observer != nullptr && _tray != nullptr) {
         _observer->onOffer(offeredBlocks(), _offerRestored);
+        // A restored game that had no move left ended before anyone watched.
+        if (isGameOver) {
+            _observer->onGameOver(offeredBlocks());
+        }
     }
 }
 

@@ -82,8 +82,9 @@ public:
     void freeAllTile();
     void handlEventRestartGame(engine::Ref* object);
 
-    // The host's save request: the tray saves its blocks, then the board its tiles; nothing
-    // while the game is over.
+    // The host's save request, also made after every drop: the blocks on offer, the tiles on
+    // the board (those of a wave left out) and the score, committed as one; nothing while the
+    // game is over.
     void saveDataGameOnLocal();
 
     void updateStatusBackground();

@@ -8,6 +8,9 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 constexpr const char* kTag = "score";
@@ -127,9 +130,17 @@ void ScoreUI::setHightScore(int best)
 
 void ScoreUI::updateScore(int delta)
 {
-    setScore(_score + delta);
+    // Saturates: a saved score near the top of the range must not wrap to a negative one.
+    const int64_t total = static_cast<int64_t>(_score) + delta;
+    setScore(static_cast<int>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX)));
     userData()->setScore(_score);
     userData()->saveCurrentScore();
+}
+
+void ScoreUI::restoreScore(int score)
+{
+    setScore(score);
+    userData()->setRestoredScore(score);
 }
 
 void ScoreUI::autoUpdateHighScore()

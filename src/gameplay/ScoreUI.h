@@ -28,8 +28,12 @@ public:
 
     void setScore(int score);
     void setHightScore(int best);
-    // Adds points, shows the total and saves it as the current game's score.
+    // Adds points (the total saturates at the ends of int), shows the total and saves it as the
+    // current game's score.
     void updateScore(int delta);
+    // Shows a restored game's score and makes it the score records' current score, without
+    // writing anything: the records hold it already.
+    void restoreScore(int score);
     void autoUpdateHighScore();
     void updateColorScore(bool night);
 

@@ -160,17 +160,26 @@ void ThreeBlockUI::arrangeOrderBlocksFollowBy(BlockUI* block)
     }
 }
 
-void ThreeBlockUI::savekStateAllBlocks()
+std::vector<DataBlockUI> ThreeBlockUI::getDataBlockUIs() const
 {
-    std::vector<std::unique_ptr<DataBlockUI>> records;
-    std::vector<DataBlockUI*> view;
+    std::vector<DataBlockUI> records;
     for (const BlockUI* block : _blockList) {
-        records.push_back(block->getDataBlockUI());
+        DataBlockUI record = *block->getDataBlockUI();
         // A block saved while it flies in, flies home or is held would come back off its slot
         // (or off the screen) for good; its home is where it belongs.
-        records.back()->x = block->getMyInitDraggingPos().x;
-        records.back()->y = block->getMyInitDraggingPos().y;
-        view.push_back(records.back().get());
+        record.x = block->getMyInitDraggingPos().x;
+        record.y = block->getMyInitDraggingPos().y;
+        records.push_back(record);
+    }
+    return records;
+}
+
+void ThreeBlockUI::savekStateAllBlocks()
+{
+    std::vector<DataBlockUI> records = getDataBlockUIs();
+    std::vector<DataBlockUI*> view;
+    for (DataBlockUI& record : records) {
+        view.push_back(&record);
     }
     DataGameStorage::getInstance()->saveDataBlockUIToFile(view);
 }
@@ -184,6 +193,37 @@ void ThreeBlockUI::loadkStateAllBlocks(const std::vector<DataBlockUI*>& records)
     _blockList.clear();
     _curBlockSelected = nullptr;
     _detect = true;
+
+    // Blocks are saved at their slots, so each comes back to the free slot nearest to where it
+    // was saved, one block a slot and three at most: a block off every slot could never be
+    // picked, and a fourth would overlap another. A position that is no number at all takes
+    // the first free slot, once the others have theirs.
+    std::array<const DataBlockUI*, kBlocksPerDeal> slotRecords{};
+    std::array<BlockUI*, kBlocksPerDeal> slotBlocks{};
+    std::vector<std::pair<const DataBlockUI*, BlockUI*>> unplaced;
+    int leftOver = 0;
+    const auto place = [&](const DataBlockUI* record, BlockUI* block, bool nearest) {
+        int chosen = -1;
+        float best = 0.0f;
+        for (int slot = 0; slot < kBlocksPerDeal; ++slot) {
+            if (slotBlocks[static_cast<size_t>(slot)] != nullptr) {
+                continue;
+            }
+            const float distance =
+                nearest ? slotPosition(slot).distance(engine::Vec2(record->x, record->y)) : 0.0f;
+            if (chosen < 0 || distance < best) {
+                chosen = slot;
+                best = distance;
+            }
+        }
+        if (chosen < 0) {
+            ++leftOver;
+            return;
+        }
+        slotRecords[static_cast<size_t>(chosen)] = record;
+        slotBlocks[static_cast<size_t>(chosen)] = block;
+    };
+    std::vector<const BlockUI*> taken;
     for (const DataBlockUI* record : records) {
         if (record == nullptr) {
             continue;
@@ -196,11 +236,32 @@ void ThreeBlockUI::loadkStateAllBlocks(const std::vector<DataBlockUI*>& records)
             continue;
         }
         BlockUI* block = *found;
-        if (std::find(_blockList.begin(), _blockList.end(), block) != _blockList.end()) {
+        if (std::find(taken.begin(), taken.end(), block) != taken.end()) {
             engine::log::warn(kTag, "skipped a second saved block of shape %i", record->blockType);
             continue;
         }
-        const engine::Vec2 position(record->x, record->y);
+        taken.push_back(block);
+        if (std::isfinite(record->x) && std::isfinite(record->y)) {
+            place(record, block, true);
+        } else {
+            unplaced.emplace_back(record, block);
+        }
+    }
+    for (const auto& [record, block] : unplaced) {
+        place(record, block, false);
+    }
+    if (leftOver > 0) {
+        engine::log::warn(kTag, "skipped %i saved blocks beyond the %i slots of the tray", leftOver,
+                          kBlocksPerDeal);
+    }
+
+    for (int slot = 0; slot < kBlocksPerDeal; ++slot) {
+        const DataBlockUI* record = slotRecords[static_cast<size_t>(slot)];
+        BlockUI* block = slotBlocks[static_cast<size_t>(slot)];
+        if (block == nullptr) {
+            continue;
+        }
+        const engine::Vec2 position = slotPosition(slot);
         _blockList.push_back(block);
         block->setPosition(position);
         block->setVisible(true);
@@ -209,7 +270,7 @@ void ThreeBlockUI::loadkStateAllBlocks(const std::vector<DataBlockUI*>& records)
         // The saved rotation is the block's orientation from now on; the lift while dragging
         // follows it, so AngleUI and DistanceEnd are brought in line with it.
         const float angle = ShapeTable::kAngles[ShapeTable::quarterTurns(record->rotation)];
-        if (std::fmod(record->rotation, 90.0f) != 0.0f) {
+        if (!(std::fmod(record->rotation, 90.0f) == 0.0f)) {
             engine::log::warn(kTag, "saved rotation %g of shape %i is not a quarter turn; using %g",
                               static_cast<double>(record->rotation), record->blockType,
                               static_cast<double>(angle));

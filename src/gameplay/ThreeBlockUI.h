@@ -9,13 +9,13 @@
 #pragma once
 
 #include "gameplay/TileType.h"
+#include "storage/DataBlockUI.h"
 
 #include "engine/Node.h"
 
 #include <vector>
 
 class BlockUI;
-struct DataBlockUI;
 
 class ThreeBlockUI : public engine::Node
 {
@@ -47,9 +47,12 @@ public:
     // Draws `block` above the other blocks on offer (nullptr: all level).
     void arrangeOrderBlocksFollowBy(BlockUI* block);
 
-    // Writes the blocks on offer to the snapshot file.
+    // The records of the blocks on offer, in slot order, each at its slot.
+    std::vector<DataBlockUI> getDataBlockUIs() const;
+    // Writes those records to the snapshot file.
     void savekStateAllBlocks();
-    // Puts the saved blocks on offer at once, pickable at once.
+    // Puts the saved blocks on offer at once, pickable at once: three at most, each in the free
+    // slot nearest its saved position (a position that is not a number: the first free slot).
     void loadkStateAllBlocks(const std::vector<DataBlockUI*>& records);
 
     static engine::Vec2 slotPosition(int slot);

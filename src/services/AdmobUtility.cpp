@@ -19,6 +19,13 @@ namespace {
 
 constexpr const char* kTag = "ads";
 
+// Counters kept in the settings store stop at the top of int: a stored INT_MAX must not wrap to
+// a negative count that slips under every limit.
+int plusOneSaturated(int count)
+{
+    return count < INT32_MAX ? count + 1 : INT32_MAX;
+}
+
 engine::UserDefault* store()
 {
     return engine::UserDefault::getInstance();
@@ -228,9 +235,10 @@ bool AdmobUtility::isV4VCVideoReady()
 void AdmobUtility::showV4VCVideo()
 {
     store()->setIntegerForKey(kKeyCountVideoRewarded,
-                              store()->getIntegerForKey(kKeyCountVideoRewarded, 0) + 1);
+                              plusOneSaturated(store()->getIntegerForKey(kKeyCountVideoRewarded, 0)));
     store()->flush();
-    store()->setIntegerForKey(kKeyTimeGotReward, store()->getIntegerForKey(kKeyTimeGotReward, 0) + 1);
+    store()->setIntegerForKey(kKeyTimeGotReward,
+                              plusOneSaturated(store()->getIntegerForKey(kKeyTimeGotReward, 0)));
     store()->setStringForKey(kKeyTimeCanShowReward, secondsText(getTimeTick()));
     platform::callHostVoid("showRewardedVideo", "()V");
 }
@@ -261,13 +269,13 @@ int64_t AdmobUtility::getTimeTick()
 void AdmobUtility::increaseAndDetechBeAds()
 {
     const int clicksBefore = numOfClickOnAds;
-    numOfClickOnAds = clicksBefore + 1;
+    numOfClickOnAds = plusOneSaturated(clicksBefore);
     if (clicksBefore >= kClicksPerRunBeforeHiding - 1) {
         setTimeForBeAds();
         numOfClickOnAds = 0;
         platform::callHostVoid("beAdmobFunc", "()V");
     }
-    const int clicksToday = getNumofClickOnAdsToDay() + 1;
+    const int clicksToday = plusOneSaturated(getNumofClickOnAdsToDay());
     store()->setIntegerForKey(kKeyNumOfClicksToDay, clicksToday);
     store()->flush();
     findMaxClickToServer(clicksToday);

@@ -6,7 +6,6 @@
 #include "engine/Log.h"
 #include "engine/Plist.h"
 #include "engine/UserDefault.h"
-#include "engine/Value.h"
 
 #include <cmath>
 
@@ -48,15 +47,84 @@ bool readBool(const ValueMap& fields, const char* key)
     return found != fields.end() && found->second.asBool();
 }
 
-// A failed write only logs: the caller then stores the digest of whatever file is left, so the
-// next load still finds a consistent pair.
-void writeList(const std::string& path, const char* rootKey, ValueVector list)
+Value blockFields(const DataBlockUI& record)
 {
-    ValueMap root;
-    root[rootKey] = Value(std::move(list));
-    if (!engine::FileUtils::getInstance()->writeValueMapToFile(root, path)) {
-        engine::log::warn(kTag, "could not write %s", path.c_str());
+    ValueMap fields;
+    fields["blockType"] = Value(record.blockType);
+    fields["colorType"] = Value(record.colorType);
+    fields["posIndex"] = Value(record.posIndex);
+    fields["x"] = Value(record.x);
+    fields["y"] = Value(record.y);
+    fields["rotation"] = Value(record.rotation);
+    return Value(std::move(fields));
+}
+
+Value tileFields(const DataTitleUp& record)
+{
+    ValueMap fields;
+    fields["colorType"] = Value(record.colorType);
+    fields["hasColClear"] = Value(record.hasColClear);
+    fields["hasRowClear"] = Value(record.hasRowClear);
+    fields["stage"] = Value(record.stage);
+    fields["posInBoardX"] = Value(record.posInBoardX);
+    fields["posInBoardY"] = Value(record.posInBoardY);
+    return Value(std::move(fields));
+}
+
+template <typename Record>
+std::vector<Record> copiesOf(const std::vector<Record*>& records, const char* fileName, const char* what)
+{
+    std::vector<Record> copies;
+    copies.reserve(records.size());
+    for (const Record* record : records) {
+        if (record == nullptr) {
+            engine::log::warn(kTag, "skipped an empty %s record in the save of %s", what, fileName);
+            continue;
+        }
+        copies.push_back(*record);
     }
+    return copies;
+}
+
+ValueVector blockList(const std::vector<DataBlockUI>& records)
+{
+    ValueVector list;
+    for (const DataBlockUI& record : records) {
+        list.push_back(blockFields(record));
+    }
+    return list;
+}
+
+ValueVector tileList(const std::vector<DataTitleUp>& records)
+{
+    ValueVector list;
+    for (const DataTitleUp& record : records) {
+        list.push_back(tileFields(record));
+    }
+    return list;
+}
+
+std::string pendingPath(const std::string& path)
+{
+    return path + DataGameStorage::kPendingSuffix;
+}
+
+// The dictionaries of a loaded list; anything else in it is left out, with one line for all.
+std::vector<const ValueMap*> dictionariesOf(const ValueVector& list, const char* fileName)
+{
+    std::vector<const ValueMap*> dictionaries;
+    size_t skipped = 0;
+    for (const Value& element : list) {
+        if (element.getType() == Value::Type::Map) {
+            dictionaries.push_back(&element.asValueMap());
+        } else {
+            ++skipped;
+        }
+    }
+    if (skipped > 0) {
+        engine::log::warn(kTag, "skipped %zu elements of %s that are not dictionaries", skipped, fileName);
+    }
+    return dictionaries;
 }
 
 } // namespace
@@ -68,19 +136,146 @@ DataGameStorage* DataGameStorage::getInstance()
     return instance;
 }
 
+DataGameStorage::DataGameStorage()
+{
+    recoverInterruptedSave();
+}
+
 std::string DataGameStorage::fullPath(const char* fileName)
 {
     return engine::FileUtils::getInstance()->getWritablePath() + fileName;
 }
 
-void DataGameStorage::storeDigestOf(const std::string& path, const char* digestKey)
+void DataGameStorage::recoverInterruptedSave()
 {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    for (const char* name : {kBlockFileName, kTileFileName}) {
+        files->removeStaleTemporaryFiles(fullPath(name));
+        files->removeStaleTemporaryFiles(pendingPath(fullPath(name)));
+    }
+    settle(kBlockFileName, kBlockDigestKey);
+    settle(kTileFileName, kTileDigestKey);
+}
+
+void DataGameStorage::settle(const char* fileName, const char* digestKey)
+{
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string path = fullPath(fileName);
+    const std::string pending = pendingPath(path);
+    if (!files->isFileExist(pending)) {
+        return;
+    }
+    const std::string stored = engine::UserDefault::getInstance()->getStringForKey(digestKey, "");
+    const auto current = files->getStringFromFileWithin(path, kMaxFileBytes);
+    const auto next = files->getStringFromFileWithin(pending, kMaxFileBytes);
+    const bool currentNamed = current && md5(*current) == stored;
+    const bool nextNamed = next && md5(*next) == stored;
+    // The save that wrote it was committed but killed before the file took its place. Should
+    // the move fail, the pending file stays: it is the only copy of that save, and loads find it.
+    if (!stored.empty() && nextNamed && !currentNamed) {
+        if (files->renameFile(pending, path)) {
+            engine::log::info(kTag, "finished an interrupted save of %s", fileName);
+        } else {
+            engine::log::warn(kTag, "could not move %s into place; loading it from beside", pending.c_str());
+        }
+        return;
+    }
+    files->removeFile(pending);
+}
+
+std::optional<std::string> DataGameStorage::textNamedByDigest(const char* fileName, const char* digestKey)
+{
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string stored = engine::UserDefault::getInstance()->getStringForKey(digestKey, "");
+    const std::string path = fullPath(fileName);
+    for (const std::string& candidate : {path, pendingPath(path)}) {
+        if (!files->isFileExist(candidate)) {
+            continue;
+        }
+        // The size is checked before anything is read: a huge file is refused as a damaged one.
+        const std::optional<std::string> text = files->getStringFromFileWithin(candidate, kMaxFileBytes);
+        if (!text) {
+            // Both halves are loaded at the board and again at the tray: one line for one file.
+            static std::string lastRefused;
+            if (lastRefused != candidate + stored) {
+                lastRefused = candidate + stored;
+                engine::log::warn(kTag, "refused %s: larger than %zu bytes", candidate.c_str(),
+                                  kMaxFileBytes);
+            }
+            continue;
+        }
+        // The text that matched the digest is the text parsed, so a file replaced between two
+        // reads cannot slip through.
+        if (!text->empty() && md5(*text) == stored) {
+            return text;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<DataGameStorage::PendingFile> DataGameStorage::writePending(const char* fileName,
+                                                                          const char* digestKey,
+                                                                          const char* rootKey,
+                                                                          ValueVector list)
+{
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string pending = pendingPath(fullPath(fileName));
+    // Still there after the tidying, it holds the committed save: never overwrite it.
+    if (files->isFileExist(pending)) {
+        engine::log::warn(kTag, "%s still holds the last save; not saving over it", pending.c_str());
+        return std::nullopt;
+    }
+    ValueMap root;
+    root[rootKey] = Value(std::move(list));
+    // The folder is synced once for all pending files, just before the commit.
+    if (!files->writeStringToFile(engine::plist::serialize(root), pending,
+                                  engine::FileUtils::FolderSync::Later)) {
+        engine::log::warn(kTag, "could not write %s; the previous save stands", pending.c_str());
+        return std::nullopt;
+    }
     // The digest of the bytes on storage, never of an in-memory rendering: whatever the writer
     // produced is what the next load will check.
-    const std::string written = engine::FileUtils::getInstance()->getStringFromFile(path);
+    const std::string written = files->getStringFromFile(pending);
+    if (written.empty()) {
+        engine::log::warn(kTag, "could not read back %s; the previous save stands", pending.c_str());
+        files->removeFile(pending);
+        return std::nullopt;
+    }
+    return PendingFile{fileName, digestKey, md5(written)};
+}
+
+bool DataGameStorage::commit(const std::vector<PendingFile>& pending)
+{
     engine::UserDefault* settings = engine::UserDefault::getInstance();
-    settings->setStringForKey(digestKey, md5(written));
-    settings->flush();
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    // The pending files' names are on disk before any digest names them.
+    files->syncDirectoryOf(fullPath(pending.front().fileName));
+    std::vector<std::string> previous;
+    for (const PendingFile& file : pending) {
+        previous.push_back(settings->getStringForKey(file.digestKey, ""));
+        settings->setStringForKey(file.digestKey, file.digest);
+    }
+    // The one moment the save counts: the digests that name the new files reach the disk with
+    // the score records in a single replacement of the settings file.
+    if (!settings->flush()) {
+        for (size_t i = 0; i < pending.size(); ++i) {
+            settings->setStringForKey(pending[i].digestKey, previous[i]);
+            files->removeFile(pendingPath(fullPath(pending[i].fileName)));
+        }
+        engine::log::warn(kTag, "could not store the digests of the snapshot; the previous save stands");
+        return false;
+    }
+    for (const PendingFile& file : pending) {
+        const std::string path = fullPath(file.fileName);
+        // Should this fail, the pending file still carries the committed save: loads find it
+        // by its digest and the next start moves it into place.
+        // Not synced: should a power cut undo the move, the pending file is still named by
+        // the digest, and the next start moves it again.
+        if (!files->renameFile(pendingPath(path), path, engine::FileUtils::FolderSync::Later)) {
+            engine::log::warn(kTag, "could not move the new %s into place; kept beside it", file.fileName);
+        }
+    }
+    return true;
 }
 
 void DataGameStorage::saveDataBlockUIToFile(const std::vector<DataBlockUI*>& arr)
@@ -88,73 +283,56 @@ void DataGameStorage::saveDataBlockUIToFile(const std::vector<DataBlockUI*>& arr
     const std::string path = fullPath(kBlockFileName);
     engine::log::debug(kTag, "hhh saveDataBlockUIToFile(const std::vector<DataBlockUI*>& arr) fullPath %s ",
                        path.c_str());
-    ValueVector list;
-    for (const DataBlockUI* record : arr) {
-        if (record == nullptr) {
-            engine::log::warn(kTag, "skipped an empty block record in the save of %s", kBlockFileName);
-            continue;
-        }
-        ValueMap fields;
-        fields["blockType"] = Value(record->blockType);
-        fields["colorType"] = Value(record->colorType);
-        fields["posIndex"] = Value(record->posIndex);
-        fields["x"] = Value(record->x);
-        fields["y"] = Value(record->y);
-        fields["rotation"] = Value(record->rotation);
-        list.emplace_back(std::move(fields));
+    recoverInterruptedSave();
+    const auto pending = writePending(kBlockFileName, kBlockDigestKey, kBlockRootKey,
+                                      blockList(copiesOf(arr, kBlockFileName, "block")));
+    if (pending) {
+        commit({*pending});
     }
-    writeList(path, kBlockRootKey, std::move(list));
-    storeDigestOf(path, kBlockDigestKey);
 }
 
 void DataGameStorage::saveDataTileUpToFile(const std::vector<DataTitleUp*>& arr)
 {
-    const std::string path = fullPath(kTileFileName);
-    ValueVector list;
-    for (const DataTitleUp* record : arr) {
-        if (record == nullptr) {
-            engine::log::warn(kTag, "skipped an empty tile record in the save of %s", kTileFileName);
-            continue;
-        }
-        ValueMap fields;
-        fields["colorType"] = Value(record->colorType);
-        fields["hasColClear"] = Value(record->hasColClear);
-        fields["hasRowClear"] = Value(record->hasRowClear);
-        fields["stage"] = Value(record->stage);
-        fields["posInBoardX"] = Value(record->posInBoardX);
-        fields["posInBoardY"] = Value(record->posInBoardY);
-        list.emplace_back(std::move(fields));
+    recoverInterruptedSave();
+    const auto pending = writePending(kTileFileName, kTileDigestKey, kTileRootKey,
+                                      tileList(copiesOf(arr, kTileFileName, "tile")));
+    if (pending) {
+        commit({*pending});
     }
-    writeList(path, kTileRootKey, std::move(list));
-    storeDigestOf(path, kTileDigestKey);
+}
+
+bool DataGameStorage::saveGameInProgress(const std::vector<DataBlockUI>& blocks,
+                                         const std::vector<DataTitleUp>& tiles)
+{
+    recoverInterruptedSave();
+    const auto blockFile = writePending(kBlockFileName, kBlockDigestKey, kBlockRootKey, blockList(blocks));
+    if (!blockFile) {
+        return false;
+    }
+    const auto tileFile = writePending(kTileFileName, kTileDigestKey, kTileRootKey, tileList(tiles));
+    if (!tileFile) {
+        engine::FileUtils::getInstance()->removeFile(pendingPath(fullPath(kBlockFileName)));
+        return false;
+    }
+    return commit({*blockFile, *tileFile});
 }
 
 bool DataGameStorage::loadDataBlockUIFromFile()
 {
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    const std::string path = fullPath(kBlockFileName);
-    if (!files->isFileExist(path)) {
+    const std::optional<std::string> text = textNamedByDigest(kBlockFileName, kBlockDigestKey);
+    if (!text) {
         return false;
     }
-    // The text that matched the digest is the text parsed, so a file replaced between two reads
-    // cannot slip through.
-    const std::string text = files->getStringFromFile(path);
-    const std::string stored = engine::UserDefault::getInstance()->getStringForKey(kBlockDigestKey, "");
-    if (stored != md5(text)) {
-        return false;
-    }
-    const Value document = engine::plist::parse(text);
+    const Value document = engine::plist::parse(*text);
     const ValueVector* list = listUnder(document, kBlockRootKey);
     if (list == nullptr) {
         return false;
     }
     std::vector<std::unique_ptr<DataBlockUI>> loaded;
-    loaded.reserve(list->size());
-    for (const Value& element : *list) {
-        const ValueMap& fields = element.asValueMap();
+    for (const ValueMap* fields : dictionariesOf(*list, kBlockFileName)) {
         loaded.push_back(std::make_unique<DataBlockUI>(
-            readInt(fields, "blockType"), readInt(fields, "colorType"), readInt(fields, "posIndex"),
-            readTruncated(fields, "x"), readTruncated(fields, "y"), readTruncated(fields, "rotation")));
+            readInt(*fields, "blockType"), readInt(*fields, "colorType"), readInt(*fields, "posIndex"),
+            readTruncated(*fields, "x"), readTruncated(*fields, "y"), readTruncated(*fields, "rotation")));
     }
     _blocks = std::move(loaded);
     return true;
@@ -162,32 +340,21 @@ bool DataGameStorage::loadDataBlockUIFromFile()
 
 bool DataGameStorage::loadDataTileUpFromFile()
 {
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    const std::string path = fullPath(kTileFileName);
-    if (!files->isFileExist(path)) {
+    const std::optional<std::string> text = textNamedByDigest(kTileFileName, kTileDigestKey);
+    if (!text) {
         return false;
     }
-    const std::string text = files->getStringFromFile(path);
-    if (text.empty()) {
-        return false;
-    }
-    const std::string stored = engine::UserDefault::getInstance()->getStringForKey(kTileDigestKey, "");
-    if (stored.empty() || stored != md5(text)) {
-        return false;
-    }
-    const Value document = engine::plist::parse(text);
+    const Value document = engine::plist::parse(*text);
     const ValueVector* list = listUnder(document, kTileRootKey);
     if (list == nullptr) {
         return false;
     }
     std::vector<std::unique_ptr<DataTitleUp>> loaded;
-    loaded.reserve(list->size());
-    for (const Value& element : *list) {
-        const ValueMap& fields = element.asValueMap();
+    for (const ValueMap* fields : dictionariesOf(*list, kTileFileName)) {
         loaded.push_back(std::make_unique<DataTitleUp>(
-            readInt(fields, "colorType"), readBool(fields, "hasColClear"), readBool(fields, "hasRowClear"),
-            readInt(fields, "stage"), readTruncated(fields, "posInBoardX"),
-            readTruncated(fields, "posInBoardY")));
+            readInt(*fields, "colorType"), readBool(*fields, "hasColClear"), readBool(*fields, "hasRowClear"),
+            readInt(*fields, "stage"), readTruncated(*fields, "posInBoardX"),
+            readTruncated(*fields, "posInBoardY")));
     }
     _tiles = std::move(loaded);
     return true;

@@ -3,6 +3,13 @@
 // directory. Each file is guarded by the MD5 of its exact bytes, kept in the settings store
 // ("arrayBlockMD5", "arrayTileUIMD5"), so a file changed outside the game is refused.
 //
+// A save survives a kill at any instant. The new bytes go to "<file>.new" first; the settings
+// flush that stores their digests (with the score records, which live in the same store) is the
+// moment the save counts; only then does "<file>.new" replace "<file>". Until then the previous
+// file, which the stored digest still names, stays in place. A load takes whichever of the two
+// files the stored digest names, and the next start finishes or drops what a killed save left.
+// saveGameInProgress commits the blocks and the tiles of one moment as one unit.
+//
 // One process-wide instance, made on first use and never destroyed. It owns the records of the
 // last successful load of each file; a failed load leaves them as they were. Callers read them
 // right after a successful load and keep no pointer past the next one. Saves take the caller's
@@ -12,7 +19,11 @@
 #include "storage/DataBlockUI.h"
 #include "storage/DataTitleUp.h"
 
+#include "engine/Value.h"
+
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,18 +36,32 @@ public:
     static constexpr const char* kTileDigestKey = "arrayTileUIMD5";
     static constexpr const char* kBlockRootKey = "ArrayOfBlocks";
     static constexpr const char* kTileRootKey = "ArrayOfTiles";
+    // Beside the file it will replace once its digest is on disk.
+    static constexpr const char* kPendingSuffix = ".new";
+    // A full board and tray take a few kilobytes; anything this large is not a snapshot.
+    static constexpr size_t kMaxFileBytes = 1024 * 1024;
 
     static DataGameStorage* getInstance();
 
     // Writes the file, then stores the digest of the bytes read back and flushes the settings.
     void saveDataBlockUIToFile(const std::vector<DataBlockUI*>& arr);
     void saveDataTileUpToFile(const std::vector<DataTitleUp*>& arr);
+    // The game in progress as one unit: the blocks on offer, the tiles on the board and the
+    // score records already in the settings store come back together or not at all. Returns
+    // once the save is on disk; false (logged) when it could not be made, the previous save
+    // then still standing.
+    bool saveGameInProgress(const std::vector<DataBlockUI>& blocks, const std::vector<DataTitleUp>& tiles);
     // True when the file exists, matches its digest and holds a non-empty list; the records are
     // then replaced by the file's (fractional positions truncated toward zero).
     bool loadDataBlockUIFromFile();
     bool loadDataTileUpFromFile();
     // Invalidates both snapshots (the files stay on disk; the settings are not flushed).
     void clearLocal();
+
+    // Finishes what a save stopped by a kill left behind: a pending file that the stored digest
+    // names replaces the file, any other pending file and any temporary file of a dead writer
+    // goes. Runs when the storage is made, and before every save.
+    void recoverInterruptedSave();
 
     // The records of the last successful load, in file order; owned by the storage.
     std::vector<DataBlockUI*> getBlocks() const;
@@ -46,11 +71,26 @@ public:
     DataGameStorage& operator=(const DataGameStorage&) = delete;
 
 private:
-    DataGameStorage() = default;
+    // One file written aside, waiting for its digest to be committed.
+    struct PendingFile
+    {
+        const char* fileName;
+        const char* digestKey;
+        std::string digest;
+    };
+
+    DataGameStorage();
     // Full path of a snapshot file in the writable directory.
     static std::string fullPath(const char* fileName);
-    // Stores the digest of what `path` holds now (the empty text's when it cannot be read).
-    static void storeDigestOf(const std::string& path, const char* digestKey);
+    // Writes the list beside the file; the digest of the bytes read back, or nullopt (logged).
+    static std::optional<PendingFile> writePending(const char* fileName, const char* digestKey,
+                                                   const char* rootKey, std::vector<engine::Value> list);
+    // Stores the digests and flushes the settings, then moves the pending files into place.
+    // On a failed flush the stored digests go back to what they were and the pending files go.
+    static bool commit(const std::vector<PendingFile>& pending);
+    static void settle(const char* fileName, const char* digestKey);
+    // The text of whichever of the file and its pending copy matches the stored digest.
+    static std::optional<std::string> textNamedByDigest(const char* fileName, const char* digestKey);
 
     std::vector<std::unique_ptr<DataBlockUI>> _blocks;
     std::vector<std::unique_ptr<DataTitleUp>> _tiles;

@@ -39,6 +39,8 @@ public:
     // is written and is submitted to the leaderboard.
     void setScore(int score);
     int getScore() const { return _score; }
+    // The current score of a restored game: taken as it stands, nothing written or submitted.
+    void setRestoredScore(int score) { _score = score; }
     // The best score after the consistency check; a refused one reads as 0 and submits 0.
     int getHightScore();
     void saveHightScore();

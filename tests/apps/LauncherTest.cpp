@@ -1,6 +1,7 @@
 // The desktop launcher: its options, and whole headless runs of `vexel` as a child process.
 #include "LauncherOptions.h"
 
+#include "support/CraftedSnapshot.h"
 #include "support/TempDataDir.h"
 
 #include "engine/Image.h"
@@ -8,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/wait.h> // Required for: WEXITSTATUS of the launcher and of python
 
@@ -188,6 +191,129 @@ TEST(Launcher, APlayerWhoRunsOutOfRoomEndsTheGameAndTheNextRunStartsAfresh)
     ASSERT_EQ(again.exitCode, 0) << again.output;
     // The finished game was not kept: the next run opens on the menu, with no game under way.
     EXPECT_EQ(readText(second), "{\"event\":\"scene\",\"frame\":0,\"scene\":3}\n");
+}
+
+} // namespace
+
+namespace {
+
+// A run cut in the middle of a clearing wave saves the board as it will be once the wave has
+// ended, and its trace's quit line says so: the next run restores exactly that.
+TEST(Launcher, ARunCutDuringAWaveReportsWhatItSaved)
+{
+    engine::test::TempDataDir data;
+    const std::string probe = data.file("probe.jsonl");
+    ASSERT_EQ(runVexel("--headless --size=192x288 --autoplay=40 --seed=3 --data-dir='" + data.file("probe") +
+                       "' --trace='" + probe + "'")
+                  .exitCode,
+              0);
+    // The frame of the first drop that completes a line: the wave runs for the next frames.
+    std::istringstream lines(readText(probe));
+    long waveFrame = -1;
+    for (std::string line; std::getline(lines, line) && waveFrame < 0;) {
+        if (line.find("\"event\":\"drop\"") != std::string::npos &&
+            (line.find("\"rows\":[]") == std::string::npos ||
+             line.find("\"columns\":[]") == std::string::npos)) {
+            const size_t at = line.find("\"frame\":") + 8;
+            waveFrame = std::stol(line.substr(at));
+        }
+    }
+    ASSERT_GT(waveFrame, 0) << "no drop of this run completed a line";
+
+    const std::string dataDir = data.file("game");
+    const std::string first = data.file("first.jsonl");
+    const std::string second = data.file("second.jsonl");
+    ASSERT_EQ(runVexel("--headless --size=192x288 --autoplay=40 --seed=3 --frames=" +
+                       std::to_string(waveFrame + 3) + " --data-dir='" + dataDir + "' --trace='" + first +
+                       "'")
+                  .exitCode,
+              0);
+    ASSERT_EQ(countLines(readText(first), "\"event\":\"cleared\""),
+              countLines(readText(first), "\"rows\":[") - 1 -
+                  countLines(readText(first), "\"rows\":[],\"columns\":[]"))
+        << "the run must end inside the wave";
+    ASSERT_EQ(
+        runVexel("--headless --size=192x288 --frames=3 --data-dir='" + dataDir + "' --trace='" + second + "'")
+            .exitCode,
+        0);
+    const ChildRun check = runCommand("python3 '" + std::string(VEXEL_TEST_SOURCE_DIR) +
+                                      "apps/check_trace.py' '" + first + "' '" + second + "'");
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+}
+
+// Snapshots no save would write, with correct digests: each run restores a playable game, ends
+// it, or starts afresh, with at most one warning per bad kind of record.
+TEST(Launcher, CraftedSnapshotsRestoreAPlayableGameEndItOrStartAfresh)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(engine::test::CraftedSnapshot&)> craft;
+        const char* firstEvent;
+        bool over;
+        int warnings;
+    };
+    const std::vector<Case> cases = {
+        {"stuck board",
+         [](engine::test::CraftedSnapshot& s) {
+             for (int i = 0; i < 100; i += 2) {
+                 s.tile("3", std::to_string(i % 10 + (i / 10) % 2), std::to_string(i / 10));
+             }
+             s.block("4", "2", "-455", "0", "0").block("1", "5", "0", "0", "0");
+         },
+         "restore", true, 0},
+        {"duplicate cells",
+         [](engine::test::CraftedSnapshot& s) {
+             for (int i = 0; i < 3000; ++i) {
+                 s.tile("3", "4", "4");
+             }
+             s.block("8", "5", "-455", "0", "0");
+         },
+         "restore", false, 1},
+        {"nine blocks, off-screen and NaN positions",
+         [](engine::test::CraftedSnapshot& s) {
+             s.tile("3", "0", "0").block("8", "2", "nan", "0", "0").block("4", "3", "1e7", "-1e7", "0");
+             for (const char* shape : {"0", "1", "2", "3", "5", "6", "7"}) {
+                 s.block(shape, "4", "0", "0", "0");
+             }
+         },
+         "restore", false, 1},
+        {"a 28 MB file",
+         [](engine::test::CraftedSnapshot& s) {
+             s.block("8", "5", "-455", "0", "0");
+             for (int i = 0; i < 100000; ++i) {
+                 s.tile("3", "4", "4");
+             }
+         },
+         "none", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::test::TempDataDir data;
+        engine::test::CraftedSnapshot snapshot;
+        c.craft(snapshot);
+        snapshot.plant(120);
+        const std::string trace = data.file("run.jsonl");
+        const ChildRun run = runVexel("--headless --size=192x288 --frames=30 --data-dir='" + data.path() +
+                                      "' --trace='" + trace + "'");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const std::string events = readText(trace);
+        // The game scene when the snapshot is taken, the menu (and no game line) when refused.
+        const bool game = std::string(c.firstEvent) != "none";
+        EXPECT_EQ(
+            events.rfind(std::string("{\"event\":\"scene\",\"frame\":0,\"scene\":") + (game ? "2" : "3"), 0),
+            0u)
+            << events;
+        if (game) {
+            const size_t second = events.find('\n') + 1;
+            EXPECT_EQ(events.compare(second, 10 + std::strlen(c.firstEvent),
+                                     std::string("{\"event\":\"") + c.firstEvent),
+                      0)
+                << events;
+        }
+        EXPECT_EQ(countLines(events, "\"event\":\"gameover\""), c.over ? 1 : 0) << events;
+        EXPECT_EQ(countLines(run.output, "[W]") + countLines(run.output, "[E]"), c.warnings) << run.output;
+    }
 }
 
 } // namespace

@@ -20,6 +20,7 @@ def replay(path):
     if not events:
         fail("empty trace " + path)
     occupied = set()
+    vanishing = set()  # cells of lines completed by a drop whose wave has not ended yet
     offer = []
     score = 0
     drops = 0
@@ -58,6 +59,8 @@ def replay(path):
                 fail("lines reported %s %s, board says %s %s" % (event["rows"], event["columns"],
                                                                   touched_rows, touched_columns))
             lines = len(touched_rows) + len(touched_columns)
+            vanishing |= {(x, y) for y in touched_rows for x in range(10)}
+            vanishing |= {(x, y) for x in touched_columns for y in range(10)}
             points = len(cells) + 10 * lines * (lines + 1) // 2
             if event["points"] != points:
                 fail("drop scored %d, expected %d" % (event["points"], points))
@@ -70,12 +73,15 @@ def replay(path):
                 if tuple(cell) not in occupied:
                     fail("cleared a free cell %s" % cell)
                 occupied.discard(tuple(cell))
+                vanishing.discard(tuple(cell))
         elif kind == "gameover":
             remaining = [(b["blockType"], b["angle"], b["colour"]) for b in event["blocks"]]
             if remaining != offer:
                 fail("game over with %s on offer, expected %s" % (remaining, offer))
         elif kind == "quit":
-            if {tuple(c) for c in event["cells"]} != occupied:
+            # A save during a wave keeps the board as it will be once the wave has ended.
+            expected = occupied - vanishing if event["saved"] else occupied
+            if {tuple(c) for c in event["cells"]} != expected:
                 fail("the quit state's cells differ from the replayed board")
             if event["score"] != score:
                 fail("quit with score %d, replay says %d" % (event["score"], score))

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -237,4 +238,42 @@ TEST(FileUtils, PropertyListFilesReadEmptyUnlessTheyHoldTheRightRoot)
          {"missing.plist", "empty.plist", "garbage.plist", "truncated.plist", "map.plist"}) {
         EXPECT_TRUE(files->getValueVectorFromFile(dir.file(name)).empty()) << name;
     }
+}
+
+TEST(FileUtils, AFifoOrADeviceIsNeverReadAndAFileOverTheLimitIsRefused)
+{
+    engine::test::TempDataDir dir;
+    FileUtils* files = FileUtils::getInstance();
+    const std::string fifo = dir.file("settings.plist");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Opening a FIFO for reading waits for a writer: the read must not even try.
+    EXPECT_EQ(files->getStringFromFile(fifo), "");
+    EXPECT_EQ(files->getStringFromFileWithin(fifo, 10), std::optional<std::string>(""));
+    EXPECT_EQ(files->getStringFromFile("/dev/zero"), "");
+
+    ASSERT_TRUE(files->writeStringToFile("0123456789", dir.file("ten")));
+    EXPECT_EQ(files->getStringFromFileWithin(dir.file("ten"), 10), std::optional<std::string>("0123456789"));
+    EXPECT_EQ(files->getStringFromFileWithin(dir.file("ten"), 9), std::nullopt);
+}
+
+// A directory others can write to: links planted under the names the temporary file could
+// take must not make a write land in another file.
+TEST(FileUtils, AWriteNeverFollowsALinkPlantedAtItsTemporaryName)
+{
+    engine::test::TempDataDir dir;
+    FileUtils* files = FileUtils::getInstance();
+    const std::string victim = dir.file("victim");
+    ASSERT_TRUE(files->writeStringToFile("keep me", victim));
+    const std::string path = dir.file("settings.plist");
+    for (int n = 0; n < 64; ++n) {
+        const std::string name = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(n);
+        ASSERT_EQ(::symlink(victim.c_str(), name.c_str()), 0);
+    }
+    ASSERT_EQ(::symlink(victim.c_str(), path.c_str()), 0);
+    ASSERT_TRUE(files->writeStringToFile("new settings", path));
+    EXPECT_EQ(files->getStringFromFile(victim), "keep me");
+    EXPECT_EQ(files->getStringFromFile(path), "new settings");
+    struct stat info = {};
+    ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode)) << "the link at the path itself is replaced, not followed";
 }

@@ -391,5 +391,55 @@ TEST(UserDefault, SurvivesAProcessKilledMidWrite)
         [] { return std::to_string(UserDefault::getInstance()->getIntegerForKey("generation", -1)); });
     const Value root = engine::plist::parse(FileUtils::getInstance()->getStringFromFile(path));
     EXPECT_EQ(next.output, std::to_string(root.asValueMap().at("generation").asInt()));
-    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"settings.plist"});
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"settings.plist", "settings.plist.bak"}));
+}
+
+// The best score lives in the settings: a file damaged outside the game (truncated, or replaced
+// by a FIFO that would block a read) falls back to the previous good copy, not to the defaults.
+TEST(UserDefault, ADamagedFileFallsBackToThePreviousGoodCopy)
+{
+    engine::test::TempDataDir dir;
+    const std::string path = dir.file("settings.plist");
+    struct Case
+    {
+        const char* name;
+        std::function<void()> damage;
+    };
+    const std::vector<Case> cases = {
+        {"truncated", [&] { fs::resize_file(path, fs::file_size(path) / 2); }},
+        {"a FIFO",
+         [&] {
+             fs::remove(path);
+             ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(path);
+        fs::remove(path + ".bak");
+        const ChildResult saved = runInChild([] {
+            UserDefault* store = UserDefault::getInstance();
+            store->setStringForKey("key_Vexel", "best");
+            store->flush();
+            store->setIntegerForKey("games", 2);
+            return std::string(store->flush() ? "saved" : "not saved");
+        });
+        ASSERT_EQ(saved.output, "saved");
+        c.damage();
+
+        const ChildResult next = runInChild([] {
+            std::string warnings;
+            engine::log::setSink([&](engine::log::Level level, const std::string&, const std::string& line) {
+                if (level >= engine::log::Level::Warning) {
+                    warnings += line + "\n";
+                }
+            });
+            UserDefault* store = UserDefault::getInstance();
+            return store->getStringForKey("key_Vexel", "none") + "|" + warnings;
+        });
+        ASSERT_TRUE(next.exitedNormally);
+        EXPECT_EQ(next.output.substr(0, next.output.find('|')), "best");
+        EXPECT_NE(next.output.find("using its previous copy"), std::string::npos) << next.output;
+        EXPECT_EQ(std::count(next.output.begin(), next.output.end(), '\n'), 1) << next.output;
+    }
 }

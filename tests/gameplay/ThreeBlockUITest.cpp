@@ -139,7 +139,8 @@ TEST_F(Tray, ARestoreOffersTheSavedBlocksAtOnceAndKeepsTheFirstDealColours)
     EXPECT_EQ(shapes(), (std::vector<int>{8, 1, 4}));
     EXPECT_EQ(colours(), (std::vector<TileType>{TileType::Green2, TileType::Green3, TileType::Green}));
     EXPECT_TRUE(_tray->canDetectBlock());
-    const std::vector<Vec2> positions = {{-455, 0}, {0, 12}, {455, -3}};
+    // Each at its slot, however far off it was saved.
+    const std::vector<Vec2> positions = {{-455, 0}, {0, 0}, {455, 0}};
     const std::vector<float> rotations = {90, 180, 270};
     for (size_t i = 0; i < 3; ++i) {
         const BlockUI* block = _tray->getBlockList()[i];

@@ -442,3 +442,26 @@ TEST_F(AdmobUtilityTest, ClickReportEndpointMustBeHttpsOrLoopbackHttp)
     }
     engine::HttpClient::getInstance()->shutdown();
 }
+
+// Counters already at the top of int stay there: a wrap to a negative count would slip under
+// the daily click limit and the two-video allowance for good.
+TEST_F(AdmobUtilityTest, CountersStoredAtTheTopOfIntDoNotWrap)
+{
+    AdmobUtility* ads = AdmobUtility::getInstance();
+    click(); // opens today's window
+    store()->setIntegerForKey(AdmobUtility::kKeyNumOfClicksToDay, INT32_MAX);
+    const size_t before = hideRequests();
+    click();
+    EXPECT_EQ(clicksToday(), INT32_MAX);
+    EXPECT_EQ(hideRequests() - before, 1u) << "over the daily limit: the ads hide";
+    AdmobUtility::numOfClickOnAds = INT32_MAX;
+    click();
+    EXPECT_GE(AdmobUtility::numOfClickOnAds, 0);
+
+    store()->setIntegerForKey(AdmobUtility::kKeyCountVideoRewarded, INT32_MAX);
+    store()->setIntegerForKey(AdmobUtility::kKeyTimeGotReward, INT32_MAX);
+    ads->showV4VCVideo();
+    EXPECT_EQ(store()->getIntegerForKey(AdmobUtility::kKeyCountVideoRewarded), INT32_MAX);
+    EXPECT_EQ(store()->getIntegerForKey(AdmobUtility::kKeyTimeGotReward), INT32_MAX);
+    EXPECT_FALSE(ads->checkIfSatisfiedToShowRewardVideo());
+}
