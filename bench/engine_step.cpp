@@ -86,12 +86,13 @@ void reportAllocationsPerFrame(benchmark::State& state, uint64_t allocations)
 }
 
 long gCalls = 0;
+engine::Scene* gBusy = nullptr;
 
 // The scene of 10,000 busy nodes, made on the first call and running from then on.
 void runBusyScene(engine::Director* director)
 {
     using namespace engine;
-    static Scene* busy = nullptr;
+    Scene*& busy = gBusy;
     if (busy != nullptr) {
         if (director->getRunningScene() != busy) {
             director->replaceScene(busy);
@@ -142,6 +143,12 @@ void BM_StepOfStaticNodes(benchmark::State& state)
 {
     using namespace engine;
     Director* director = Director::getInstance();
+    if (gBusy != nullptr) {
+        // Its paused actions and timers would otherwise still be walked by every step.
+        gBusy->removeAllChildren();
+        gBusy->release();
+        gBusy = nullptr;
+    }
     if (!director->getOpenGLView()) {
         setUpView(director);
     }
