@@ -92,12 +92,18 @@ std::vector<std::string> RecordingAudioBackend::playedEffects() const
 AudioEngine* AudioEngine::getInstance()
 {
     // Never destroyed: see the header.
-    static AudioEngine* const instance = new AudioEngine();
-    return instance;
+    return engine::ProcessSingleton<AudioEngine>::get();
 }
 
 AudioEngine::AudioEngine() : _backend(std::make_unique<RecordingAudioBackend>())
 {
+}
+
+AudioEngine::~AudioEngine()
+{
+    if (_opener.joinable()) {
+        _opener.join();
+    }
 }
 
 bool AudioEngine::installMixerBackend()

@@ -8,6 +8,8 @@
 // reads files.
 #pragma once
 
+#include "engine/ProcessSingleton.h"
+
 #include <atomic>
 #include <memory>
 #include <string>
@@ -135,7 +137,10 @@ public:
     void unloadEffect(const std::string& path) { _backend->unloadEffect(path); }
 
 private:
+    friend class engine::ProcessSingleton<AudioEngine>;
     AudioEngine();
+    // Only a test's reset destroys it; an opening under way is waited for first.
+    ~AudioEngine();
     // Makes `mixer` the backend, replaying the music the current backend was asked to play.
     void adopt(std::unique_ptr<AudioBackend> mixer);
 

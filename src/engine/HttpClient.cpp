@@ -236,14 +236,32 @@ HttpResponse HttpClient::Impl::perform(const HttpRequest& request, const Options
     return response;
 }
 
+// Destroyed at exit, which joins the worker threads. Made in the static's initialiser so that
+// the first use is safe from any thread.
+std::unique_ptr<HttpClient>& HttpClient::instanceSlot()
+{
+    static std::unique_ptr<HttpClient> instance(new HttpClient());
+    return instance;
+}
+
 HttpClient* HttpClient::getInstance()
 {
     // Function statics are destroyed in reverse order of construction: making sure the director
     // exists first keeps it alive until our destructor has joined the worker that posts to it.
     static Director* const director = Director::getInstance();
     (void)director;
-    static HttpClient instance;
-    return &instance;
+    std::unique_ptr<HttpClient>& instance = instanceSlot();
+    if (!instance) {
+        instance.reset(new HttpClient());
+    }
+    return instance.get();
+}
+
+void HttpClient::resetForTestingOnly()
+{
+    if (std::unique_ptr<HttpClient>& instance = instanceSlot()) {
+        instance.reset();
+    }
 }
 
 HttpClient::HttpClient() : _impl(std::make_unique<Impl>())

@@ -35,6 +35,9 @@ class HttpClient
 {
 public:
     static HttpClient* getInstance();
+    // Test programs only, between two test cases: stops the workers and destroys the instance,
+    // so that the next getInstance() makes a fresh one.
+    static void resetForTestingOnly();
 
     struct Options
     {
@@ -60,6 +63,8 @@ public:
     void setTransport(Transport transport);
 
 private:
+    friend struct std::default_delete<HttpClient>;
+    static std::unique_ptr<HttpClient>& instanceSlot();
     HttpClient();
     ~HttpClient();
     struct Impl;

@@ -18,8 +18,14 @@ struct NotificationCenter::Observer
 NotificationCenter* NotificationCenter::getInstance()
 {
     // Lives until the process ends; reachable through this pointer, so leak checkers stay quiet.
-    static NotificationCenter* instance = new NotificationCenter();
-    return instance;
+    return engine::ProcessSingleton<NotificationCenter>::get();
+}
+
+NotificationCenter::~NotificationCenter()
+{
+    for (Observer* observer : _observers) {
+        delete observer;
+    }
 }
 
 void NotificationCenter::addObserver(const void* target, Handler handler, const std::string& name)

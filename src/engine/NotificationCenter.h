@@ -5,6 +5,8 @@
 // object is kept alive for the whole post.
 #pragma once
 
+#include "engine/ProcessSingleton.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,7 +31,9 @@ public:
     size_t observerCount(const std::string& name) const;
 
 private:
+    friend class engine::ProcessSingleton<NotificationCenter>;
     NotificationCenter() = default;
+    ~NotificationCenter();
     struct Observer;
     void purge();
     std::vector<Observer*> _observers;

@@ -158,8 +158,7 @@ SpriteFrame::~SpriteFrame()
 
 SpriteFrameCache* SpriteFrameCache::getInstance()
 {
-    static auto* instance = new SpriteFrameCache();
-    return instance;
+    return engine::ProcessSingleton<SpriteFrameCache>::get();
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile)
@@ -223,6 +222,13 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile)
     log::debug(kTag, "atlas %s: %zu frames on %s", plistFile.c_str(), names.size(), textureName.c_str());
     _framesByFile[plistFile] = std::move(names);
     return true;
+}
+
+SpriteFrameCache::~SpriteFrameCache()
+{
+    for (auto& entry : _frames) {
+        entry.second->release();
+    }
 }
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plistFile)

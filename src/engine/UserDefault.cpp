@@ -26,8 +26,8 @@ bool pathExists(const std::string& path)
 
 void flushAtExit()
 {
-    UserDefault* store = UserDefault::getInstance();
-    if (store->hasUnsavedChanges()) {
+    UserDefault* store = ProcessSingleton<UserDefault>::peek();
+    if (store && store->hasUnsavedChanges()) {
         store->flush();
     }
 }
@@ -36,15 +36,15 @@ void flushAtExit()
 
 UserDefault* UserDefault::getInstance()
 {
-    static UserDefault* instance = [] {
+    static const bool flushRegistered = [] {
         // Exit handlers run in reverse order of registration; touching the log first makes sure
         // its state outlives the flush below, which may have to report a failure.
         log::getLevel();
         FileUtils::getInstance();
-        std::atexit(flushAtExit);
-        return new UserDefault();
+        return std::atexit(flushAtExit) == 0;
     }();
-    return instance;
+    (void)flushRegistered;
+    return ProcessSingleton<UserDefault>::get();
 }
 
 std::string UserDefault::getFilePath()

@@ -14,6 +14,7 @@
 // never destroyed; a flush is registered to run at normal process exit. Main thread only.
 #pragma once
 
+#include "engine/ProcessSingleton.h"
 #include "engine/Value.h"
 
 #include <string>
@@ -49,6 +50,7 @@ public:
     std::string getFilePath();
 
 private:
+    friend class ProcessSingleton<UserDefault>;
     UserDefault() = default;
     void load();
     void setValue(const std::string& key, Value value);

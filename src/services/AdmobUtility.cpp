@@ -170,8 +170,7 @@ int AdmobUtility::numOfClickOnAds = 0;
 
 AdmobUtility* AdmobUtility::getInstance()
 {
-    static AdmobUtility* instance = new AdmobUtility();
-    return instance;
+    return engine::ProcessSingleton<AdmobUtility>::get();
 }
 
 void AdmobUtility::setup()

@@ -3,6 +3,7 @@
 #include "engine/Plist.h"
 #include "support/TempDataDir.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -16,7 +17,6 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-
 using engine::FileUtils;
 using engine::Value;
 using engine::ValueMap;
@@ -206,10 +206,11 @@ TEST(FileUtils, RemovesOnlyTheTemporariesOfDeadWriters)
         ASSERT_TRUE(files->writeStringToFile("x", dir.file(name)));
     }
     EXPECT_EQ(files->removeStaleTemporaryFiles(path), 1);
-    EXPECT_EQ(namesIn(dir.path()),
-              (std::vector<std::string>{
-                  "other.plist.tmp-" + dead + "-0", "settings.plist", "settings.plist.tmp-" + live + "-3",
-                  "settings.plist.tmp-" + self + "-1", "settings.plist.tmp-notes.txt"}));
+    std::vector<std::string> kept = {"other.plist.tmp-" + dead + "-0", "settings.plist",
+                                     "settings.plist.tmp-" + live + "-3", "settings.plist.tmp-" + self + "-1",
+                                     "settings.plist.tmp-notes.txt"};
+    std::sort(kept.begin(), kept.end()); // namesIn sorts, and the process ids vary in length
+    EXPECT_EQ(namesIn(dir.path()), kept);
     EXPECT_EQ(files->removeStaleTemporaryFiles(dir.file("nowhere/settings.plist")), 0);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "support/EngineFixture.h"
 #include "support/HeadlessRender.h"
 #include "support/TempDataDir.h"
 
@@ -170,20 +171,8 @@ TEST_F(LabelDrawing, BitmapLabelCentresItsLines)
 TEST(Label, MissingOrDamagedFontsGiveNoLabelAndANamedLogLine)
 {
     TempDataDir data;
-    std::vector<std::string> lines;
-    log::setSink([&lines](log::Level level, const std::string&, const std::string& message) {
-        if (level >= log::Level::Warning) {
-            lines.push_back(message);
-        }
-    });
-    auto mentioned = [&lines](const std::string& name) {
-        for (const std::string& line : lines) {
-            if (line.find(name) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    };
+    LogCapture logs(log::Level::Warning);
+    auto mentioned = [&logs](const std::string& name) { return logs.mentions(name); };
     EXPECT_EQ(Label::createWithTTF("x", data.file("nofont.ttf"), 20), nullptr);
     EXPECT_TRUE(mentioned("nofont.ttf"));
     EXPECT_EQ(Label::createWithBMFont(data.file("nofont.fnt"), "1"), nullptr);
@@ -193,7 +182,6 @@ TEST(Label, MissingOrDamagedFontsGiveNoLabelAndANamedLogLine)
     std::remove(data.file("test_font.png").c_str());
     EXPECT_EQ(Label::createWithBMFont(fnt, "1"), nullptr);
     EXPECT_TRUE(mentioned("test_font.png"));
-    log::setSink(nullptr);
 }
 
 TEST(BMFont, RefusesMalformedFiles)

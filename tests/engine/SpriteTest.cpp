@@ -9,6 +9,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
+#include "support/EngineFixture.h"
 #include "support/TempDataDir.h"
 
 #include <gtest/gtest.h>
@@ -20,33 +21,6 @@
 
 namespace engine::test {
 namespace {
-
-// Collects warnings so that a test can check that a failure names what failed.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        log::setSink([this](log::Level level, const std::string& tag, const std::string& message) {
-            if (level >= log::Level::Warning) {
-                _lines.push_back(tag + ": " + message);
-            }
-        });
-    }
-    ~LogCapture() { log::setSink(nullptr); }
-    bool mentions(const std::string& text) const
-    {
-        for (const std::string& line : _lines) {
-            if (line.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    std::vector<std::string> _lines;
-};
 
 TEST(SpriteFrameCache, ReadsEveryFrameWithItsRectRotationOffsetAndSize)
 {
@@ -74,7 +48,7 @@ TEST(SpriteFrameCache, ReadsEveryFrameWithItsRectRotationOffsetAndSize)
 TEST(SpriteFrameCache, RefusesAMissingAtlasOrTextureAndNamesIt)
 {
     TempDataDir data;
-    LogCapture logs;
+    LogCapture logs(log::Level::Warning);
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
     EXPECT_FALSE(cache->addSpriteFramesWithFile(data.file("nothing.plist")));
     EXPECT_TRUE(logs.mentions("nothing.plist"));
@@ -89,7 +63,7 @@ TEST(SpriteFrameCache, RefusesAMissingAtlasOrTextureAndNamesIt)
 TEST(SpriteFrameCache, SkipsFramesThatLieOutsideTheirTexture)
 {
     TempDataDir data;
-    LogCapture logs;
+    LogCapture logs(log::Level::Warning);
     const std::string plist = writeTestAtlas(data.path());
     std::string text = FileUtils::getInstance()->getStringFromFile(plist);
     const std::string good = "{{0,16},{30,30}}";
@@ -105,7 +79,7 @@ TEST(SpriteFrameCache, SkipsFramesThatLieOutsideTheirTexture)
 TEST(Sprite, CreationFailsCleanlyAndNamesWhatIsMissing)
 {
     TempDataDir data;
-    LogCapture logs;
+    LogCapture logs(log::Level::Warning);
     EXPECT_EQ(Sprite::createWithSpriteFrameName("no_such_frame.png"), nullptr);
     EXPECT_TRUE(logs.mentions("no_such_frame.png"));
     EXPECT_EQ(Sprite::create(data.file("no_such_image.png")), nullptr);
