@@ -222,7 +222,9 @@ void ActionManager::purge()
     _needsPurge = false;
     // Released only after the lists are consistent again: a released action may own the last
     // reference to something whose destructor stops more actions.
+    // The scratch list is borrowed, so that a purge allocates nothing once it has grown.
     std::vector<Ref*> toRelease;
+    toRelease.swap(_releaseScratch);
     for (auto& element : _elements) {
         auto& actions = element->actions;
         for (const Entry& entry : actions) {
@@ -244,6 +246,8 @@ void ActionManager::purge()
     for (Ref* object : toRelease) {
         object->release();
     }
+    toRelease.clear();
+    _releaseScratch.swap(toRelease);
 }
 
 } // namespace engine

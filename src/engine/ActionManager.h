@@ -23,6 +23,7 @@ namespace engine {
 
 class Action;
 class Node;
+class Ref;
 
 class ActionManager
 {
@@ -57,6 +58,7 @@ private:
     uint64_t _updateSerial = 0;
     bool _updating = false;
     bool _needsPurge = false;
+    std::vector<Ref*> _releaseScratch;
 };
 
 } // namespace engine

@@ -51,6 +51,8 @@ public:
 private:
     AutoreleasePool() = default;
     std::vector<Ref*> _objects;
+    // Storage for the next drain, kept between frames.
+    std::vector<Ref*> _drainScratch;
     bool _draining = false;
 };
 

@@ -18,6 +18,7 @@
 #include "engine/Value.h"
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -29,10 +30,10 @@ public:
 
     static UserDefault* getInstance();
 
-    bool getBoolForKey(const std::string& key, bool defaultValue = false);
-    int getIntegerForKey(const std::string& key, int defaultValue = 0);
-    float getFloatForKey(const std::string& key, float defaultValue = 0.0f);
-    double getDoubleForKey(const std::string& key, double defaultValue = 0.0);
+    bool getBoolForKey(std::string_view key, bool defaultValue = false);
+    int getIntegerForKey(std::string_view key, int defaultValue = 0);
+    float getFloatForKey(std::string_view key, float defaultValue = 0.0f);
+    double getDoubleForKey(std::string_view key, double defaultValue = 0.0);
     std::string getStringForKey(const std::string& key, const std::string& defaultValue = "");
 
     void setBoolForKey(const std::string& key, bool value);
@@ -56,7 +57,7 @@ private:
     UserDefault() = default;
     void load();
     void setValue(const std::string& key, Value value);
-    const Value* find(const std::string& key);
+    const Value* find(std::string_view key);
     // Replaces the values with the file's when it holds a dictionary; otherwise says why not.
     bool loadFrom(const std::string& path, std::string* why = nullptr);
     std::string backupPath() const;
