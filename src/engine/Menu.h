@@ -17,6 +17,7 @@
 #pragma once
 
 #include "engine/Node.h"
+#include "engine/OwnedTouchListener.h"
 
 #include <functional>
 
@@ -88,7 +89,7 @@ public:
 
     static Menu* create();
     bool init() override;
-    ~Menu() override;
+    ~Menu() override = default;
 
     void setEnabled(bool enabled) { _enabled = enabled; }
     bool isEnabled() const { return _enabled; }
@@ -114,7 +115,7 @@ protected:
     // The front-most visible, enabled item whose content rectangle holds the touch, or nullptr.
     virtual MenuItem* getItemForTouch(Touch* touch);
     // The listener registered by init (scene-graph priority, swallowing).
-    EventListenerTouchOneByOne* _touchListener = nullptr;
+    OwnedTouchListener _touchListener;
     bool _enabled = true;
     State _state = State::Waiting;
     MenuItem* _selectedItem = nullptr;
