@@ -247,13 +247,7 @@ void PopupEndGame::onBtnScreenShot(engine::Ref* /*sender*/)
 
 void PopupEndGame::onBtnMode(engine::Ref* /*sender*/)
 {
-    SoundHelper::playEffect(PopupTiles::kClickSound);
-    Setting* setting = Setting::getInstance();
-    const bool nightOn = !setting->isNightMode();
-    setting->setEnableNightMode(nightOn);
-    PopupTiles::setButtonFrame(_btnMode, PopupTiles::modeFrame(nightOn));
-    engine::NotificationCenter::getInstance()->postNotification("evt_Change_Mode",
-                                                                engine::Bool::create(nightOn));
+    PopupTiles::toggleNightMode(_btnMode);
 }
 
 void PopupEndGame::onBtnWatchVideo(engine::Ref* /*sender*/)

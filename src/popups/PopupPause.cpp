@@ -1,6 +1,5 @@
 #include "popups/PopupPause.h"
 
-#include "engine/Boxed.h"
 #include "engine/Director.h"
 #include "engine/NotificationCenter.h"
 #include "engine/Scale9Sprite.h"
@@ -88,13 +87,7 @@ void PopupPause::onBtnReplay(engine::Ref* /*sender*/)
 
 void PopupPause::onBtnMode(engine::Ref* /*sender*/)
 {
-    SoundHelper::playEffect(PopupTiles::kClickSound);
-    Setting* setting = Setting::getInstance();
-    const bool nightOn = !setting->isNightMode();
-    setting->setEnableNightMode(nightOn);
-    PopupTiles::setButtonFrame(_btnMode, PopupTiles::modeFrame(nightOn));
-    engine::NotificationCenter::getInstance()->postNotification("evt_Change_Mode",
-                                                                engine::Bool::create(nightOn));
+    PopupTiles::toggleNightMode(_btnMode);
 }
 
 void PopupPause::onBtnResume(engine::Ref* /*sender*/)
