@@ -184,14 +184,18 @@ bool Menu::init()
     if (_touchListener) {
         return true;
     }
-    EventListenerTouchOneByOne& listener = _touchListener.renew();
+    bindTouchHandlers(_touchListener.renew());
+    _touchListener.addWithSceneGraphPriority(getEventDispatcher(), this);
+    return true;
+}
+
+void Menu::bindTouchHandlers(EventListenerTouchOneByOne& listener)
+{
     // Through virtual calls, so that a derived menu's rules apply to this listener too.
     listener.onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
     listener.onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
     listener.onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
     listener.onTouchCancelled = [this](Touch* touch, Event* event) { onTouchCancelled(touch, event); };
-    _touchListener.addWithSceneGraphPriority(getEventDispatcher(), this);
-    return true;
 }
 
 bool Menu::canClaimTouch() const

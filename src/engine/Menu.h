@@ -112,6 +112,9 @@ protected:
     // The rules before a touch may be claimed: not already tracking one, the menu visible and
     // enabled, and every ancestor visible.
     bool canClaimTouch() const;
+    // The listener's four handlers call this menu's touch handlers (derived menus that register
+    // a listener of their own bind it here too).
+    void bindTouchHandlers(EventListenerTouchOneByOne& listener);
     // The front-most visible, enabled item whose content rectangle holds the touch, or nullptr.
     virtual MenuItem* getItemForTouch(Touch* touch);
     // The listener registered by init (scene-graph priority, swallowing).

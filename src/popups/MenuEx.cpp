@@ -29,11 +29,7 @@ void MenuEx::setTouchFixedPriority(int priority)
 {
     engine::EventDispatcher* dispatcher = getEventDispatcher();
     dispatcher->removeEventListenersForTarget(this);
-    engine::EventListenerTouchOneByOne& listener = _ownListener.renew();
-    listener.onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-    listener.onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-    listener.onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-    listener.onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
+    bindTouchHandlers(_ownListener.renew());
     _ownListener.addWithFixedPriority(dispatcher, priority);
 }
 

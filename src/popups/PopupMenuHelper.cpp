@@ -21,11 +21,7 @@ bool PopupMenuHelper::init()
     engine::EventDispatcher* dispatcher = getEventDispatcher();
     // The overlay is not part of the running scene, so a scene-graph listener would not do.
     dispatcher->removeEventListenersForTarget(this);
-    engine::EventListenerTouchOneByOne& listener = _ownListener.renew();
-    listener.onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-    listener.onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-    listener.onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-    listener.onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
+    bindTouchHandlers(_ownListener.renew());
     _ownListener.addWithFixedPriority(dispatcher, kTouchPriority);
     return true;
 }
