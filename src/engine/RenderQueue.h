@@ -4,9 +4,12 @@
 // Each quad carries a pass layer (scene, transition cover, overlay), its node's global z-order
 // and its arrival; drawing orders them by layer, then global z-order, then arrival, so equal
 // z-orders keep the scene-graph order. Consecutive quads with the same texture and blend mode
-// go out as one SDL_RenderGeometry call. Storage is kept from pass to pass: once the vectors
+// go out as one SDL_RenderGeometry call (on the software renderer, with its large textured quads
+// cut into pieces: see SoftwareQuadSplitter). Storage is kept from pass to pass: once the vectors
 // have grown to the scene's size, a pass allocates nothing.
 #pragma once
+
+#include "engine/SoftwareQuadSplitter.h"
 
 #include <SDL2/SDL.h>
 
@@ -52,6 +55,8 @@ private:
     // 0 1 2 2 3 0, 4 5 6 6 7 4, ...: shared by every batch, since each starts at its own vertex.
     std::vector<int> _indices;
     bool _inOrder = true;
+    // On the software renderer, large textured quads go out cut into pieces it can fill.
+    SoftwareQuadSplitter _softwareSplitter;
 };
 
 } // namespace engine

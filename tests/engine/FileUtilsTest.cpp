@@ -3,6 +3,7 @@
 #include "engine/Plist.h"
 #include "support/TempDataDir.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -206,10 +207,12 @@ TEST(FileUtils, RemovesOnlyTheTemporariesOfDeadWriters)
         ASSERT_TRUE(files->writeStringToFile("x", dir.file(name)));
     }
     EXPECT_EQ(files->removeStaleTemporaryFiles(path), 1);
-    EXPECT_EQ(namesIn(dir.path()),
-              (std::vector<std::string>{
-                  "other.plist.tmp-" + dead + "-0", "settings.plist", "settings.plist.tmp-" + live + "-3",
-                  "settings.plist.tmp-" + self + "-1", "settings.plist.tmp-notes.txt"}));
+    std::vector<std::string> kept{"other.plist.tmp-" + dead + "-0", "settings.plist",
+                                  "settings.plist.tmp-" + live + "-3", "settings.plist.tmp-" + self + "-1",
+                                  "settings.plist.tmp-notes.txt"};
+    // namesIn lists in name order, where the two process ids fall either way round.
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(namesIn(dir.path()), kept);
     EXPECT_EQ(files->removeStaleTemporaryFiles(dir.file("nowhere/settings.plist")), 0);
 }
 
