@@ -1,5 +1,6 @@
 // The desktop launcher: its options, and whole headless runs of `vexel` as a child process.
 #include "LauncherOptions.h"
+#include "SanitizerPreload.h"
 
 #include "support/CraftedSnapshot.h"
 #include "support/TempDataDir.h"
@@ -40,12 +41,11 @@ ChildRun runCommand(const std::string& command)
     return run;
 }
 
-// In a sanitizer build the launcher is checked for memory errors, but not for leaks: the GL
-// driver it loads for off-screen frames keeps allocations to the end of the process, which the
-// leak checker reports against a library it can no longer name.
+// In a sanitizer build the launcher is checked for memory errors and leaks: a report makes the
+// exit code non-zero.
 ChildRun runVexel(const std::string& arguments, const std::string& logLevel = "warning")
 {
-    return runCommand("VEXEL_LOG_LEVEL=" + logLevel + " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" +
+    return runCommand(sanitizerPreloadPrefix() + "VEXEL_LOG_LEVEL=" + logLevel + " SDL_AUDIODRIVER=dummy '" +
                       VEXEL_LAUNCHER_PATH + "' " + arguments);
 }
 
