@@ -1,7 +1,18 @@
-// One frame of a busy scene: 10,000 nodes, each moving back and forth forever and running a
-// scheduled call every frame, stepped by 1/60 s. Reports the time per frame in milliseconds.
-// Both benchmarks also report the heap allocations per frame: a steady frame should make none,
-// and a regression there (a temporary string, a vector copy) shows up as a non-zero count.
+// The director's step without drawing (no renderer is installed):
+//
+//   BM_EngineStep           10,000 nodes, each moving back and forth forever and running a
+//                           scheduled call every frame, stepped by 1/60 s; time per frame in ms
+//   BM_StepOfStaticNodes    100 plain nodes, nothing scheduled or moving: the fixed cost of a step
+//
+// The drawn idle frame of the playing screen is BM_IdleFrame in gameplay_frame.cpp. Both report
+// the heap allocations per frame: a steady frame should make none, and a regression there (a
+// temporary string, a vector copy) shows up as a non-zero count.
+//
+// The busy scene is built once and kept for every run Google Benchmark makes of BM_EngineStep.
+// Building a fresh one per run (as this file once did) made each run's 60,000 objects land in
+// the heap among the previous run's, freed only after the new ones were made; by the third run
+// the nodes, actions and timers were scattered enough to make a frame 2 to 7 times slower than
+// the same scene built once, so the figure measured the allocator's history, not the step.
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
@@ -74,23 +85,42 @@ void reportAllocationsPerFrame(benchmark::State& state, uint64_t allocations)
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
 }
 
+long gCalls = 0;
+engine::Scene* gBusy = nullptr;
+
+// The scene of 10,000 busy nodes, made on the first call and running from then on.
+void runBusyScene(engine::Director* director)
+{
+    using namespace engine;
+    Scene*& busy = gBusy;
+    if (busy != nullptr) {
+        if (director->getRunningScene() != busy) {
+            director->replaceScene(busy);
+            director->step(kFrameDt);
+        }
+        return;
+    }
+    busy = runFreshScene(director);
+    busy->retain();
+    for (int i = 0; i < kNodeCount; ++i) {
+        Node* node = Node::create();
+        node->setPosition(static_cast<float>(i % 100) * 15.0f, static_cast<float>(i / 100) * 23.0f);
+        busy->addChild(node);
+        node->runAction(RepeatForever::create(
+            Sequence::create({MoveBy::create(0.5f, {10, 0}), MoveBy::create(0.5f, {-10, 0})})));
+        node->schedule([](float) { ++gCalls; }, 0.0f, "tick");
+    }
+    director->step(kFrameDt); // settles the autorelease pool
+}
+
 void BM_EngineStep(benchmark::State& state)
 {
     using namespace engine;
     Director* director = Director::getInstance();
-    setUpView(director);
-    Scene* scene = runFreshScene(director);
-
-    long calls = 0;
-    for (int i = 0; i < kNodeCount; ++i) {
-        Node* node = Node::create();
-        node->setPosition(static_cast<float>(i % 100) * 15.0f, static_cast<float>(i / 100) * 23.0f);
-        scene->addChild(node);
-        node->runAction(RepeatForever::create(
-            Sequence::create({MoveBy::create(0.5f, {10, 0}), MoveBy::create(0.5f, {-10, 0})})));
-        node->schedule([&calls](float) { ++calls; }, 0.0f, "tick");
+    if (!director->getOpenGLView()) {
+        setUpView(director);
     }
-    director->step(kFrameDt); // settles the autorelease pool
+    runBusyScene(director);
 
     double totalMs = 0.0;
     const uint64_t allocationsBefore = g_allocations.load();
@@ -101,21 +131,24 @@ void BM_EngineStep(benchmark::State& state)
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
     const uint64_t allocations = g_allocations.load() - allocationsBefore;
-    // Stops the actions and scheduled calls, which would otherwise keep the nodes alive and
-    // (paused) in the way of the next run.
-    scene->removeAllChildren();
-    benchmark::DoNotOptimize(calls);
+    benchmark::DoNotOptimize(gCalls);
     state.counters["ms/frame"] = benchmark::Counter(totalMs / static_cast<double>(state.iterations()));
     reportAllocationsPerFrame(state, allocations);
     state.counters["nodes"] = kNodeCount;
 }
 
-// A frame in which nothing is scheduled and nothing moves: a scene of plain nodes, the idle state
-// of a menu waiting for a touch.
-void BM_IdleFrame(benchmark::State& state)
+// A step in which nothing is scheduled and nothing moves, with nothing drawn: a scene of plain
+// nodes. What is left is the director's own work per frame.
+void BM_StepOfStaticNodes(benchmark::State& state)
 {
     using namespace engine;
     Director* director = Director::getInstance();
+    if (gBusy != nullptr) {
+        // Its paused actions and timers would otherwise still be walked by every step.
+        gBusy->removeAllChildren();
+        gBusy->release();
+        gBusy = nullptr;
+    }
     if (!director->getOpenGLView()) {
         setUpView(director);
     }
@@ -139,4 +172,4 @@ void BM_IdleFrame(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_EngineStep)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IdleFrame);
+BENCHMARK(BM_StepOfStaticNodes);

@@ -1,6 +1,20 @@
-// One frame of the playing screen while a clearing wave runs: the director's update (scheduler,
-// actions of up to 51 vanishing tiles) and the draw of the whole screen, headless at 768 x 1152
-// pixels. The wave is started again, off the clock, whenever it ends.
+// Frames of the real playing screen, headless on the offscreen GL renderer, at 768 x 1152 and at
+// the design size 1536 x 2304 pixels: the director's update (scheduler, actions) and the draw of
+// the whole screen through the frame renderer.
+//
+//   BM_IdleFrame                      the playing screen waiting for a touch
+//   BM_FrameWithClearingWave          a wave of three rows and three columns (up to 51 vanishing
+//                                     tiles), started again off the clock whenever it ends
+//   BM_IdleFrameReadBack,             the same, with the frame read back into a kept image, as a
+//   BM_FrameWithClearingWaveReadBack  screenshot or a pixel-checking test step does
+//
+// With VEXEL_QUAD_DUMP_DIR set, each benchmark writes the quads of its last frame there
+// (idle_768x1152.quads, wave_1536x2304.quads, ...) for bench/raw/raw_frame to replay;
+// bench/compare_raw.py does both and prints the ratios.
+//
+// Each reports the heap allocations per frame (every operator new of the process is counted).
+// The renderer keeps GL at most one frame behind, so frames without a read-back are charged for
+// the drawing too, one frame late.
 #include "gameplay/BlockUI.h"
 #include "gameplay/BoardUI.h"
 #include "gameplay/SceneVexel.h"
@@ -20,7 +34,57 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
+#include <string>
+
+namespace {
+
+std::atomic<uint64_t> gAllocations{0};
+
+[[gnu::noinline]] void* allocate(std::size_t size)
+{
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+[[gnu::noinline]] void deallocate(void* p) noexcept
+{
+    std::free(p);
+}
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    if (void* p = allocate(size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void operator delete(void* p) noexcept
+{
+    deallocate(p);
+}
+void operator delete[](void* p) noexcept
+{
+    deallocate(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    deallocate(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    deallocate(p);
+}
 
 namespace {
 
@@ -30,39 +94,55 @@ struct Screen
 {
     std::unique_ptr<engine::HeadlessBackend> backend;
     std::unique_ptr<engine::Renderer> renderer;
+    engine::View* view = nullptr;
     SceneVexel* scene = nullptr;
 };
 
-Screen* makeScreen()
+// The playing screen drawn into a width x height target; the scene is made once and kept, the
+// target is made again when the size changes.
+Screen* screenAt(int width, int height)
 {
     static Screen* screen = nullptr;
-    if (screen != nullptr) {
-        return screen->scene != nullptr ? screen : nullptr;
-    }
-    screen = new Screen();
-    if (!bench::useGameResourcesAndTempData()) {
+    static bool failed = false;
+    if (failed) {
         return nullptr;
     }
-    screen->backend = engine::HeadlessBackend::create(768, 1152);
-    if (!screen->backend ||
-        !engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("GameUI.plist")) {
+    if (screen == nullptr) {
+        screen = new Screen();
+        failed = !bench::useGameResourcesAndTempData();
+    }
+    if (!failed && (!screen->backend || screen->backend->getPixelWidth() != width ||
+                    screen->backend->getPixelHeight() != height)) {
+        screen->renderer.reset();
+        screen->backend = engine::HeadlessBackend::create(width, height);
+        failed = !screen->backend;
+        if (!failed) {
+            screen->renderer = std::make_unique<engine::Renderer>(*screen->backend);
+            screen->renderer->install();
+        }
+    }
+    if (!failed && screen->scene == nullptr) {
+        failed = !engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("GameUI.plist");
+        engine::Director* director = engine::Director::getInstance();
+        screen->view = engine::View::create(
+            "bench", engine::Size(static_cast<float>(width), static_cast<float>(height)));
+        screen->view->setDesignResolutionSize(1536, 2304, engine::ResolutionPolicy::ShowAll);
+        director->setOpenGLView(screen->view);
+        engine::Scene* game = failed ? nullptr : SceneVexel::createScene();
+        failed = game == nullptr;
+        if (!failed) {
+            director->runWithScene(game);
+            screen->scene = static_cast<SceneVexel*>(game->getChildByTag(SceneVexel::kMainLayerTag));
+        }
+    }
+    if (failed) {
         return nullptr;
     }
-    screen->renderer = std::make_unique<engine::Renderer>(*screen->backend);
-    screen->renderer->install();
-    engine::View* view = engine::View::create("bench", engine::Size(768, 1152));
-    view->setDesignResolutionSize(1536, 2304, engine::ResolutionPolicy::ShowAll);
-    engine::Director* director = engine::Director::getInstance();
-    director->setOpenGLView(view);
-    engine::Scene* game = SceneVexel::createScene();
-    if (game == nullptr) {
-        return nullptr;
-    }
-    director->runWithScene(game);
+    screen->view->setFrameSize(engine::Size(static_cast<float>(width), static_cast<float>(height)));
+    // Settles the start-up animations and the first uploads, off the clock.
     for (int i = 0; i < 120; ++i) {
-        director->step(kDt);
+        engine::Director::getInstance()->step(kDt);
     }
-    screen->scene = static_cast<SceneVexel*>(game->getChildByTag(SceneVexel::kMainLayerTag));
     return screen;
 }
 
@@ -93,44 +173,84 @@ void startWave(SceneVexel* scene)
     tray->koXaiBlockNayNua(block);
 }
 
-void frames(benchmark::State& state, bool readBack)
+enum class Work
 {
-    Screen* screen = makeScreen();
+    Idle,
+    IdleReadBack,
+    Wave,
+    WaveReadBack,
+};
+
+void frames(benchmark::State& state, Work work)
+{
+    Screen* screen = screenAt(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     if (screen == nullptr) {
         state.SkipWithError("the playing screen could not be made (atlas or headless renderer missing)");
         return;
     }
     engine::Director* director = engine::Director::getInstance();
     engine::Image frame;
+    const bool idle = work == Work::Idle || work == Work::IdleReadBack;
+    const bool readBack = work == Work::IdleReadBack || work == Work::WaveReadBack;
+    if (idle) {
+        // An idle screen: the wave of an earlier run has ended and everything has settled.
+        while (screen->scene->isClearing()) {
+            director->step(kDt);
+        }
+    }
+    uint64_t allocations = 0;
     for (auto _ : state) {
-        if (!screen->scene->isClearing()) {
+        if (!idle && !screen->scene->isClearing()) {
+            // Off the clock and off the count: the drop that starts a wave is not a frame.
             state.PauseTiming();
             startWave(screen->scene);
             state.ResumeTiming();
         }
+        const uint64_t before = gAllocations.load();
         director->step(kDt);
         if (readBack) {
             screen->renderer->readFrame(frame);
         }
+        allocations += gAllocations.load() - before;
     }
+    state.counters["allocs/frame"] =
+        static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
     state.counters["quads"] = static_cast<double>(screen->renderer->getLastFrameStats().quads);
     state.counters["draws"] = static_cast<double>(screen->renderer->getLastFrameStats().drawCalls);
     state.SetLabel(screen->backend->getDescription());
+    if (const char* dumpDir = std::getenv("VEXEL_QUAD_DUMP_DIR")) {
+        const std::string name =
+            std::string(work == Work::Idle || work == Work::IdleReadBack ? "idle" : "wave") + "_" +
+            std::to_string(state.range(0)) + "x" + std::to_string(state.range(1));
+        screen->renderer->writeLastFrameQuads(std::string(dumpDir) + "/" + name + ".quads");
+    }
 }
 
-// Waiting for the frame's pixels, so that a renderer that works in the background is charged for
-// all of its work (it runs first: the next benchmark leaves frames queued behind it).
-void BM_FrameWithClearingWaveReadBack(benchmark::State& state)
+void BM_IdleFrame(benchmark::State& state)
 {
-    frames(state, true);
+    frames(state, Work::Idle);
 }
-BENCHMARK(BM_FrameWithClearingWaveReadBack)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdleFrame)->Args({768, 1152})->Args({1536, 2304})->Unit(benchmark::kMicrosecond);
 
-// Update and draw as submitted, without waiting for the renderer to finish.
+void BM_IdleFrameReadBack(benchmark::State& state)
+{
+    frames(state, Work::IdleReadBack);
+}
+BENCHMARK(BM_IdleFrameReadBack)->Args({768, 1152})->Args({1536, 2304})->Unit(benchmark::kMicrosecond);
+
 void BM_FrameWithClearingWave(benchmark::State& state)
 {
-    frames(state, false);
+    frames(state, Work::Wave);
 }
-BENCHMARK(BM_FrameWithClearingWave)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithClearingWave)->Args({768, 1152})->Args({1536, 2304})->Unit(benchmark::kMicrosecond);
+
+void BM_FrameWithClearingWaveReadBack(benchmark::State& state)
+{
+    frames(state, Work::WaveReadBack);
+}
+BENCHMARK(BM_FrameWithClearingWaveReadBack)
+    ->Args({768, 1152})
+    ->Args({1536, 2304})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -14,6 +14,8 @@ packages=(
   libegl1 libgl1 libgles2 libgl1-mesa-dri libegl-mesa0
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3 openssl
+  # the fuzz targets (fuzz/run.sh): clang with libFuzzer and the sanitizer runtimes
+  clang libclang-rt-14-dev
   # the TrueType font the label tests draw with
   fonts-dejavu-core
   # the JDK for the JNI library and the Java test host (headers, javac, java)

@@ -22,6 +22,8 @@
 #include "engine/Scene.h"
 #include "engine/UserDefault.h"
 
+#include <cstdlib>
+
 namespace {
 
 constexpr const char* kTag = "desktop";
@@ -72,8 +74,18 @@ int DesktopLauncher::run()
     if (!_options.resourceDir.empty()) {
         engine::FileUtils::getInstance()->setResourceRoot(_options.resourceDir);
     }
+    // Debug lines (the host calls of every drop) only when asked for; an explicit level in the
+    // environment wins.
+    if (_options.verbose) {
+        engine::log::setLevel(engine::log::Level::Debug);
+    } else if (std::getenv("VEXEL_LOG_LEVEL") == nullptr) {
+        engine::log::setLevel(engine::log::Level::Info);
+    }
     engine::RunOptions run;
     run.headless = _options.headless;
+    // Headless runs never open a sound device: the recording backend stays.
+    run.openAudio = !_options.headless;
+    run.quadDumpPath = _options.quadDumpPath;
     run.windowWidth = _options.windowWidth;
     run.windowHeight = _options.windowHeight;
     run.screenshotPath = _options.screenshotPath;
@@ -92,10 +104,6 @@ int DesktopLauncher::run()
 
 bool DesktopLauncher::launch()
 {
-    // Headless runs never open a sound device: the recording backend stays.
-    if (!_options.headless && !engine::AudioEngine::installMixerBackend()) {
-        engine::log::warn(kTag, "no sound device; playing silently");
-    }
     platform::setHostBridge(
         std::make_unique<platform::DesktopHostBridge>(CallCPlus::rewardForUser, CallCPlus::bannerRecieved));
     if (_options.seed) {

@@ -64,6 +64,12 @@ std::optional<LauncherOptions> LauncherOptions::parse(const std::vector<std::str
         } else if (name == "--trace") {
             options.tracePath = value;
             ok = hasValue && !value.empty();
+        } else if (name == "--dump-quads") {
+            options.quadDumpPath = value;
+            ok = hasValue && !value.empty();
+        } else if (name == "--verbose" || name == "-v") {
+            options.verbose = true;
+            ok = !hasValue;
         } else if (name == "--frames") {
             ok = hasValue &&
                  parseNumber<uint64_t>(value, 1, std::numeric_limits<uint64_t>::max(), options.frames);
@@ -104,6 +110,9 @@ std::string LauncherOptions::usage(const std::string& program)
            "                     end of the game (see README.md, \"Playing on the desktop\")\n"
            "  --frames=N         stop after N frames (headless default without --autoplay: 300)\n"
            "  --size=WxH         window size in screen points (default 768x1152)\n"
+           "  --verbose          also the debug lines (every drop's host calls); VEXEL_LOG_LEVEL\n"
+           "                     names any level\n"
+           "  --dump-quads=FILE  write the quads of the last frame on exit, for bench/raw_frame\n"
            "  --no-preview       no landing preview while dragging, and blocks that fit nowhere\n"
            "                     are not dimmed (this run only)\n";
 }

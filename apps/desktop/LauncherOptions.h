@@ -21,6 +21,10 @@ struct LauncherOptions
     // The C generator's seed; the time in seconds when not given.
     std::optional<unsigned int> seed;
     std::string tracePath;
+    // The quads of the last frame, for replaying it outside the engine (bench/raw_frame).
+    std::string quadDumpPath;
+    // Debug lines too (each drop's host calls); otherwise the log starts at info.
+    bool verbose = false;
     // 0 = until the window closes (or the built-in player is done). A headless run without a
     // player stops after kDefaultHeadlessFrames.
     uint64_t frames = 0;

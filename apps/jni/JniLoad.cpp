@@ -6,6 +6,7 @@
 #include "app/GameApplication.h"
 #include "platform/HostBridge.h"
 #include "platform/JniHostBridge.h"
+#include "platform/MainThread.h"
 
 #include "engine/Log.h"
 
@@ -55,6 +56,8 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*)
         return JNI_ERR;
     }
     platform::setHostBridge(std::make_unique<platform::JniHostBridge>(vm, env, hostClasses()));
+    // The host loads the library on the thread it runs the game on.
+    platform::setMainThread();
     g_loadedInto = vm;
     engine::log::debug("main", "library loaded; making the application");
     application() = std::make_unique<GameApplication>();

@@ -21,13 +21,7 @@ engine::Scene* SceneSplash::createScene()
 
 SceneSplash* SceneSplash::create()
 {
-    auto* layer = new SceneSplash();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::createAutoreleased(new SceneSplash(), [&](SceneSplash& layer) { return layer.init(); });
 }
 
 bool SceneSplash::init()

@@ -2,11 +2,5 @@
 
 SceneTest* SceneTest::create()
 {
-    auto* layer = new SceneTest();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::createAutoreleased(new SceneTest(), [&](SceneTest& layer) { return layer.init(); });
 }

@@ -12,15 +12,14 @@ namespace {
 
 // Absorbs the rounding of float frame times (thirty steps of 1/60 s must reach half a second).
 constexpr double kTimeEpsilon = 1e-6;
+// The most laps a repeat-forever runs in one step: a body shorter than the tolerance finishes
+// in no time at all and would otherwise lap for ever within one frame.
+constexpr int kMaxLapsPerStep = 1000;
 
+// The actions' factories set their fields, then init; the result decides as for any create().
 template <typename T> T* finishCreate(T* action, bool ok)
 {
-    if (!ok) {
-        delete action;
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
+    return createAutoreleased(action, [ok](T&) { return ok; });
 }
 
 float lerp(float from, float to, float t)
@@ -96,7 +95,6 @@ void ActionInterval::startWithTarget(Node* target)
     Action::startWithTarget(target);
     _elapsed = 0.0;
     _overflow = 0.0f;
-    _firstTick = true;
     _done = false;
 }
 
@@ -105,7 +103,6 @@ void ActionInterval::step(float dt)
     if (_done) {
         return;
     }
-    _firstTick = false;
     _elapsed += dt;
     if (_elapsed + kTimeEpsilon >= _duration) {
         _overflow = static_cast<float>(std::max(0.0, _elapsed - _duration));
@@ -318,7 +315,6 @@ void Sequence::step(float dt)
     if (_done) {
         return;
     }
-    _firstTick = false;
     _elapsed += dt;
     float remaining = dt;
     while (_current < _actions.size()) {
@@ -391,7 +387,6 @@ void Spawn::step(float dt)
     if (_done) {
         return;
     }
-    _firstTick = false;
     _elapsed += dt;
     bool allDone = true;
     for (ActionInterval* action : _actions) {
@@ -455,15 +450,25 @@ void RepeatForever::startWithTarget(Node* target)
 
 void RepeatForever::step(float dt)
 {
-    _firstTick = false;
     _elapsed += dt;
     _inner->step(dt);
+    int laps = 0;
     while (_target && _inner->isDone()) {
         const float leftOver = _inner->getOverflow();
         _inner->stop();
         _inner->startWithTarget(_target);
         if (_inner->getDuration() <= 0.0f) {
             break; // a zero-length body runs once per frame, not forever within one
+        }
+        if (++laps == kMaxLapsPerStep) {
+            if (!_reportedLapLimit) {
+                _reportedLapLimit = true;
+                log::warn("actions",
+                          "a repeat-forever of %g s laps more than %d times in one frame; the rest "
+                          "of the frame is dropped",
+                          static_cast<double>(_inner->getDuration()), kMaxLapsPerStep);
+            }
+            break;
         }
         _inner->step(leftOver);
     }

@@ -1,8 +1,10 @@
 // Actions: timed changes of a node's properties, run by the action manager once per frame.
 //
-// Timing is exact: an action of duration d that starts at frame time t lands on its end value in
-// the first frame whose time reaches t + d, and a sequence hands the time left over in that frame
-// to its next step. Time accumulates in double precision with a one-microsecond tolerance, so
+// Timing is exact: an action of duration d started in frame N (whatever part of the frame started
+// it: a touch, a timer, another action, or code before the first frame) lands on its end value in
+// the first frame whose time reaches frame N's time + d; the action manager sees to it that the
+// first step counts no time. A sequence hands the time left over in its last frame to its next
+// step. Time accumulates in double precision with a one-microsecond tolerance, so
 // sixty frames of 1/60 s make exactly one second. All create() factories return autoreleased
 // actions (or nullptr on bad arguments); running an action retains it. A negative duration is
 // logged and treated as 0.
@@ -65,8 +67,6 @@ protected:
     float _duration = 0.0f;
     double _elapsed = 0.0;
     float _overflow = 0.0f;
-    // True until the first step after a start.
-    bool _firstTick = true;
     bool _done = false;
 };
 
@@ -191,7 +191,8 @@ protected:
     std::vector<ActionInterval*> _actions;
 };
 
-// Restarts its action each time it finishes, carrying the left-over time; never done.
+// Restarts its action each time it finishes, carrying the left-over time; never done. At most a
+// thousand laps run in one step (logged once): a body that takes no time cannot hang the frame.
 class RepeatForever : public ActionInterval
 {
 public:
@@ -204,6 +205,7 @@ public:
 
 protected:
     ActionInterval* _inner = nullptr;
+    bool _reportedLapLimit = false;
 };
 
 // Eases: the inner action sees eased progress. They wrap single property actions (move, scale,

@@ -15,6 +15,9 @@ struct Entry
     Action* action = nullptr;
     uint64_t addedInUpdate = 0;
     bool removed = false;
+    // The frame an action starts in counts no time for it. An action started while the actions
+    // are being stepped has had that frame already; any other takes it at its next step.
+    bool hadStartFrame = false;
 };
 
 } // namespace
@@ -67,7 +70,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused)
         element->paused = true;
     }
     action->retain();
-    element->actions.push_back(Entry{action, _updating ? _updateSerial : 0, false});
+    element->actions.push_back(Entry{action, _updating ? _updateSerial : 0, false, _updating});
     action->startWithTarget(target);
 }
 
@@ -187,12 +190,21 @@ void ActionManager::update(float dt)
     // Indices, not iterators: actions may run new actions (on new targets too) while we walk.
     for (size_t i = 0; i < _elements.size(); ++i) {
         Element* element = _elements[i].get();
+        if (element->paused) {
+            // A paused target's actions were run all the same: their start frame passes.
+            for (Entry& entry : element->actions) {
+                entry.hadStartFrame = true;
+            }
+            continue;
+        }
         for (size_t j = 0; j < element->actions.size() && !element->paused; ++j) {
             if (element->actions[j].removed || element->actions[j].addedInUpdate == _updateSerial) {
                 continue;
             }
             Action* action = element->actions[j].action;
-            action->step(dt);
+            const bool startFrame = !element->actions[j].hadStartFrame;
+            element->actions[j].hadStartFrame = true;
+            action->step(startFrame ? 0.0f : dt);
             if (!element->actions[j].removed && action->isDone()) {
                 detachEntry(*element, j);
             }
@@ -210,7 +222,9 @@ void ActionManager::purge()
     _needsPurge = false;
     // Released only after the lists are consistent again: a released action may own the last
     // reference to something whose destructor stops more actions.
+    // The scratch list is borrowed, so that a purge allocates nothing once it has grown.
     std::vector<Ref*> toRelease;
+    toRelease.swap(_releaseScratch);
     for (auto& element : _elements) {
         auto& actions = element->actions;
         for (const Entry& entry : actions) {
@@ -232,6 +246,8 @@ void ActionManager::purge()
     for (Ref* object : toRelease) {
         object->release();
     }
+    toRelease.clear();
+    _releaseScratch.swap(toRelease);
 }
 
 } // namespace engine

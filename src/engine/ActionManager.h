@@ -3,7 +3,13 @@
 //
 // Actions stopped or finished are detached at once (stop()), but released, together with the
 // target's reference, when the manager next tidies up at the end of update(): a CallFunc may
-// therefore remove its own target from its parent or stop its own sequence safely. Targets are
+// therefore remove its own target from its parent or stop its own sequence safely.
+//
+// Start: the frame in which an action is run counts no time for it, whoever runs it (code before
+// the first frame, a touch handler, a timer, or another action): an action run before the
+// actions are stepped takes a step of 0 s in that frame (an instant action, such as a call,
+// happens then); one run by another action is first stepped in the next frame, by its full time.
+// So an action of duration d run in frame N ends in the same later frame in every case. Targets are
 // stepped in the order they first received an action, actions in the order they were run.
 #pragma once
 
@@ -17,6 +23,7 @@ namespace engine {
 
 class Action;
 class Node;
+class Ref;
 
 class ActionManager
 {
@@ -51,6 +58,7 @@ private:
     uint64_t _updateSerial = 0;
     bool _updating = false;
     bool _needsPurge = false;
+    std::vector<Ref*> _releaseScratch;
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/AppRunner.h"
 
 #include "engine/Application.h"
+#include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/HeadlessBackend.h"
 #include "engine/Image.h"
@@ -44,12 +45,18 @@ private:
     void resized();
     // false when a screenshot was asked for and could not be written.
     bool writeScreenshot();
+    // false when a quad dump was asked for and could not be written.
+    bool writeQuadDump();
+    // After the first frame was presented: shows the window with it, starts the sound device.
+    void firstFrameShown();
     // False when the settings could not be saved.
     bool quit();
 
     const RunOptions& _options;
     sdl::SubsystemGuard _events;
     std::unique_ptr<RenderBackend> _backend;
+    // The same backend when it is a window, else nullptr.
+    SdlWindowBackend* _window = nullptr;
     std::unique_ptr<Renderer> _renderer;
     RefPtr<View> _view;
     SdlInput _input;
@@ -78,7 +85,9 @@ bool Loop::start()
             SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, surface.multisamplingCount > 0 ? 1 : 0);
             SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, surface.multisamplingCount);
         }
-        _backend = SdlWindowBackend::create(_options.title, _options.windowWidth, _options.windowHeight);
+        auto window = SdlWindowBackend::create(_options.title, _options.windowWidth, _options.windowHeight);
+        _window = window.get();
+        _backend = std::move(window);
         if (!_backend) {
             log::error(kTag, "no window could be opened (no display?); run headless instead");
         }
@@ -194,6 +203,37 @@ bool Loop::writeScreenshot()
     return true;
 }
 
+bool Loop::writeQuadDump()
+{
+    if (_options.quadDumpPath.empty()) {
+        return true;
+    }
+    Director* director = Director::getInstance();
+    _renderer->drawFrame(director->getRunningScene(), director->getNotificationNode());
+    if (!_renderer->writeLastFrameQuads(_options.quadDumpPath)) {
+        return false;
+    }
+    log::info(kTag, "quads of the last frame written to %s", _options.quadDumpPath.c_str());
+    return true;
+}
+
+void Loop::firstFrameShown()
+{
+    // The mark start-up measurements look for (bench/compare_raw.py).
+    log::info(kTag, "first frame drawn");
+    if (_window && _window->isHidden()) {
+        // Mapped only now, so the first thing on screen is a drawn frame: the same state is
+        // drawn again into the mapped window (a back buffer is undefined after a present).
+        _window->show();
+        Director* director = Director::getInstance();
+        _renderer->drawFrame(director->getRunningScene(), director->getNotificationNode());
+        _backend->present();
+    }
+    if (_options.openAudio) {
+        AudioEngine::getInstance()->openMixerBackendInBackground();
+    }
+}
+
 bool Loop::quit()
 {
     if (_options.onQuit) {
@@ -243,6 +283,12 @@ int Loop::run()
         director->step(static_cast<float>(dt));
         if (_renderer->getFramesDrawn() != drawnBefore) {
             _backend->present();
+            if (drawnBefore == 0) {
+                firstFrameShown();
+            }
+        }
+        if (_options.openAudio) {
+            AudioEngine::getInstance()->pollMixerBackend();
         }
         if (_options.afterFrame) {
             _options.afterFrame();
@@ -260,9 +306,13 @@ int Loop::run()
         }
     }
     const bool screenshotWritten = writeScreenshot();
+    const bool quadsWritten = writeQuadDump();
     const bool settingsSaved = quit();
+    if (_options.openAudio) {
+        AudioEngine::getInstance()->finishOpening();
+    }
     log::info(kTag, "ended after %llu frames", static_cast<unsigned long long>(frames));
-    return screenshotWritten && settingsSaved ? 0 : 1;
+    return screenshotWritten && quadsWritten && settingsSaved ? 0 : 1;
 }
 
 } // namespace

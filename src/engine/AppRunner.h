@@ -8,6 +8,8 @@
 // callback is left empty and an engine::Application exists, its matching method is called
 // instead (launch, background, foreground).
 //
+// A window opens hidden and is shown with its first drawn frame, never black.
+//
 // Each frame: SDL events are translated (touches in design coordinates through the letterbox,
 // the back key, focus changes, quit), the director steps by its animation interval, and the
 // frame is presented. Headless runs step at the fixed interval as fast as they can; windowed
@@ -38,6 +40,12 @@ struct RunOptions
     uint64_t maxFrames = 0;
     // When set, a PNG (no alpha) of the last frame is written here on exit.
     std::string screenshotPath;
+    // When set, the quads of the last frame are written here on exit (Renderer::writeLastFrameQuads),
+    // for replaying the frame outside the engine.
+    std::string quadDumpPath;
+    // Opens the sound device (SDL_mixer) once the first frame is on screen, on a worker thread,
+    // so that neither a slow device nor a missing one holds up the first frame.
+    bool openAudio = false;
     // After SDL, the renderer and the View exist: the game sets its design resolution and runs
     // its first scene here.
     std::function<void()> onLaunch;

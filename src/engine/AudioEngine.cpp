@@ -62,6 +62,22 @@ void RecordingAudioBackend::unloadEffect(const std::string& path)
     _requests.push_back({AudioRequest::Kind::UnloadEffect, path});
 }
 
+bool RecordingAudioBackend::currentMusic(std::string& path, bool& loop, bool& paused) const
+{
+    if (_musicState == MusicState::Stopped) {
+        return false;
+    }
+    for (auto it = _requests.rbegin(); it != _requests.rend(); ++it) {
+        if (it->kind == AudioRequest::Kind::PlayMusic) {
+            path = it->path;
+            loop = it->loop;
+            paused = _musicState == MusicState::Paused;
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<std::string> RecordingAudioBackend::playedEffects() const
 {
     std::vector<std::string> paths;
@@ -76,12 +92,18 @@ std::vector<std::string> RecordingAudioBackend::playedEffects() const
 AudioEngine* AudioEngine::getInstance()
 {
     // Never destroyed: see the header.
-    static AudioEngine* const instance = new AudioEngine();
-    return instance;
+    return engine::ProcessSingleton<AudioEngine>::get();
 }
 
 AudioEngine::AudioEngine() : _backend(std::make_unique<RecordingAudioBackend>())
 {
+}
+
+AudioEngine::~AudioEngine()
+{
+    if (_opener.joinable()) {
+        _opener.join();
+    }
 }
 
 bool AudioEngine::installMixerBackend()
@@ -95,6 +117,57 @@ bool AudioEngine::installMixerBackend()
     }
     getInstance()->setBackend(std::move(mixer));
     return true;
+}
+
+void AudioEngine::openMixerBackendInBackground()
+{
+    if (_opener.joinable() || dynamic_cast<SdlMixerAudioBackend*>(_backend.get())) {
+        return;
+    }
+    _openerDone = false;
+    _opener = std::thread([this] {
+        _opened = SdlMixerAudioBackend::open();
+        _openerDone.store(true, std::memory_order_release);
+    });
+}
+
+bool AudioEngine::pollMixerBackend()
+{
+    if (!_opener.joinable() || !_openerDone.load(std::memory_order_acquire)) {
+        return false;
+    }
+    _opener.join();
+    if (!_opened) {
+        return false;
+    }
+    adopt(std::move(_opened));
+    return true;
+}
+
+void AudioEngine::finishOpening()
+{
+    if (_opener.joinable()) {
+        _opener.join();
+        if (_opened) {
+            adopt(std::move(_opened));
+        }
+    }
+}
+
+void AudioEngine::adopt(std::unique_ptr<AudioBackend> mixer)
+{
+    std::string path;
+    bool loop = false;
+    bool paused = false;
+    const RecordingAudioBackend* const before = recording();
+    const bool music = before && before->currentMusic(path, loop, paused);
+    _backend = std::move(mixer);
+    if (music) {
+        _backend->playBackgroundMusic(path, loop);
+        if (paused) {
+            _backend->pauseBackgroundMusic();
+        }
+    }
 }
 
 void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend)

@@ -8,8 +8,12 @@
 // reads files.
 #pragma once
 
+#include "engine/ProcessSingleton.h"
+
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -70,6 +74,8 @@ public:
     void unloadEffect(const std::string& path) override;
 
     const std::vector<AudioRequest>& requests() const { return _requests; }
+    // The background track last asked for while it plays or is paused; false when none is.
+    bool currentMusic(std::string& path, bool& loop, bool& paused) const;
     // Paths of the effects played, in order.
     std::vector<std::string> playedEffects() const;
     void clear() { _requests.clear(); }
@@ -94,6 +100,17 @@ public:
     // Returns false, keeping the current backend, when no device can be opened (one log line).
     // Installing it again while it is in place changes nothing and returns true.
     static bool installMixerBackend();
+
+    // Opens the device as installMixerBackend() does, but on a worker thread: a device that
+    // fails can take a tenth of a second, which the first frame should not wait for. The current
+    // backend takes every request meanwhile; pollMixerBackend() installs the mixer's once open.
+    // A second call while one opening is under way, or with the mixer installed, does nothing.
+    void openMixerBackendInBackground();
+    // Main thread, once a frame: installs the opened backend, which carries on the background
+    // music asked for meanwhile. True when the mixer's backend was installed by this call.
+    bool pollMixerBackend();
+    // Waits for an opening under way and installs its result (before SDL shuts down).
+    void finishOpening();
 
     // Replaces the backend (the default is the recording one until the platform installs
     // SDL_mixer's); nullptr installs a fresh recording backend, which also closes the device.
@@ -120,8 +137,18 @@ public:
     void unloadEffect(const std::string& path) { _backend->unloadEffect(path); }
 
 private:
+    friend class engine::ProcessSingleton<AudioEngine>;
     AudioEngine();
+    // Only a test's reset destroys it; an opening under way is waited for first.
+    ~AudioEngine();
+    // Makes `mixer` the backend, replaying the music the current backend was asked to play.
+    void adopt(std::unique_ptr<AudioBackend> mixer);
+
     std::unique_ptr<AudioBackend> _backend;
+    std::thread _opener;
+    std::atomic<bool> _openerDone{false};
+    // Written by the opener before _openerDone, read on the main thread after it.
+    std::unique_ptr<AudioBackend> _opened;
 };
 
 } // namespace engine

@@ -5,14 +5,21 @@
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
 
-#include <cstdlib>
+#include <charconv>
+#include <cstdint>
 #include <sstream>
+#include <system_error>
+#include <utility>
 
 namespace engine {
 
 namespace {
 
 constexpr const char* kTag = "bmfont";
+// No metric of a real bitmap font comes near this (textures stop at a few thousand pixels), and
+// sums of a few of them stay far inside an int.
+constexpr int64_t kMaxMetric = int64_t{1} << 16;
+constexpr int64_t kMaxCodePoint = 0x10FFFF;
 
 // One line's tag and its key=value pairs; values may be quoted and then hold spaces.
 struct FntLine
@@ -26,16 +33,22 @@ struct FntLine
         const auto it = values.find(key);
         return it == values.end() ? std::string() : it->second;
     }
-    bool number(const char* key, int& out) const
+    // False when the key is missing, not a number, or outside [lowest, highest].
+    bool number(const char* key, int& out, int64_t lowest = -kMaxMetric, int64_t highest = kMaxMetric) const
     {
         const auto it = values.find(key);
         if (it == values.end() || it->second.empty()) {
             return false;
         }
-        char* end = nullptr;
-        const long value = std::strtol(it->second.c_str(), &end, 10);
+        const char* first = it->second.c_str();
+        const char* last = first + it->second.size();
+        if (*first == '+') {
+            ++first;
+        }
+        int64_t value = 0;
+        const auto [end, error] = std::from_chars(first, last, value);
         // "padding=0,0,0,0" style lists are not numbers; none of the keys read here are lists.
-        if (end == it->second.c_str() || *end != '\0') {
+        if (error != std::errc() || end != last || value < lowest || value > highest) {
             return false;
         }
         out = static_cast<int>(value);
@@ -146,40 +159,43 @@ bool BMFont::parse(const std::string& text, std::string& error)
             _face = line.text("face");
             line.number("size", _size);
         } else if (line.tag == "common") {
-            if (!line.number("lineHeight", _lineHeight) || _lineHeight <= 0) {
+            if (!line.number("lineHeight", _lineHeight, 1)) {
                 return fail("common needs a positive lineHeight");
             }
-            line.number("base", _base);
+            if (line.has("base") && !line.number("base", _base)) {
+                return fail("common has a base out of range");
+            }
             sawCommon = true;
         } else if (line.tag == "page") {
             int id = 0;
             const std::string file = line.text("file");
-            if (!line.number("id", id) || id < 0 || id > 255 || file.empty()) {
+            if (!line.number("id", id, 0, 255) || file.empty()) {
                 return fail("page needs an id and a file");
             }
             pages[id] = file;
         } else if (line.tag == "char") {
             int id = 0;
             Glyph glyph;
-            if (!line.number("id", id) || id < 0 || !line.number("x", glyph.x) ||
-                !line.number("y", glyph.y) || !line.number("width", glyph.width) ||
-                !line.number("height", glyph.height) || !line.number("xadvance", glyph.xAdvance)) {
-                return fail("char needs id, x, y, width, height and xadvance");
+            if (!line.number("id", id, 0, kMaxCodePoint) || !line.number("x", glyph.x, 0) ||
+                !line.number("y", glyph.y, 0) || !line.number("width", glyph.width, 0) ||
+                !line.number("height", glyph.height, 0) || !line.number("xadvance", glyph.xAdvance)) {
+                return fail("char needs id, x, y, width, height and xadvance, in range");
             }
-            line.number("xoffset", glyph.xOffset);
-            line.number("yoffset", glyph.yOffset);
-            line.number("page", glyph.page);
-            if (glyph.x < 0 || glyph.y < 0 || glyph.width < 0 || glyph.height < 0) {
-                return fail("char with a negative rectangle");
+            for (const auto& [key, field] :
+                 {std::pair{"xoffset", &glyph.xOffset}, std::pair{"yoffset", &glyph.yOffset},
+                  std::pair{"page", &glyph.page}}) {
+                if (line.has(key) && !line.number(key, *field)) {
+                    return fail("char has a value out of range");
+                }
             }
             _glyphs[static_cast<uint32_t>(id)] = glyph;
         } else if (line.tag == "kerning") {
             int first = 0;
             int second = 0;
             int amount = 0;
-            if (!line.number("first", first) || !line.number("second", second) ||
-                !line.number("amount", amount)) {
-                return fail("kerning needs first, second and amount");
+            if (!line.number("first", first, 0, kMaxCodePoint) ||
+                !line.number("second", second, 0, kMaxCodePoint) || !line.number("amount", amount)) {
+                return fail("kerning needs first, second and amount, in range");
             }
             _kernings[{static_cast<uint32_t>(first), static_cast<uint32_t>(second)}] = amount;
         }
@@ -220,7 +236,7 @@ bool BMFont::loadPages(const std::string& directory, const std::string& fntFile)
     for (auto it = _glyphs.begin(); it != _glyphs.end();) {
         const Glyph& g = it->second;
         const Texture2D* page = _pages[static_cast<size_t>(g.page)].get();
-        if (g.x + g.width > page->getPixelsWide() || g.y + g.height > page->getPixelsHigh()) {
+        if (!glyphFitsPage(g, page->getPixelsWide(), page->getPixelsHigh())) {
             log::warn(kTag, "bitmap font %s: char %u lies outside its page", fntFile.c_str(), it->first);
             it = _glyphs.erase(it);
         } else {
@@ -228,6 +244,13 @@ bool BMFont::loadPages(const std::string& directory, const std::string& fntFile)
         }
     }
     return true;
+}
+
+bool BMFont::glyphFitsPage(const Glyph& glyph, int pageWidth, int pageHeight)
+{
+    // In 64 bits: the sum of two ints cannot overflow there.
+    return glyph.x >= 0 && glyph.y >= 0 && glyph.width >= 0 && glyph.height >= 0 &&
+           int64_t{glyph.x} + glyph.width <= pageWidth && int64_t{glyph.y} + glyph.height <= pageHeight;
 }
 
 const BMFont::Glyph* BMFont::findGlyph(uint32_t codePoint) const

@@ -37,7 +37,8 @@ public:
     // nullptr (logged with the name) when the file or a page cannot be read.
     static std::shared_ptr<const BMFont> load(const std::string& fntFile);
 
-    // Parses the text of a .fnt file; false with a reason on malformed input.
+    // Parses the text of a .fnt file; false with a reason on malformed input (metrics beyond
+    // 65536 in size and code points beyond U+10FFFF are refused, so sums of them never overflow).
     bool parse(const std::string& text, std::string& error);
 
     const std::string& getFace() const { return _face; }
@@ -51,6 +52,8 @@ public:
     size_t getGlyphCount() const { return _glyphs.size(); }
     // The page's texture once load() has read it, else nullptr.
     Texture2D* getPageTexture(int page) const;
+    // Whether the glyph's rectangle lies inside a page of this size.
+    static bool glyphFitsPage(const Glyph& glyph, int pageWidth, int pageHeight);
 
 private:
     bool loadPages(const std::string& directory, const std::string& fntFile);

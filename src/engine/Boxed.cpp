@@ -4,23 +4,17 @@ namespace engine {
 
 Bool* Bool::create(bool value)
 {
-    auto* box = new Bool(value);
-    box->autorelease();
-    return box;
+    return createAutoreleased(new Bool(value));
 }
 
 Integer* Integer::create(int value)
 {
-    auto* box = new Integer(value);
-    box->autorelease();
-    return box;
+    return createAutoreleased(new Integer(value));
 }
 
 Dictionary* Dictionary::create()
 {
-    auto* box = new Dictionary();
-    box->autorelease();
-    return box;
+    return createAutoreleased(new Dictionary());
 }
 
 const std::string* Dictionary::objectForKey(const std::string& key) const

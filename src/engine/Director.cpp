@@ -10,6 +10,7 @@
 #include "engine/View.h"
 
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -27,9 +28,33 @@ const std::string& afterDrawEventName()
 
 Director* Director::getInstance()
 {
-    // Lives until the process ends; reachable through this pointer, so leak checkers stay quiet.
-    static Director* instance = new Director();
-    return instance;
+    return ProcessSingleton<Director>::get();
+}
+
+void Director::resetForTestingOnly()
+{
+    Director* director = ProcessSingleton<Director>::peek();
+    if (!director) {
+        return;
+    }
+    // The scenes go while this director still answers: their nodes unschedule themselves and
+    // remove their listeners from it as they are destroyed.
+    director->_drawHook = nullptr;
+    if (director->_nextScene) {
+        std::exchange(director->_nextScene, nullptr)->release();
+    }
+    if (Scene* running = std::exchange(director->_runningScene, nullptr)) {
+        running->onExitTransitionDidStart();
+        running->onExit();
+        running->release();
+    }
+    director->setNotificationNode(nullptr);
+    director->setOpenGLView(nullptr);
+    // Running actions hold their targets; those nodes still need the scheduler and the event
+    // dispatcher to go.
+    director->_actionManager.reset();
+    AutoreleasePool::getInstance().drain();
+    ProcessSingleton<Director>::resetForTestingOnly();
 }
 
 Director::Director()

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/Geometry.h"
+#include "engine/ProcessSingleton.h"
 
 #include <cstdint>
 #include <functional>
@@ -30,6 +31,9 @@ class Director
 {
 public:
     static Director* getInstance();
+    // Test programs only, between two test cases: ends the running scene and destroys the
+    // director, so that the next getInstance() makes a fresh one.
+    static void resetForTestingOnly();
 
     void runWithScene(Scene* scene);
     // Takes effect at the end of the current frame's actions (or at once when no frame runs);
@@ -75,6 +79,7 @@ public:
 
 private:
     friend class TransitionFade;
+    friend class ProcessSingleton<Director>;
     Director();
     ~Director();
     void setNextScene();

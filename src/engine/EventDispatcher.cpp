@@ -4,6 +4,7 @@
 #include "engine/EventListener.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
 #include "engine/Touch.h"
@@ -19,25 +20,16 @@ namespace {
 class RetainedList
 {
 public:
-    explicit RetainedList(std::vector<EventListener*> listeners) : _listeners(std::move(listeners))
+    explicit RetainedList(std::vector<EventListener*> listeners)
+        : _listeners(std::move(listeners)), _held(_listeners.begin(), _listeners.end())
     {
-        for (EventListener* listener : _listeners) {
-            listener->retain();
-        }
     }
-    ~RetainedList()
-    {
-        for (EventListener* listener : _listeners) {
-            listener->release();
-        }
-    }
-    RetainedList(const RetainedList&) = delete;
-    RetainedList& operator=(const RetainedList&) = delete;
 
     const std::vector<EventListener*>& get() const { return _listeners; }
 
 private:
     std::vector<EventListener*> _listeners;
+    std::vector<RefPtr<EventListener>> _held;
 };
 
 // Appends `node`'s tree in the order visit() draws it, hidden nodes included.
@@ -74,11 +66,11 @@ struct EventDispatcher::Impl
 {
     struct TouchState
     {
-        Touch* touch = nullptr;
-        std::vector<EventListenerTouchOneByOne*> claimers; // retained, in order of claiming
+        RefPtr<Touch> touch;
+        std::vector<RefPtr<EventListenerTouchOneByOne>> claimers; // in order of claiming
     };
 
-    std::vector<EventListener*> listeners; // retained, in order of registration
+    std::vector<RefPtr<EventListener>> listeners; // in order of registration
     std::unordered_map<const Node*, std::vector<EventListener*>> byNode;
     std::map<int, TouchState> touches;
     uint64_t nextRegistration = 0;
@@ -99,7 +91,6 @@ struct EventDispatcher::Impl
 
     void registerListener(EventListener* listener)
     {
-        listener->retain();
         listener->_registered = true;
         // A node that pause() silenced stays silent for listeners it gains later, as its
         // scheduled calls do; off stage it is paused anyway and onEnter resumes it.
@@ -130,10 +121,14 @@ struct EventDispatcher::Impl
 
     void unregister(EventListener* listener)
     {
-        const auto it = std::find(listeners.begin(), listeners.end(), listener);
+        const auto it =
+            std::find_if(listeners.begin(), listeners.end(),
+                         [listener](const RefPtr<EventListener>& l) { return l.get() == listener; });
         if (it == listeners.end()) {
             return;
         }
+        // Alive until the bookkeeping below is done.
+        const RefPtr<EventListener> keep = std::move(*it);
         listeners.erase(it);
         unindexNode(listener);
         listener->_registered = false;
@@ -144,14 +139,13 @@ struct EventDispatcher::Impl
             touchListener->_claimedTouchIds.clear();
             for (auto& [id, state] : touches) {
                 auto& claimers = state.claimers;
-                const auto found = std::find(claimers.begin(), claimers.end(), touchListener);
-                if (found != claimers.end()) {
-                    claimers.erase(found);
-                    touchListener->release();
-                }
+                claimers.erase(std::remove_if(claimers.begin(), claimers.end(),
+                                              [touchListener](const RefPtr<EventListenerTouchOneByOne>& c) {
+                                                  return c.get() == touchListener;
+                                              }),
+                               claimers.end());
             }
         }
-        listener->release();
     }
 
     // The listeners of one type in dispatch order.
@@ -160,7 +154,8 @@ struct EventDispatcher::Impl
         std::vector<EventListener*> negative;
         std::vector<EventListener*> positive;
         bool anySceneGraph = false;
-        for (EventListener* listener : listeners) {
+        for (const RefPtr<EventListener>& held : listeners) {
+            EventListener* listener = held.get();
             if (listener->getType() != type) {
                 continue;
             }
@@ -210,10 +205,14 @@ struct EventDispatcher::Impl
     }
 
     // Moved, ended or cancelled: the claimers of `id` in the order they claimed it.
-    void deliverToClaimers(int id, Touch* touch, const std::vector<EventListenerTouchOneByOne*>& claimers,
+    void deliverToClaimers(int id, Touch* touch,
+                           const std::vector<RefPtr<EventListenerTouchOneByOne>>& claimers,
                            std::function<void(Touch*, Event*)> EventListenerTouchOneByOne::*handler)
     {
-        std::vector<EventListener*> asListeners(claimers.begin(), claimers.end());
+        std::vector<EventListener*> asListeners;
+        for (const auto& claimer : claimers) {
+            asListeners.push_back(claimer.get());
+        }
         const RetainedList keep(std::move(asListeners));
         Event event(Event::Type::Touch);
         for (EventListener* listener : keep.get()) {
@@ -242,35 +241,25 @@ struct EventDispatcher::Impl
         TouchState state = std::move(it->second);
         touches.erase(it);
         state.touch->moveTo(location);
-        deliverToClaimers(id, state.touch, state.claimers,
+        deliverToClaimers(id, state.touch.get(), state.claimers,
                           cancelled ? &EventListenerTouchOneByOne::onTouchCancelled
                                     : &EventListenerTouchOneByOne::onTouchEnded);
-        for (EventListenerTouchOneByOne* claimer : state.claimers) {
+        for (const auto& claimer : state.claimers) {
             auto& ids = claimer->_claimedTouchIds;
             ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
-            claimer->release();
         }
-        state.touch->release();
     }
 };
 
-EventDispatcher::EventDispatcher() : _impl(new Impl())
+EventDispatcher::EventDispatcher() : _impl(std::make_unique<Impl>())
 {
 }
 
 EventDispatcher::~EventDispatcher()
 {
-    for (auto& [id, state] : _impl->touches) {
-        for (EventListenerTouchOneByOne* claimer : state.claimers) {
-            claimer->release();
-        }
-        state.touch->release();
-    }
-    for (EventListener* listener : _impl->listeners) {
+    for (const RefPtr<EventListener>& listener : _impl->listeners) {
         listener->_registered = false;
-        listener->release();
     }
-    delete _impl;
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node)
@@ -344,10 +333,10 @@ void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive)
 void EventDispatcher::removeCustomEventListeners(const std::string& eventName)
 {
     std::vector<EventListener*> matching;
-    for (EventListener* listener : _impl->listeners) {
+    for (const RefPtr<EventListener>& listener : _impl->listeners) {
         if (listener->getType() == EventListener::Type::Custom &&
-            static_cast<EventListenerCustom*>(listener)->getEventName() == eventName) {
-            matching.push_back(listener);
+            static_cast<EventListenerCustom*>(listener.get())->getEventName() == eventName) {
+            matching.push_back(listener.get());
         }
     }
     for (EventListener* listener : matching) {
@@ -401,15 +390,16 @@ void EventDispatcher::setPausedForTarget(Node* node, bool recursive, bool paused
 bool EventDispatcher::hasEventListener(const EventListener* listener) const
 {
     return listener && listener->_registered &&
-           std::find(_impl->listeners.begin(), _impl->listeners.end(), listener) != _impl->listeners.end();
+           std::any_of(_impl->listeners.begin(), _impl->listeners.end(),
+                       [listener](const RefPtr<EventListener>& l) { return l.get() == listener; });
 }
 
 void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* userData)
 {
     const bool any =
-        std::any_of(_impl->listeners.begin(), _impl->listeners.end(), [&](const EventListener* l) {
+        std::any_of(_impl->listeners.begin(), _impl->listeners.end(), [&](const RefPtr<EventListener>& l) {
             return l->getType() == EventListener::Type::Custom &&
-                   static_cast<const EventListenerCustom*>(l)->getEventName() == eventName;
+                   static_cast<const EventListenerCustom*>(l.get())->getEventName() == eventName;
         });
     if (!any) {
         return;
@@ -455,9 +445,9 @@ void EventDispatcher::handleTouchBegan(int id, const Vec2& location)
         log::debug("touch", "touch %d began again while down; the old one is cancelled", id);
         handleTouchCancelled(id, _impl->touches[id].touch->getLocation());
     }
-    auto* touch = new Touch(id, location);
+    const RefPtr<Touch> touch = RefPtr<Touch>::adopt(new Touch(id, location));
     const RetainedList keep(_impl->ordered(EventListener::Type::TouchOneByOne, nullptr));
-    std::vector<EventListenerTouchOneByOne*> claimers;
+    std::vector<RefPtr<EventListenerTouchOneByOne>> claimers;
     Event event(Event::Type::Touch);
     for (EventListener* listener : keep.get()) {
         if (!Impl::hears(listener)) {
@@ -467,12 +457,11 @@ void EventDispatcher::handleTouchBegan(int id, const Vec2& location)
         if (!touchListener->onTouchBegan) {
             continue;
         }
-        const bool claimed = touchListener->onTouchBegan(touch, &event);
+        const bool claimed = touchListener->onTouchBegan(touch.get(), &event);
         // A listener that removed itself while claiming gets nothing more.
         if (claimed && touchListener->_registered) {
-            touchListener->retain();
             touchListener->_claimedTouchIds.push_back(id);
-            claimers.push_back(touchListener);
+            claimers.emplace_back(touchListener);
             if (touchListener->isSwallowTouches()) {
                 break;
             }
@@ -485,10 +474,6 @@ void EventDispatcher::handleTouchBegan(int id, const Vec2& location)
     if (state.touch) {
         // A callback began the same id again: the outer touch wins, the inner one is dropped.
         log::warn("touch", "touch %d began again from inside its own dispatch", id);
-        for (EventListenerTouchOneByOne* claimer : state.claimers) {
-            claimer->release();
-        }
-        state.touch->release();
     }
     state.touch = touch;
     state.claimers = std::move(claimers);
@@ -501,12 +486,11 @@ void EventDispatcher::handleTouchMoved(int id, const Vec2& location)
         log::debug("touch", "touch %d moved without a begin; ignored", id);
         return;
     }
-    Touch* touch = it->second.touch;
-    touch->retain();
+    // Copies: a handler may end the touch or remove listeners while it moves.
+    const RefPtr<Touch> touch = it->second.touch;
     touch->moveTo(location);
-    const std::vector<EventListenerTouchOneByOne*> claimers = it->second.claimers;
-    _impl->deliverToClaimers(id, touch, claimers, &EventListenerTouchOneByOne::onTouchMoved);
-    touch->release();
+    const std::vector<RefPtr<EventListenerTouchOneByOne>> claimers = it->second.claimers;
+    _impl->deliverToClaimers(id, touch.get(), claimers, &EventListenerTouchOneByOne::onTouchMoved);
 }
 
 void EventDispatcher::handleTouchEnded(int id, const Vec2& location)

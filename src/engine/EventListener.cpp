@@ -4,16 +4,12 @@ namespace engine {
 
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create()
 {
-    auto* listener = new EventListenerTouchOneByOne();
-    listener->autorelease();
-    return listener;
+    return createAutoreleased(new EventListenerTouchOneByOne());
 }
 
 EventListenerKeyboard* EventListenerKeyboard::create()
 {
-    auto* listener = new EventListenerKeyboard();
-    listener->autorelease();
-    return listener;
+    return createAutoreleased(new EventListenerKeyboard());
 }
 
 EventListenerCustom* EventListenerCustom::create(const std::string& eventName,
@@ -22,8 +18,7 @@ EventListenerCustom* EventListenerCustom::create(const std::string& eventName,
     auto* listener = new EventListenerCustom();
     listener->_eventName = eventName;
     listener->_callback = std::move(callback);
-    listener->autorelease();
-    return listener;
+    return createAutoreleased(listener);
 }
 
 } // namespace engine

@@ -273,8 +273,7 @@ bool isLiveProcess(pid_t pid)
 FileUtils* FileUtils::getInstance()
 {
     // Never destroyed: the settings store still writes through it from its exit handler.
-    static FileUtils* instance = new FileUtils();
-    return instance;
+    return engine::ProcessSingleton<FileUtils>::get();
 }
 
 std::string FileUtils::getWritablePath()

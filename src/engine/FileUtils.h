@@ -13,6 +13,7 @@
 // destroyed, because the settings store still writes through it while the process exits.
 #pragma once
 
+#include "engine/ProcessSingleton.h"
 #include "engine/Value.h"
 
 #include <cstddef>
@@ -82,6 +83,7 @@ public:
     bool writeValueMapToFile(const ValueMap& map, const std::string& path);
 
 private:
+    friend class engine::ProcessSingleton<FileUtils>;
     FileUtils() = default;
     // False only for a file larger than `maxBytes`; a file that cannot be read gives true and
     // no bytes.

@@ -95,6 +95,7 @@ bool HeadlessBackend::initGl(int width, int height)
         _window = std::move(window);
         _renderer = std::move(renderer);
         _target = std::move(target);
+        _gl.load(_renderer.get());
         _width = width;
         _height = height;
         _software = false;
@@ -132,17 +133,24 @@ void HeadlessBackend::beginFrame()
 
 bool HeadlessBackend::readPixels(Image& out)
 {
-    SDL_Texture* previous = SDL_GetRenderTarget(_renderer.get());
-    SDL_SetRenderTarget(_renderer.get(), _target.get());
-    Image image(_width, _height);
-    const bool ok = SDL_RenderReadPixels(_renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, image.getData(),
-                                         _width * 4) == 0;
-    SDL_SetRenderTarget(_renderer.get(), previous);
+    SDL_Renderer* const renderer = _renderer.get();
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+    SDL_SetRenderTarget(renderer, _target.get());
+    out.prepareForOverwrite(_width, _height);
+    bool ok = true;
+    if (_gl.isLoaded()) {
+        // SDL's own read-back goes through a fresh buffer of its own and a copy. The target is
+        // bound once the renderer's commands are flushed.
+        SDL_RenderFlush(renderer);
+        _gl.readRgba(_width, _height, out.getData());
+    } else {
+        ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.getData(), _width * 4) == 0;
+    }
+    SDL_SetRenderTarget(renderer, previous);
     if (!ok) {
         log::warn(kTag, "cannot read the headless frame: %s", SDL_GetError());
         return false;
     }
-    out = std::move(image);
     return true;
 }
 

@@ -4,8 +4,12 @@
 // the same with the desktop GL renderer (both on Mesa's EGL), and last SDL's software renderer
 // on a plain surface, which needs no video driver at all. Frames go into a target texture of
 // the requested size, so the size is not bound to what a window may be. The choice is logged.
+//
+// readPixels() writes the frame straight into the caller's image (kept when its size matches):
+// on GL with one glReadPixels, on the software renderer with one conversion from the surface.
 #pragma once
 
+#include "engine/GlCalls.h"
 #include "engine/RenderBackend.h"
 #include "engine/SdlHandles.h"
 
@@ -45,6 +49,7 @@ private:
     int _height = 0;
     bool _software = false;
     std::string _description;
+    GlCalls _gl;
     // Declared so that they go in reverse: target texture, renderer, window or surface, video.
     sdl::SubsystemGuard _video;
     sdl::WindowPtr _window;

@@ -27,8 +27,7 @@ Vec2 toDesign(float x, float y)
 
 HostRunner* HostRunner::getInstance()
 {
-    static HostRunner* instance = new HostRunner();
-    return instance;
+    return engine::ProcessSingleton<HostRunner>::get();
 }
 
 bool HostRunner::setWritableDirectory(const std::string& path)

@@ -9,6 +9,8 @@
 // thread only.
 #pragma once
 
+#include "engine/ProcessSingleton.h"
+
 #include <string>
 
 namespace engine {
@@ -51,6 +53,7 @@ public:
     bool shutdown();
 
 private:
+    friend class engine::ProcessSingleton<HostRunner>;
     bool accepts(const char* what) const;
 
     bool _launched = false;

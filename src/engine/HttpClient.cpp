@@ -1,8 +1,10 @@
 #include "engine/HttpClient.h"
 
+#include "engine/CurlHandles.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
+#include "engine/Url.h"
 
 #include <curl/curl.h>
 
@@ -10,6 +12,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace engine {
@@ -31,64 +34,40 @@ std::string withoutQuery(const std::string& url)
 class CurlGlobal
 {
 public:
-    CurlGlobal() : _ok(curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK)
+    CurlGlobal()
     {
-        if (!_ok) {
+        if (!_guard.ok()) {
             log::error(kTag, "libcurl could not be initialised; requests will fail");
         }
     }
-    ~CurlGlobal()
-    {
-        if (_ok) {
-            curl_global_cleanup();
-        }
-    }
-    CurlGlobal(const CurlGlobal&) = delete;
-    CurlGlobal& operator=(const CurlGlobal&) = delete;
 
 private:
-    bool _ok;
+    curl::GlobalGuard _guard;
 };
 
-struct EasyDeleter
+// Where a reply's body goes: kept or dropped, and refused past the request's limit.
+struct BodySink
 {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    std::string* body = nullptr;
+    size_t limit = 0;
+    size_t received = 0;
+    bool keep = true;
+    bool overLimit = false;
 };
-struct MultiDeleter
-{
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
-};
-using EasyPtr = std::unique_ptr<CURL, EasyDeleter>;
-using MultiPtr = std::unique_ptr<CURLM, MultiDeleter>;
 
-// Keeps an easy handle attached to the multi handle for one transfer.
-class Attachment
+size_t receiveBody(char* data, size_t size, size_t count, void* userData)
 {
-public:
-    Attachment(CURLM* multi, CURL* easy)
-        : _multi(multi), _easy(easy), _ok(curl_multi_add_handle(multi, easy) == CURLM_OK)
-    {
+    auto* sink = static_cast<BodySink*>(userData);
+    const size_t bytes = size * count;
+    if (bytes > sink->limit - sink->received) {
+        sink->overLimit = true;
+        return 0; // anything but `bytes` aborts the transfer
     }
-    ~Attachment()
-    {
-        if (_ok) {
-            curl_multi_remove_handle(_multi, _easy);
-        }
+    sink->received += bytes;
+    if (sink->keep) {
+        sink->body->append(data, bytes);
     }
-    Attachment(const Attachment&) = delete;
-    Attachment& operator=(const Attachment&) = delete;
-    bool ok() const { return _ok; }
-
-private:
-    CURLM* _multi;
-    CURL* _easy;
-    bool _ok;
-};
-
-size_t appendBody(char* data, size_t size, size_t count, void* userData)
-{
-    static_cast<std::string*>(userData)->append(data, size * count);
-    return size * count;
+    return bytes;
 }
 
 int checkStop(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
@@ -102,7 +81,7 @@ int checkStop(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 struct HttpClient::Impl
 {
     CurlGlobal curlGlobal; // first: cleaned up last
-    MultiPtr multi{curl_multi_init()};
+    curl::MultiPtr multi{curl_multi_init()};
 
     std::mutex mutex;
     std::condition_variable wake;
@@ -161,7 +140,7 @@ void HttpClient::Impl::run()
 HttpResponse HttpClient::Impl::perform(const HttpRequest& request, const Options& requestOptions)
 {
     HttpResponse response;
-    EasyPtr easy(curl_easy_init());
+    curl::EasyPtr easy(curl_easy_init());
     if (!easy || !multi) {
         response.error = "libcurl is not available";
         return response;
@@ -176,7 +155,7 @@ HttpResponse HttpClient::Impl::perform(const HttpRequest& request, const Options
     curl_easy_setopt(handle, CURLOPT_TIMEOUT, requestOptions.totalTimeoutSeconds);
     // Only the web: a URL (or a redirect) must never make us read a file or speak another protocol,
     // and a request that started encrypted is never redirected to plain http.
-    const bool startsEncrypted = request.url.rfind("https://", 0) == 0;
+    const bool startsEncrypted = url::schemeOf(request.url) == "https";
 #if LIBCURL_VERSION_NUM >= 0x075500
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, startsEncrypted ? "https" : "http,https");
@@ -186,7 +165,7 @@ HttpResponse HttpClient::Impl::perform(const HttpRequest& request, const Options
                      startsEncrypted ? static_cast<long>(CURLPROTO_HTTPS)
                                      : static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -194,8 +173,11 @@ HttpResponse HttpClient::Impl::perform(const HttpRequest& request, const Options
         curl_easy_setopt(handle, CURLOPT_CAINFO, requestOptions.caFile.c_str());
     }
     curl_easy_setopt(handle, CURLOPT_USERAGENT, "Vexel/1.0");
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response.body);
+    BodySink sink{&response.body, request.maxBodyBytes, 0, request.keepBody, false};
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, receiveBody);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
+    // A reply that announces a larger body is refused before it is read.
+    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, checkStop);
@@ -203,7 +185,7 @@ HttpResponse HttpClient::Impl::perform(const HttpRequest& request, const Options
 
     CURLcode result = CURLE_FAILED_INIT;
     {
-        Attachment attachment(multi.get(), handle);
+        curl::Attachment attachment(multi.get(), handle);
         if (!attachment.ok()) {
             response.error = "the transfer could not be started";
             return response;
@@ -230,10 +212,22 @@ HttpResponse HttpClient::Impl::perform(const HttpRequest& request, const Options
     response.succeeded = result == CURLE_OK;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.responseCode);
     if (!response.succeeded) {
-        response.error = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result);
+        if (sink.overLimit || result == CURLE_FILESIZE_EXCEEDED) {
+            response.error = "the reply is larger than " + std::to_string(request.maxBodyBytes) + " bytes";
+        } else {
+            response.error = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result);
+        }
         response.body.clear();
     }
     return response;
+}
+
+// Destroyed at exit, which joins the worker threads. Made in the static's initialiser so that
+// the first use is safe from any thread.
+std::unique_ptr<HttpClient>& HttpClient::instanceSlot()
+{
+    static std::unique_ptr<HttpClient> instance(new HttpClient());
+    return instance;
 }
 
 HttpClient* HttpClient::getInstance()
@@ -242,8 +236,18 @@ HttpClient* HttpClient::getInstance()
     // exists first keeps it alive until our destructor has joined the worker that posts to it.
     static Director* const director = Director::getInstance();
     (void)director;
-    static HttpClient instance;
-    return &instance;
+    std::unique_ptr<HttpClient>& instance = instanceSlot();
+    if (!instance) {
+        instance.reset(new HttpClient());
+    }
+    return instance.get();
+}
+
+void HttpClient::resetForTestingOnly()
+{
+    if (std::unique_ptr<HttpClient>& instance = instanceSlot()) {
+        instance.reset();
+    }
 }
 
 HttpClient::HttpClient() : _impl(std::make_unique<Impl>())
@@ -253,6 +257,12 @@ HttpClient::HttpClient() : _impl(std::make_unique<Impl>())
 HttpClient::~HttpClient()
 {
     shutdown();
+}
+
+void HttpClient::restart()
+{
+    shutdown();
+    _impl = std::make_unique<Impl>();
 }
 
 void HttpClient::setOptions(const Options& options)
@@ -298,7 +308,11 @@ bool HttpClient::send(HttpRequest request)
 bool HttpClient::get(const std::string& url, const std::string& tag,
                      std::function<void(const HttpResponse&)> onComplete)
 {
-    return send(HttpRequest{url, tag, std::move(onComplete)});
+    HttpRequest request;
+    request.url = url;
+    request.tag = tag;
+    request.onComplete = std::move(onComplete);
+    return send(std::move(request));
 }
 
 void HttpClient::shutdown()

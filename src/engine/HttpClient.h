@@ -3,10 +3,12 @@
 // scheduler's main-thread queue). Tests may replace the transport.
 //
 // A process-wide client, called from the main thread. Only http and https URLs are fetched, and
-// redirects are followed only to those. The worker starts with the first request; shutdown(),
+// redirects are followed only to those (and never from https, in any letter case, to http).
+// Replies are bounded per request (1 MiB by default). The worker starts with the first request; shutdown(),
 // also run at process exit, aborts the transfer in flight and joins it before the director goes.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,16 +27,27 @@ struct HttpResponse
 
 struct HttpRequest
 {
+    static constexpr size_t kDefaultMaxBodyBytes = size_t{1} << 20;
+
     std::string url;
     std::string tag;
     // Called on the main thread; may be empty (the reply is then dropped).
     std::function<void(const HttpResponse&)> onComplete;
+    // A reply whose body grows beyond this is aborted and reported as failed.
+    size_t maxBodyBytes = kDefaultMaxBodyBytes;
+    // False: the body is read (within the limit) and thrown away, for requests nobody reads.
+    bool keepBody = true;
+    // Redirects go only to http and https, never from https to http; false follows none.
+    bool followRedirects = true;
 };
 
 class HttpClient
 {
 public:
     static HttpClient* getInstance();
+    // Test programs only, between two test cases: stops the workers and destroys the instance,
+    // so that the next getInstance() makes a fresh one.
+    static void resetForTestingOnly();
 
     struct Options
     {
@@ -55,11 +68,17 @@ public:
     // completion runs afterwards (not even one already waiting for the next frame). Idempotent.
     void shutdown();
 
+    // For tests: shuts down, then starts afresh with the default options and no transport, as in
+    // a new process, so that the cases of one test program do not see each other's client.
+    void restart();
+
     // For tests: performs requests instead of libcurl (still on the worker thread).
     using Transport = std::function<HttpResponse(const HttpRequest&, const Options&)>;
     void setTransport(Transport transport);
 
 private:
+    friend struct std::default_delete<HttpClient>;
+    static std::unique_ptr<HttpClient>& instanceSlot();
     HttpClient();
     ~HttpClient();
     struct Impl;

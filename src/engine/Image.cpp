@@ -33,12 +33,26 @@ Image::Image(int width, int height, const Color4B& fill)
     _width = width;
     _height = height;
     _pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    if (fill.r == 0 && fill.g == 0 && fill.b == 0 && fill.a == 0) {
+        return;
+    }
     for (size_t i = 0; i < _pixels.size(); i += 4) {
         _pixels[i] = fill.r;
         _pixels[i + 1] = fill.g;
         _pixels[i + 2] = fill.b;
         _pixels[i + 3] = fill.a;
     }
+}
+
+bool Image::prepareForOverwrite(int width, int height)
+{
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    if (width != _width || height != _height) {
+        *this = Image(width, height);
+    }
+    return true;
 }
 
 bool Image::initWithImageFile(const std::string& path)
@@ -60,26 +74,35 @@ bool Image::initWithSurface(SDL_Surface* surface)
         log::warn(kTag, "empty surface");
         return false;
     }
-    sdl::SurfacePtr rgba(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
+    // A decoded RGBA PNG is already in our layout: copied once, not converted and copied again.
+    sdl::SurfacePtr converted;
+    SDL_Surface* rgba = surface;
+    if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
+        converted.reset(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
+        rgba = converted.get();
+    }
     if (!rgba) {
         log::warn(kTag, "cannot convert a %dx%d surface: %s", surface->w, surface->h, SDL_GetError());
         return false;
     }
-    _width = rgba->w;
-    _height = rgba->h;
-    _pixels.resize(static_cast<size_t>(_width) * static_cast<size_t>(_height) * 4);
-    const size_t rowBytes = static_cast<size_t>(_width) * 4;
-    if (SDL_LockSurface(rgba.get()) != 0) {
-        *this = Image();
+    if (SDL_LockSurface(rgba) != 0) {
         return false;
     }
-    for (int y = 0; y < _height; ++y) {
-        std::memcpy(_pixels.data() + rowBytes * static_cast<size_t>(y),
-                    static_cast<const uint8_t*>(rgba->pixels) +
-                        static_cast<size_t>(rgba->pitch) * static_cast<size_t>(y),
-                    rowBytes);
+    _width = rgba->w;
+    _height = rgba->h;
+    const size_t rowBytes = static_cast<size_t>(_width) * 4;
+    const auto* source = static_cast<const uint8_t*>(rgba->pixels);
+    if (static_cast<size_t>(rgba->pitch) == rowBytes) {
+        _pixels.assign(source, source + rowBytes * static_cast<size_t>(_height));
+    } else {
+        _pixels.clear();
+        _pixels.reserve(rowBytes * static_cast<size_t>(_height));
+        for (int y = 0; y < _height; ++y) {
+            const uint8_t* row = source + static_cast<size_t>(rgba->pitch) * static_cast<size_t>(y);
+            _pixels.insert(_pixels.end(), row, row + rowBytes);
+        }
     }
-    SDL_UnlockSurface(rgba.get());
+    SDL_UnlockSurface(rgba);
     return true;
 }
 

@@ -26,6 +26,10 @@ public:
     // Decodes a PNG (or any format SDL_image reads); false, logged and left empty on failure.
     // Relative names are resolved through FileUtils.
     bool initWithImageFile(const std::string& path);
+    // Makes the image width x height with whatever pixels it holds, for a caller that writes
+    // every pixel next (a frame read back): the storage is kept when the size already matches.
+    // False for a size that is not positive.
+    bool prepareForOverwrite(int width, int height);
     // Copies the pixels of any SDL surface, converting them to RGBA.
     bool initWithSurface(SDL_Surface* surface);
 

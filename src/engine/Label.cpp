@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -191,18 +192,20 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
         log::warn(kTag, "no label: cannot open font %s", fontFile.c_str());
         return nullptr;
     }
-    auto* label = new Label();
-    label->init();
-    label->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    label->_impl->font = font;
-    label->_impl->fontFile = fontFile;
-    label->_impl->dimensions = dimensions;
-    label->_impl->hAlignment = hAlignment;
-    label->_impl->vAlignment = vAlignment;
-    label->_text = text;
-    label->updateContent();
-    label->autorelease();
-    return label;
+    return createAutoreleased(new Label(), [&](Label& label) {
+        if (!label.init()) {
+            return false;
+        }
+        label.setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+        label._impl->font = font;
+        label._impl->fontFile = fontFile;
+        label._impl->dimensions = dimensions;
+        label._impl->hAlignment = hAlignment;
+        label._impl->vAlignment = vAlignment;
+        label._text = text;
+        label.updateContent();
+        return true;
+    });
 }
 
 Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment hAlignment,
@@ -213,18 +216,20 @@ Label* Label::createWithBMFont(const std::string& fntFile, const std::string& te
         log::warn(kTag, "no label: cannot load bitmap font %s", fntFile.c_str());
         return nullptr;
     }
-    auto* label = new Label();
-    label->init();
-    label->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    label->_impl->bitmap = true;
-    label->_impl->bitmapFont = std::move(font);
-    label->_impl->fontFile = fntFile;
-    label->_impl->hAlignment = hAlignment;
-    label->_impl->maxLineWidth = maxLineWidth;
-    label->_text = text;
-    label->updateContent();
-    label->autorelease();
-    return label;
+    return createAutoreleased(new Label(), [&](Label& label) {
+        if (!label.init()) {
+            return false;
+        }
+        label.setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+        label._impl->bitmap = true;
+        label._impl->bitmapFont = std::move(font);
+        label._impl->fontFile = fntFile;
+        label._impl->hAlignment = hAlignment;
+        label._impl->maxLineWidth = maxLineWidth;
+        label._text = text;
+        label.updateContent();
+        return true;
+    });
 }
 
 void Label::setString(const std::string& text)
@@ -379,11 +384,12 @@ void Label::updateBitmap()
     const float wrapWidth = impl.maxLineWidth > 0.0f ? impl.maxLineWidth : impl.dimensions.width;
     // Advance of a line, with kerning, in font pixels.
     auto measureCodes = [&font](const std::vector<uint32_t>& codes) {
-        int pen = 0;
+        // 64 bits: the font bounds each advance and kerning, so no line of text can overflow.
+        int64_t pen = 0;
         uint32_t previous = 0;
         for (const uint32_t code : codes) {
             if (const BMFont::Glyph* glyph = font.findGlyph(code)) {
-                pen += font.getKerning(previous, code) + glyph->xAdvance;
+                pen += int64_t{font.getKerning(previous, code)} + glyph->xAdvance;
             }
             previous = code;
         }
@@ -432,9 +438,9 @@ void Label::updateBitmap()
                 const float pageW = static_cast<float>(page->getPixelsWide());
                 const float pageH = static_cast<float>(page->getPixelsHigh());
                 const float u0 = static_cast<float>(glyph->x) / pageW;
-                const float u1 = static_cast<float>(glyph->x + glyph->width) / pageW;
+                const float u1 = static_cast<float>(int64_t{glyph->x} + glyph->width) / pageW;
                 const float v0 = static_cast<float>(glyph->y) / pageH;
-                const float v1 = static_cast<float>(glyph->y + glyph->height) / pageH;
+                const float v1 = static_cast<float>(int64_t{glyph->y} + glyph->height) / pageH;
                 impl.glyphs.push_back(
                     GlyphQuad{Quad{{Vec2(x0, y0), Vec2(x1, y0), Vec2(x1, y1), Vec2(x0, y1)},
                                    {Vec2(u0, v1), Vec2(u1, v1), Vec2(u1, v0), Vec2(u0, v0)}},

@@ -39,10 +39,13 @@ Level levelFromEnvironment()
     return Level::Debug;
 }
 
+// The level until the first use has read it from the environment.
+constexpr int kLevelUnread = -1;
+
 // The HTTP worker and the task pool log too, so the state is shared under a lock.
 struct State
 {
-    std::atomic<int> level{static_cast<int>(levelFromEnvironment())};
+    std::atomic<int> level{kLevelUnread};
     std::mutex mutex;
     Sink sink;
 };
@@ -51,6 +54,17 @@ State& state()
 {
     static State instance;
     return instance;
+}
+
+int currentLevel(State& s)
+{
+    int level = s.level.load();
+    if (level == kLevelUnread) {
+        // Two threads may both read the environment here; they store the same value.
+        level = static_cast<int>(levelFromEnvironment());
+        s.level.store(level);
+    }
+    return level;
 }
 
 char levelLetter(Level level)
@@ -120,7 +134,15 @@ void setLevel(Level level)
 
 Level getLevel()
 {
-    return static_cast<Level>(state().level.load());
+    return static_cast<Level>(currentLevel(state()));
+}
+
+void resetForTestingOnly()
+{
+    State& s = state();
+    s.level.store(kLevelUnread);
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    s.sink = nullptr;
 }
 
 void setSink(Sink sink)
@@ -133,7 +155,7 @@ void setSink(Sink sink)
 void vwrite(Level level, const char* tag, const char* format_, va_list args)
 {
     State& s = state();
-    if (level == Level::Silent || static_cast<int>(level) < s.level.load()) {
+    if (level == Level::Silent || static_cast<int>(level) < currentLevel(s)) {
         return;
     }
     const std::string message = format(format_ ? format_ : "", args);

@@ -59,13 +59,9 @@ void MenuItem::setEnabled(bool enabled)
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, const Callback& callback)
 {
-    auto* item = new MenuItemSprite();
-    if (!item->initWithNormalSprite(normal, selected, disabled, callback)) {
-        delete item;
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return createAutoreleased(new MenuItemSprite(), [&](MenuItemSprite& item) {
+        return item.initWithNormalSprite(normal, selected, disabled, callback);
+    });
 }
 
 bool MenuItemSprite::initWithNormalSprite(Node* normal, Node* selected, Node* disabled,
@@ -167,13 +163,7 @@ void MenuItemSprite::updateImagesVisibility()
 
 Menu* Menu::create()
 {
-    auto* menu = new Menu();
-    if (!menu->init()) {
-        delete menu;
-        return nullptr;
-    }
-    menu->autorelease();
-    return menu;
+    return createAutoreleased(new Menu(), [&](Menu& menu) { return menu.init(); });
 }
 
 bool Menu::init()

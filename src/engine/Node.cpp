@@ -78,13 +78,7 @@ Node::~Node()
 
 Node* Node::create()
 {
-    auto* node = new Node();
-    if (!node->init()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return createAutoreleased(new Node(), [&](Node& node) { return node.init(); });
 }
 
 bool Node::init()

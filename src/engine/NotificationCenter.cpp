@@ -18,9 +18,10 @@ struct NotificationCenter::Observer
 NotificationCenter* NotificationCenter::getInstance()
 {
     // Lives until the process ends; reachable through this pointer, so leak checkers stay quiet.
-    static NotificationCenter* instance = new NotificationCenter();
-    return instance;
+    return engine::ProcessSingleton<NotificationCenter>::get();
 }
+
+NotificationCenter::~NotificationCenter() = default;
 
 void NotificationCenter::addObserver(const void* target, Handler handler, const std::string& name)
 {
@@ -29,18 +30,18 @@ void NotificationCenter::addObserver(const void* target, Handler handler, const 
         return;
     }
     // One observation per target and name: registering again (several set-up paths do) is a no-op.
-    for (const Observer* observer : _observers) {
+    for (const auto& observer : _observers) {
         if (!observer->removed && observer->target == target && observer->name == name) {
             log::debug("notification", "observer of \"%s\" already registered", name.c_str());
             return;
         }
     }
-    _observers.push_back(new Observer{target, std::move(handler), name, false});
+    _observers.push_back(std::make_unique<Observer>(Observer{target, std::move(handler), name, false}));
 }
 
 void NotificationCenter::removeObserver(const void* target, const std::string& name)
 {
-    for (Observer* observer : _observers) {
+    for (const auto& observer : _observers) {
         if (!observer->removed && observer->target == target && observer->name == name) {
             observer->removed = true;
         }
@@ -51,7 +52,7 @@ void NotificationCenter::removeObserver(const void* target, const std::string& n
 int NotificationCenter::removeAllObservers(const void* target)
 {
     int removed = 0;
-    for (Observer* observer : _observers) {
+    for (const auto& observer : _observers) {
         if (!observer->removed && observer->target == target) {
             observer->removed = true;
             ++removed;
@@ -67,41 +68,33 @@ void NotificationCenter::purge()
     if (_posting > 0) {
         return;
     }
-    const auto dead = std::stable_partition(_observers.begin(), _observers.end(),
-                                            [](const Observer* o) { return !o->removed; });
-    for (auto it = dead; it != _observers.end(); ++it) {
-        delete *it;
-    }
-    _observers.erase(dead, _observers.end());
+    _observers.erase(std::remove_if(_observers.begin(), _observers.end(),
+                                    [](const std::unique_ptr<Observer>& o) { return o->removed; }),
+                     _observers.end());
 }
 
 void NotificationCenter::postNotification(const std::string& name, Ref* object)
 {
     // A handler may drop the last other reference to the object.
-    if (object) {
-        object->retain();
-    }
+    const RefPtr<Ref> keepAlive(object);
     ++_posting;
     // Observers added during the post are appended past `count` and hear the next post.
     const size_t count = _observers.size();
     for (size_t i = 0; i < count; ++i) {
-        Observer* observer = _observers[i];
+        Observer* observer = _observers[i].get();
         if (!observer->removed && observer->name == name) {
             observer->handler(object);
         }
     }
     --_posting;
     purge();
-    if (object) {
-        object->release();
-    }
 }
 
 size_t NotificationCenter::observerCount(const std::string& name) const
 {
-    return static_cast<size_t>(std::count_if(_observers.begin(), _observers.end(), [&](const Observer* o) {
-        return !o->removed && o->name == name;
-    }));
+    return static_cast<size_t>(
+        std::count_if(_observers.begin(), _observers.end(),
+                      [&](const std::unique_ptr<Observer>& o) { return !o->removed && o->name == name; }));
 }
 
 } // namespace engine

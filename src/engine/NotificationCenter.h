@@ -5,7 +5,10 @@
 // object is kept alive for the whole post.
 #pragma once
 
+#include "engine/ProcessSingleton.h"
+
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,10 +32,13 @@ public:
     size_t observerCount(const std::string& name) const;
 
 private:
+    friend class engine::ProcessSingleton<NotificationCenter>;
     NotificationCenter() = default;
+    ~NotificationCenter();
     struct Observer;
     void purge();
-    std::vector<Observer*> _observers;
+    // Owned; an observer keeps its address while later ones are added during a post.
+    std::vector<std::unique_ptr<Observer>> _observers;
     int _posting = 0;
 };
 

@@ -65,7 +65,14 @@ bool parseWhole(std::string_view text, double& result)
     return error == std::errc() && end == last;
 }
 
-Value readInteger(const tinyxml2::XMLElement* element)
+// Log lines name where an unreadable value sits (its nearest key) and its type, never its text:
+// a settings file may hold a secret under a number's type.
+const char* keyOrRoot(const std::string& key)
+{
+    return key.empty() ? "(the root)" : key.c_str();
+}
+
+Value readInteger(const tinyxml2::XMLElement* element, const std::string& key)
 {
     const std::string raw = textOf(element);
     std::string_view text = trimmed(raw);
@@ -96,25 +103,25 @@ Value readInteger(const tinyxml2::XMLElement* element)
     // Beyond 64 bits (plistlib writes up to 2^64 - 1): keep the magnitude as a real.
     double real = 0.0;
     if (base == 10 && parseWhole(text, real)) {
-        log::debug(kTag, "integer %s is out of range, read as a real", raw.c_str());
+        log::debug(kTag, "integer under key \"%s\" is out of range, read as a real", keyOrRoot(key));
         return Value(real);
     }
-    log::warn(kTag, "integer element holds \"%s\", read as 0", raw.c_str());
+    log::warn(kTag, "integer under key \"%s\" is not a number, read as 0", keyOrRoot(key));
     return Value(0);
 }
 
-Value readReal(const tinyxml2::XMLElement* element)
+Value readReal(const tinyxml2::XMLElement* element, const std::string& key)
 {
     const std::string raw = textOf(element);
     double real = 0.0;
     if (parseWhole(trimmed(raw), real)) {
         return Value(real);
     }
-    log::warn(kTag, "real element holds \"%s\", read as 0", raw.c_str());
+    log::warn(kTag, "real under key \"%s\" is not a number, read as 0", keyOrRoot(key));
     return Value(0.0);
 }
 
-Value readElement(const tinyxml2::XMLElement* element, int depth);
+Value readElement(const tinyxml2::XMLElement* element, int depth, const std::string& key);
 
 Value readDict(const tinyxml2::XMLElement* element, int depth)
 {
@@ -136,21 +143,22 @@ Value readDict(const tinyxml2::XMLElement* element, int depth)
             child = valueElement;
             continue;
         }
-        Value value = readElement(valueElement, depth + 1);
+        std::string key = textOf(child);
+        Value value = readElement(valueElement, depth + 1, key);
         if (!value.isNull()) {
-            map[textOf(child)] = std::move(value);
+            map[std::move(key)] = std::move(value);
         }
         child = valueElement->NextSiblingElement();
     }
     return Value(std::move(map));
 }
 
-Value readArray(const tinyxml2::XMLElement* element, int depth)
+Value readArray(const tinyxml2::XMLElement* element, int depth, const std::string& key)
 {
     ValueVector vector;
     for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child != nullptr;
          child = child->NextSiblingElement()) {
-        Value value = readElement(child, depth + 1);
+        Value value = readElement(child, depth + 1, key);
         if (!value.isNull()) {
             vector.push_back(std::move(value));
         }
@@ -158,7 +166,8 @@ Value readArray(const tinyxml2::XMLElement* element, int depth)
     return Value(std::move(vector));
 }
 
-Value readElement(const tinyxml2::XMLElement* element, int depth)
+// `key` is the nearest dict key above the element (an array's items share their array's).
+Value readElement(const tinyxml2::XMLElement* element, int depth, const std::string& key)
 {
     if (depth > kMaxDepth) {
         log::warn(kTag, "property list nested deeper than %d levels, the rest is skipped", kMaxDepth);
@@ -169,16 +178,16 @@ Value readElement(const tinyxml2::XMLElement* element, int depth)
         return readDict(element, depth);
     }
     if (name == "array") {
-        return readArray(element, depth);
+        return readArray(element, depth, key);
     }
     if (name == "string") {
         return Value(textOf(element));
     }
     if (name == "integer") {
-        return readInteger(element);
+        return readInteger(element, key);
     }
     if (name == "real") {
-        return readReal(element);
+        return readReal(element, key);
     }
     if (name == "true") {
         return Value(true);
@@ -403,7 +412,7 @@ Value parse(const std::string& xml)
     if (object == nullptr) {
         return Value();
     }
-    return readElement(object, 0);
+    return readElement(object, 0, std::string());
 }
 
 std::string serialize(const Value& root)

@@ -55,12 +55,16 @@ void AutoreleasePool::drain()
         return;
     }
     _draining = true;
-    // Destructors may autorelease again; those objects wait for the next drain.
+    // Destructors may autorelease again; those objects wait for the next drain. The two vectors
+    // trade places, so that neither gives up its storage and a steady frame allocates nothing.
     std::vector<Ref*> batch;
+    batch.swap(_drainScratch);
     batch.swap(_objects);
     for (Ref* object : batch) {
         object->release();
     }
+    batch.clear();
+    _drainScratch.swap(batch);
     _draining = false;
 }
 

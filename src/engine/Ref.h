@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -50,8 +51,37 @@ public:
 private:
     AutoreleasePool() = default;
     std::vector<Ref*> _objects;
+    // Storage for the next drain, kept between frames.
+    std::vector<Ref*> _drainScratch;
     bool _draining = false;
 };
+
+// The body of every create(): `object` was just made (the one reference is ours); `init` is
+// invoked on it with `args`, and on success that reference goes to the autorelease pool. When
+// init fails the object is destroyed and nullptr returned. A lambda or a member function serves as
+// init, so a create() keeps access to its class's protected constructor and init.
+template <typename T, typename Init, typename... Args>
+T* createAutoreleased(T* object, Init&& init, Args&&... args)
+{
+    if (!object) {
+        return nullptr;
+    }
+    if (!std::invoke(std::forward<Init>(init), *object, std::forward<Args>(args)...)) {
+        object->release();
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
+// For objects that need no init.
+template <typename T> T* createAutoreleased(T* object)
+{
+    if (object) {
+        object->autorelease();
+    }
+    return object;
+}
 
 // A retaining smart pointer for owners that are not nodes (caches, stored scenes, tests).
 template <typename T> class RefPtr
@@ -76,6 +106,14 @@ public:
     {
         std::swap(_ptr, o._ptr);
         return *this;
+    }
+
+    // Takes over the reference that `new` gave, without retaining again.
+    static RefPtr adopt(T* p)
+    {
+        RefPtr owner;
+        owner._ptr = p;
+        return owner;
     }
 
     T* get() const { return _ptr; }

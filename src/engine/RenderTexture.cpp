@@ -32,8 +32,7 @@ RenderTexture* RenderTexture::create(int width, int height)
     capture->_width = width;
     capture->_height = height;
     capture->_image = Image(width, height);
-    capture->autorelease();
-    return capture;
+    return createAutoreleased(capture);
 }
 
 RenderTexture::~RenderTexture()

@@ -52,6 +52,7 @@ AffineTransform parentToWorldOf(const Node* node)
 
 Renderer::Renderer(RenderBackend& backend) : _backend(backend), _sdl(backend.getSdlRenderer())
 {
+    _gl.load(_sdl);
 }
 
 Renderer::~Renderer()
@@ -61,9 +62,6 @@ Renderer::~Renderer()
     }
     if (gCurrent == this) {
         gCurrent = nullptr;
-    }
-    if (_captureTarget) {
-        SDL_DestroyTexture(_captureTarget);
     }
 }
 
@@ -111,9 +109,6 @@ void Renderer::drawFrame(Node* runningScene, Node* overlay)
 {
     updateFrameMapping();
     _backend.beginFrame();
-    SDL_RenderSetClipRect(_sdl, nullptr);
-    SDL_SetRenderDrawColor(_sdl, 0, 0, 0, 255);
-    SDL_RenderClear(_sdl);
 
     RenderQueue* const previousQueue = _queue;
     _queue = &_frameQueue;
@@ -143,10 +138,25 @@ void Renderer::drawFrame(Node* runningScene, Node* overlay)
     }
     _layer = RenderQueue::Layer::Scene;
 
-    SDL_RenderSetClipRect(_sdl, &_viewport);
+    // The letterbox bars stay black, so only a viewport filling the target can take its
+    // background's colour as the clear.
+    const int width = _backend.getPixelWidth();
+    const int height = _backend.getPixelHeight();
+    const bool viewportFillsTarget =
+        _viewport.x == 0 && _viewport.y == 0 && _viewport.w == width && _viewport.h == height;
+    _lastClear = SDL_Color{0, 0, 0, 255};
     _lastStats.quads = _frameQueue.getQuadCount();
+    _lastStats.backgroundAsClear =
+        viewportFillsTarget &&
+        _frameQueue.takeCoveringBottom(static_cast<float>(width), static_cast<float>(height), _lastClear);
+    SDL_RenderSetClipRect(_sdl, nullptr);
+    SDL_SetRenderDrawColor(_sdl, _lastClear.r, _lastClear.g, _lastClear.b, 255);
+    SDL_RenderClear(_sdl);
+    SDL_RenderSetClipRect(_sdl, &_viewport);
     _lastStats.drawCalls = _frameQueue.submit(_sdl);
     SDL_RenderSetClipRect(_sdl, nullptr);
+    SDL_RenderFlush(_sdl);
+    _throttle.frameSubmitted();
     _queue = previousQueue;
     ++_framesDrawn;
 }
@@ -160,6 +170,10 @@ void Renderer::addQuad(const AffineTransform& nodeToWorld, const Quad& quad, Tex
         if (!sdlTexture) {
             return;
         }
+    }
+    // Blending an opaque quad gives the same pixels at the cost of reading the target first.
+    if (blend == SDL_BLENDMODE_BLEND && color.a == 255 && (!texture || texture->isOpaque())) {
+        blend = SDL_BLENDMODE_NONE;
     }
     const AffineTransform toTarget = _worldToTarget * nodeToWorld;
     const SDL_Color vertex = vertexColor(color);
@@ -181,11 +195,9 @@ bool Renderer::captureNodes(const std::vector<Node*>& nodes, int width, int heig
         return false;
     }
     if (!_captureTarget || _captureWidth != width || _captureHeight != height) {
-        if (_captureTarget) {
-            SDL_DestroyTexture(_captureTarget);
-        }
-        _captureTarget =
-            SDL_CreateTexture(_sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+        _captureTarget.reset();
+        _captureTarget.reset(
+            SDL_CreateTexture(_sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height));
         _captureWidth = _captureTarget ? width : 0;
         _captureHeight = _captureTarget ? height : 0;
         if (!_captureTarget) {
@@ -198,7 +210,7 @@ bool Renderer::captureNodes(const std::vector<Node*>& nodes, int width, int heig
     const AffineTransform previousMapping = _worldToTarget;
     const RenderQueue::Layer previousLayer = _layer;
 
-    SDL_SetRenderTarget(_sdl, _captureTarget);
+    SDL_SetRenderTarget(_sdl, _captureTarget.get());
     SDL_RenderSetClipRect(_sdl, nullptr);
     const unsigned alpha = clear.a;
     SDL_SetRenderDrawColor(_sdl, static_cast<uint8_t>(clear.r * alpha / 255u),
@@ -236,6 +248,26 @@ bool Renderer::captureNodes(const std::vector<Node*>& nodes, int width, int heig
 bool Renderer::readFrame(Image& out)
 {
     return _backend.readPixels(out);
+}
+
+bool Renderer::writeLastFrameQuads(const std::string& path) const
+{
+    sdl::FilePtr file(SDL_RWFromFile(path.c_str(), "w"));
+    if (!file) {
+        log::warn(kTag, "cannot write the frame's quads to %s: %s", path.c_str(), SDL_GetError());
+        return false;
+    }
+    std::string text = "vexel-quads 1\n";
+    text += "size " + std::to_string(_backend.getPixelWidth()) + " " +
+            std::to_string(_backend.getPixelHeight()) + "\n";
+    text += "clear " + std::to_string(_lastClear.r) + " " + std::to_string(_lastClear.g) + " " +
+            std::to_string(_lastClear.b) + "\n";
+    _frameQueue.appendQuadsAsText(text);
+    const bool written = SDL_RWwrite(file.get(), text.data(), 1, text.size()) == text.size();
+    if (!written) {
+        log::warn(kTag, "cannot write the frame's quads to %s: %s", path.c_str(), SDL_GetError());
+    }
+    return written;
 }
 
 } // namespace engine

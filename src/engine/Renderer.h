@@ -10,16 +10,25 @@
 // It also renders a single node off screen into an image (captures), one design point per
 // pixel with world (0, 0) at the image's lower-left corner.
 //
+// Opaque quads (full alpha, untextured or with a texture without transparent pixels) are drawn
+// without blending, and a frame whose bottom quad is an opaque colour filling the whole target
+// is cleared to that colour instead of being filled twice. GL frames end with a fence that keeps
+// the driver at most a frame behind (FrameThrottle).
+//
 // The renderer borrows its backend, which must outlive it. install() makes it the director's
 // draw hook and the current renderer (for captures); the destructor undoes both.
 #pragma once
 
+#include "engine/FrameThrottle.h"
 #include "engine/Geometry.h"
+#include "engine/GlCalls.h"
 #include "engine/RenderQueue.h"
+#include "engine/SdlHandles.h"
 
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -44,6 +53,8 @@ public:
     {
         size_t quads = 0;
         size_t drawCalls = 0;
+        // The bottom quad became the frame's clear colour.
+        bool backgroundAsClear = false;
     };
 
     explicit Renderer(RenderBackend& backend);
@@ -75,8 +86,18 @@ public:
     {
         return captureNodes(std::vector<Node*>{node}, width, height, clear, out);
     }
-    // The frame drawn last (read a window before it is presented).
+    // The frame drawn last (read a window before it is presented). `out` keeps its storage when
+    // it already has the frame's size, so a caller that keeps its image reads without allocating.
     bool readFrame(Image& out);
+
+    // Writes the quads of the frame drawn last, in draw order, as text: the target size, the
+    // clear colour and each quad's four vertices (pixels, texture coordinates, colour), so that a
+    // program outside the engine can replay the frame (bench/raw_frame). False (logged) when the
+    // file cannot be written.
+    bool writeLastFrameQuads(const std::string& path) const;
+
+    // GL calls past SDL's renderer (loaded only when the backend draws through GL).
+    const GlCalls& getGlCalls() const { return _gl; }
 
     RenderBackend& getBackend() const { return _backend; }
     SDL_Renderer* getSdlRenderer() const { return _sdl; }
@@ -93,10 +114,13 @@ private:
     // Design points to target pixels for the pass being collected.
     AffineTransform _worldToTarget;
     SDL_Rect _viewport{0, 0, 0, 0};
+    SDL_Color _lastClear{0, 0, 0, 255};
     FrameStats _lastStats;
     uint64_t _framesDrawn = 0;
     bool _installed = false;
-    SDL_Texture* _captureTarget = nullptr;
+    GlCalls _gl;
+    FrameThrottle _throttle{_gl};
+    sdl::TexturePtr _captureTarget;
     int _captureWidth = 0;
     int _captureHeight = 0;
 };

@@ -42,13 +42,9 @@ Scale9Sprite::~Scale9Sprite()
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& frameName, const Rect& capInsets)
 {
-    auto* sprite = new Scale9Sprite();
-    if (!sprite->initWithSpriteFrameName(frameName, capInsets)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+    return createAutoreleased(new Scale9Sprite(), [&](Scale9Sprite& sprite) {
+        return sprite.initWithSpriteFrameName(frameName, capInsets);
+    });
 }
 
 bool Scale9Sprite::initWithSpriteFrameName(const std::string& frameName, const Rect& capInsets)

@@ -6,13 +6,7 @@ namespace engine {
 
 Scene* Scene::create()
 {
-    auto* scene = new Scene();
-    if (!scene->init()) {
-        delete scene;
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return createAutoreleased(new Scene(), [&](Scene& scene) { return scene.init(); });
 }
 
 bool Scene::init()
@@ -26,13 +20,7 @@ bool Scene::init()
 
 Layer* Layer::create()
 {
-    auto* layer = new Layer();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return createAutoreleased(new Layer(), [&](Layer& layer) { return layer.init(); });
 }
 
 bool Layer::init()

@@ -11,6 +11,17 @@ namespace {
 
 // Absorbs the rounding of float frame times (sixty steps of 1/60 s must reach one second).
 constexpr double kTimeEpsilon = 1e-6;
+// The most laps one repeating timer runs in one update. A real timer needs a few (the snow's
+// 0.01 s repeat makes 10 in the longest frame the loop allows); a microsecond interval would
+// otherwise run millions of times and hang the frame. The time beyond the bound is dropped.
+constexpr int kMaxLapsPerUpdate = 1000;
+
+// The tolerance must stay well below the interval itself, or a tiny interval fires without
+// any time having passed.
+double toleranceFor(double interval)
+{
+    return std::min(kTimeEpsilon, interval * 1e-3);
+}
 
 double sanitizedInterval(float seconds, const char* what, const std::string& key)
 {
@@ -32,6 +43,7 @@ struct Scheduler::Timer
     double elapsed = 0.0;
     bool once = false;
     bool removed = false;
+    bool reportedLapLimit = false;
     uint64_t addedInUpdate = 0;
 };
 
@@ -302,12 +314,29 @@ void Scheduler::runTimers(float dt)
                 timer->callback(dt);
                 continue;
             }
-            while (!timer->removed && !entry->paused && !entry->removed &&
-                   timer->elapsed + kTimeEpsilon >= timer->interval) {
-                timer->elapsed = std::max(0.0, timer->elapsed - timer->interval);
-                timer->callback(static_cast<float>(timer->interval));
-            }
+            runLaps(*entry, *timer);
         }
+    }
+}
+
+void Scheduler::runLaps(const TargetEntry& entry, Timer& timer)
+{
+    const double tolerance = toleranceFor(timer.interval);
+    int laps = 0;
+    while (!timer.removed && !entry.paused && !entry.removed && timer.elapsed + tolerance >= timer.interval) {
+        if (laps == kMaxLapsPerUpdate) {
+            if (!timer.reportedLapLimit) {
+                timer.reportedLapLimit = true;
+                log::warn("scheduler",
+                          "\"%s\" (every %g s) is due more than %d times in one frame; the rest is dropped",
+                          timer.key.c_str(), timer.interval, kMaxLapsPerUpdate);
+            }
+            timer.elapsed = std::fmod(timer.elapsed, timer.interval);
+            return;
+        }
+        ++laps;
+        timer.elapsed = std::max(0.0, timer.elapsed - timer.interval);
+        timer.callback(static_cast<float>(timer.interval));
     }
 }
 

@@ -7,8 +7,9 @@
 // Timing: time accumulates in double precision; a timer fires each time a whole interval has
 // accumulated (several times in one update when dt spans several intervals; the remainder is
 // kept), and receives the interval as its dt. A callback scheduled or replaced during update()
-// first runs in the next update(). The scheduler does not own its targets: a node unschedules
-// itself when it is destroyed.
+// first runs in the next update(). A repeating timer runs at most a thousand laps in one update
+// (logged once); the time beyond is dropped, so no interval can hang a frame. The scheduler does
+// not own its targets: a node unschedules itself when it is destroyed.
 #pragma once
 
 #include <cstdint>
@@ -70,6 +71,7 @@ private:
     void runMainThreadFunctions();
     void runUpdates(float dt);
     void runTimers(float dt);
+    void runLaps(const TargetEntry& entry, Timer& timer);
     void purgeRemoved();
 
     // In order of first scheduling, so firing order is the same on every run.

@@ -1,9 +1,10 @@
-// Owning handles for the SDL objects the renderer, the captures and the labels create: each
-// frees its object with the matching SDL call when it goes out of scope, so no early return can
-// leak a surface or a texture.
+// Owning handles for every SDL, SDL_ttf and SDL_mixer object the engine creates: each frees its
+// object with the matching call when it goes out of scope, so no early return can leak a
+// surface, a texture, a file or a sound.
 #pragma once
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
 #include <SDL2/SDL_ttf.h>
 
 #include <memory>
@@ -30,12 +31,28 @@ struct FontDeleter
 {
     void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
 };
+struct FileDeleter
+{
+    void operator()(SDL_RWops* file) const { SDL_RWclose(file); }
+};
+// SDL_mixer halts every channel still playing a chunk before freeing it.
+struct ChunkDeleter
+{
+    void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+};
+struct MusicDeleter
+{
+    void operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
+};
 
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
 using RendererPtr = std::unique_ptr<SDL_Renderer, RendererDeleter>;
 using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
 using FontPtr = std::unique_ptr<TTF_Font, FontDeleter>;
+using FilePtr = std::unique_ptr<SDL_RWops, FileDeleter>;
+using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
+using MusicPtr = std::unique_ptr<Mix_Music, MusicDeleter>;
 
 // Holds one reference to an SDL subsystem (SDL_InitSubSystem / SDL_QuitSubSystem are counted).
 class SubsystemGuard
@@ -61,6 +78,49 @@ public:
 
 private:
     Uint32 _flags = 0;
+};
+
+// SDL_mixer's decoders (Mix_Init), unloaded by Mix_Quit.
+class MixerDecoders
+{
+public:
+    explicit MixerDecoders(int wanted) : _loaded(Mix_Init(wanted)) {}
+    MixerDecoders(const MixerDecoders&) = delete;
+    MixerDecoders& operator=(const MixerDecoders&) = delete;
+    ~MixerDecoders()
+    {
+        if (_loaded != 0) {
+            Mix_Quit();
+        }
+    }
+    int loaded() const { return _loaded; }
+
+private:
+    int _loaded;
+};
+
+// SDL_mixer's output device (Mix_OpenAudio); closing halts every sound first.
+class MixerOutput
+{
+public:
+    MixerOutput(int frequency, Uint16 format, int channels, int chunkSize)
+        : _open(Mix_OpenAudio(frequency, format, channels, chunkSize) == 0)
+    {
+    }
+    MixerOutput(const MixerOutput&) = delete;
+    MixerOutput& operator=(const MixerOutput&) = delete;
+    ~MixerOutput()
+    {
+        if (_open) {
+            Mix_HaltChannel(-1);
+            Mix_HaltMusic();
+            Mix_CloseAudio();
+        }
+    }
+    bool ok() const { return _open; }
+
+private:
+    bool _open;
 };
 
 } // namespace engine::sdl

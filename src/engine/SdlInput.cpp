@@ -131,87 +131,107 @@ SdlInput::Result SdlInput::translate(const SDL_Event& event)
     case SDL_APP_DIDENTERFOREGROUND:
         return focus(true);
     case SDL_WINDOWEVENT:
-        switch (event.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            return focus(false);
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            return focus(true);
-        case SDL_WINDOWEVENT_CLOSE:
-            return Result::Quit;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            return Result::Resized;
-        default:
-            return Result::Ignored;
-        }
+        return translateWindow(event.window);
     case SDL_MOUSEBUTTONDOWN:
-        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || _mouseDown) {
-            return Result::Ignored;
-        }
-        if (!_fingers.empty() && lowestFreeId() != kMouseTouchId) {
-            // A finger already holds touch 0; the mouse waits until it is free.
-            return Result::Ignored;
-        }
-        _mouseDown = true;
-        _mouseLast = mouseToDesign(event.button.x, event.button.y);
-        dispatcher()->handleTouchBegan(kMouseTouchId, _mouseLast);
-        return Result::Handled;
-    case SDL_MOUSEMOTION:
-        if (event.motion.which == SDL_TOUCH_MOUSEID || !_mouseDown) {
-            return Result::Ignored;
-        }
-        _mouseLast = mouseToDesign(event.motion.x, event.motion.y);
-        dispatcher()->handleTouchMoved(kMouseTouchId, _mouseLast);
-        return Result::Handled;
     case SDL_MOUSEBUTTONUP:
-        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
-            !_mouseDown) {
-            return Result::Ignored;
-        }
-        _mouseDown = false;
-        _mouseLast = mouseToDesign(event.button.x, event.button.y);
-        dispatcher()->handleTouchEnded(kMouseTouchId, _mouseLast);
-        return Result::Handled;
-    case SDL_FINGERDOWN: {
-        if (_fingers.count(event.tfinger.fingerId) != 0) {
-            log::debug(kTag, "finger %lld down twice", static_cast<long long>(event.tfinger.fingerId));
-            return Result::Ignored;
-        }
-        const Finger finger{lowestFreeId(), fingerToDesign(event.tfinger.x, event.tfinger.y)};
-        _fingers[event.tfinger.fingerId] = finger;
-        dispatcher()->handleTouchBegan(finger.id, finger.last);
-        return Result::Handled;
-    }
-    case SDL_FINGERMOTION: {
-        const auto found = _fingers.find(event.tfinger.fingerId);
-        if (found == _fingers.end()) {
-            return Result::Ignored;
-        }
-        found->second.last = fingerToDesign(event.tfinger.x, event.tfinger.y);
-        dispatcher()->handleTouchMoved(found->second.id, found->second.last);
-        return Result::Handled;
-    }
-    case SDL_FINGERUP: {
-        const auto found = _fingers.find(event.tfinger.fingerId);
-        if (found == _fingers.end()) {
-            return Result::Ignored;
-        }
-        const Finger finger{found->second.id, fingerToDesign(event.tfinger.x, event.tfinger.y)};
-        _fingers.erase(found);
-        dispatcher()->handleTouchEnded(finger.id, finger.last);
-        return Result::Handled;
-    }
+        return translateMouseButton(event.button, event.type == SDL_MOUSEBUTTONDOWN);
+    case SDL_MOUSEMOTION:
+        return translateMouseMotion(event.motion);
+    case SDL_FINGERDOWN:
+        return translateFingerDown(event.tfinger);
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+        return translateFingerMoveOrUp(event.tfinger, event.type == SDL_FINGERUP);
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        const KeyCode key = keyFor(event.key.keysym.sym);
-        if (key == KeyCode::Unknown || event.key.repeat != 0) {
-            return Result::Ignored;
-        }
-        dispatcher()->dispatchKey(key, event.type == SDL_KEYDOWN);
-        return Result::Handled;
-    }
+    case SDL_KEYUP:
+        return translateKey(event.key, event.type == SDL_KEYDOWN);
     default:
         return Result::Ignored;
     }
+}
+
+SdlInput::Result SdlInput::translateWindow(const SDL_WindowEvent& window)
+{
+    switch (window.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        return focus(false);
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        return focus(true);
+    case SDL_WINDOWEVENT_CLOSE:
+        return Result::Quit;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        return Result::Resized;
+    default:
+        return Result::Ignored;
+    }
+}
+
+SdlInput::Result SdlInput::translateMouseButton(const SDL_MouseButtonEvent& button, bool down)
+{
+    if (button.which == SDL_TOUCH_MOUSEID || button.button != SDL_BUTTON_LEFT || _mouseDown == down) {
+        return Result::Ignored;
+    }
+    if (down && !_fingers.empty() && lowestFreeId() != kMouseTouchId) {
+        // A finger already holds touch 0; the mouse waits until it is free.
+        return Result::Ignored;
+    }
+    _mouseDown = down;
+    _mouseLast = mouseToDesign(button.x, button.y);
+    if (down) {
+        dispatcher()->handleTouchBegan(kMouseTouchId, _mouseLast);
+    } else {
+        dispatcher()->handleTouchEnded(kMouseTouchId, _mouseLast);
+    }
+    return Result::Handled;
+}
+
+SdlInput::Result SdlInput::translateMouseMotion(const SDL_MouseMotionEvent& motion)
+{
+    if (motion.which == SDL_TOUCH_MOUSEID || !_mouseDown) {
+        return Result::Ignored;
+    }
+    _mouseLast = mouseToDesign(motion.x, motion.y);
+    dispatcher()->handleTouchMoved(kMouseTouchId, _mouseLast);
+    return Result::Handled;
+}
+
+SdlInput::Result SdlInput::translateFingerDown(const SDL_TouchFingerEvent& touch)
+{
+    if (_fingers.count(touch.fingerId) != 0) {
+        log::debug(kTag, "finger %lld down twice", static_cast<long long>(touch.fingerId));
+        return Result::Ignored;
+    }
+    const Finger finger{lowestFreeId(), fingerToDesign(touch.x, touch.y)};
+    _fingers[touch.fingerId] = finger;
+    dispatcher()->handleTouchBegan(finger.id, finger.last);
+    return Result::Handled;
+}
+
+SdlInput::Result SdlInput::translateFingerMoveOrUp(const SDL_TouchFingerEvent& touch, bool up)
+{
+    const auto found = _fingers.find(touch.fingerId);
+    if (found == _fingers.end()) {
+        return Result::Ignored;
+    }
+    found->second.last = fingerToDesign(touch.x, touch.y);
+    const Finger finger = found->second;
+    if (up) {
+        _fingers.erase(found);
+        dispatcher()->handleTouchEnded(finger.id, finger.last);
+    } else {
+        dispatcher()->handleTouchMoved(finger.id, finger.last);
+    }
+    return Result::Handled;
+}
+
+SdlInput::Result SdlInput::translateKey(const SDL_KeyboardEvent& key, bool down)
+{
+    const KeyCode code = keyFor(key.keysym.sym);
+    if (code == KeyCode::Unknown || key.repeat != 0) {
+        return Result::Ignored;
+    }
+    dispatcher()->dispatchKey(code, down);
+    return Result::Handled;
 }
 
 } // namespace engine

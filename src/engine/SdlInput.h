@@ -47,6 +47,15 @@ private:
     Vec2 fingerToDesign(float x, float y) const;
     int lowestFreeId() const;
     Result focus(bool gained);
+    Result translateWindow(const SDL_WindowEvent& window);
+    // The left button as touch 0, unless a finger holds it; SDL's copies of touches are skipped.
+    Result translateMouseButton(const SDL_MouseButtonEvent& button, bool down);
+    Result translateMouseMotion(const SDL_MouseMotionEvent& motion);
+    // A new finger takes the lowest free touch id.
+    Result translateFingerDown(const SDL_TouchFingerEvent& touch);
+    Result translateFingerMoveOrUp(const SDL_TouchFingerEvent& touch, bool up);
+    // Key repeats are skipped.
+    Result translateKey(const SDL_KeyboardEvent& key, bool down);
 
     float _ratioX = 1.0f;
     float _ratioY = 1.0f;

@@ -3,8 +3,6 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
-#include <SDL.h> // SDL_InitSubSystem, SDL_GetError
-
 #include <algorithm>
 #include <cmath>
 
@@ -27,47 +25,47 @@ float clampOr(float value, float low, float high, float fallback)
     return std::clamp(value, low, high);
 }
 
+// A machine without a sound card has nothing for SDL's ALSA driver to open, and trying anyway
+// prints a page of ALSA errors and waits on its device thread. Without a card only the sound
+// servers (which may still play over the network) are tried. The user's own SDL_AUDIODRIVER
+// still wins: a hint never overrides the environment.
+void preferSoundServersWithoutCard()
+{
+    const sdl::FilePtr cards(SDL_RWFromFile("/proc/asound/cards", "r"));
+    bool haveCard = false;
+    if (cards) {
+        char text[64] = {};
+        const size_t length = SDL_RWread(cards.get(), text, 1, sizeof text - 1);
+        haveCard = length > 0 && SDL_strstr(text, "no soundcards") == nullptr;
+    }
+    if (!haveCard) {
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "pulseaudio,pipewire");
+    }
+}
+
 } // namespace
 
 class SdlMixerAudioBackend::Device
 {
 public:
-    Device() = default;
-    Device(const Device&) = delete;
-    Device& operator=(const Device&) = delete;
-    ~Device()
-    {
-        if (_opened) {
-            Mix_HaltChannel(-1);
-            Mix_HaltMusic();
-            Mix_CloseAudio();
-        }
-        if (_decodersLoaded) {
-            Mix_Quit();
-        }
-        if (_subsystem) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        }
-    }
-
     // False with the reason in `why` when no output can be opened.
     bool open(std::string& why)
     {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        _subsystem = sdl::SubsystemGuard(SDL_INIT_AUDIO);
+        if (!_subsystem.ok()) {
             why = SDL_GetError();
             return false;
         }
-        _subsystem = true;
         // WAV is built into SDL_mixer; MP3 and OGG need their decoders loaded.
         const int wanted = MIX_INIT_MP3 | MIX_INIT_OGG;
-        const int loaded = Mix_Init(wanted);
-        _decodersLoaded = loaded != 0;
-        if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkSize) != 0) {
+        _decoders = std::make_unique<sdl::MixerDecoders>(wanted);
+        _output = std::make_unique<sdl::MixerOutput>(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkSize);
+        if (!_output->ok()) {
             why = Mix_GetError();
             return false;
         }
-        _opened = true;
         Mix_AllocateChannels(kEffectChannels);
+        const int loaded = _decoders->loaded();
         if ((loaded & wanted) != wanted) {
             log::warn(kTag, "decoders missing (%s%s): those sounds will not play",
                       (loaded & MIX_INIT_MP3) ? "" : "mp3 ", (loaded & MIX_INIT_OGG) ? "" : "ogg ");
@@ -76,28 +74,19 @@ public:
     }
 
 private:
-    bool _subsystem = false;
-    bool _decodersLoaded = false;
-    bool _opened = false;
+    // Declared in opening order, so that they close in reverse.
+    sdl::SubsystemGuard _subsystem;
+    std::unique_ptr<sdl::MixerDecoders> _decoders;
+    std::unique_ptr<sdl::MixerOutput> _output;
 };
-
-void SdlMixerAudioBackend::ChunkDeleter::operator()(Mix_Chunk* chunk) const
-{
-    // SDL_mixer halts every channel still playing the chunk before freeing it.
-    Mix_FreeChunk(chunk);
-}
-
-void SdlMixerAudioBackend::MusicDeleter::operator()(Mix_Music* music) const
-{
-    Mix_FreeMusic(music);
-}
 
 std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::open()
 {
+    preferSoundServersWithoutCard();
     auto device = std::make_unique<Device>();
     std::string why;
     if (!device->open(why)) {
-        log::warn(kTag, "no audio device (%s): sound stays silent", why.c_str());
+        log::warn(kTag, "no audio device (%s): the game plays silently", why.c_str());
         return nullptr;
     }
     return std::unique_ptr<SdlMixerAudioBackend>(new SdlMixerAudioBackend(std::move(device)));

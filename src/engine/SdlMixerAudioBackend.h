@@ -9,7 +9,7 @@
 
 #include "engine/AudioEngine.h"
 
-#include <SDL_mixer.h> // Mix_Chunk, Mix_Music
+#include "engine/SdlHandles.h"
 
 #include <memory>
 #include <string>
@@ -39,16 +39,8 @@ public:
 private:
     // Holds the opened device and the decoders; closes them in reverse order.
     class Device;
-    struct ChunkDeleter
-    {
-        void operator()(Mix_Chunk* chunk) const;
-    };
-    struct MusicDeleter
-    {
-        void operator()(Mix_Music* music) const;
-    };
-    using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
-    using MusicPtr = std::unique_ptr<Mix_Music, MusicDeleter>;
+    using ChunkPtr = sdl::ChunkPtr;
+    using MusicPtr = sdl::MusicPtr;
 
     explicit SdlMixerAudioBackend(std::unique_ptr<Device> device);
     // The cached effect or track, loading it on first use; nullptr (logged) when it cannot load.

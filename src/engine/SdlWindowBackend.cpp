@@ -24,8 +24,9 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& ti
         log::error(kTag, "no video driver: %s", SDL_GetError());
         return nullptr;
     }
-    backend->_window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                            width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    backend->_window.reset(SDL_CreateWindow(
+        title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN));
     if (!backend->_window) {
         log::error(kTag, "cannot open a %dx%d window: %s", width, height, SDL_GetError());
         return nullptr;
@@ -68,6 +69,16 @@ SdlWindowBackend::~SdlWindowBackend()
     _window.reset();
 }
 
+bool SdlWindowBackend::isHidden() const
+{
+    return (SDL_GetWindowFlags(_window.get()) & SDL_WINDOW_SHOWN) == 0;
+}
+
+void SdlWindowBackend::show()
+{
+    SDL_ShowWindow(_window.get());
+}
+
 bool SdlWindowBackend::refreshSize()
 {
     int pixelWidth = 0;
@@ -96,13 +107,12 @@ void SdlWindowBackend::present()
 
 bool SdlWindowBackend::readPixels(Image& out)
 {
-    Image image(_pixelWidth, _pixelHeight);
-    if (image.isEmpty() || SDL_RenderReadPixels(_renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32,
-                                                image.getData(), _pixelWidth * 4) != 0) {
+    if (!out.prepareForOverwrite(_pixelWidth, _pixelHeight) ||
+        SDL_RenderReadPixels(_renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, out.getData(),
+                             _pixelWidth * 4) != 0) {
         log::warn(kTag, "cannot read the window's frame: %s", SDL_GetError());
         return false;
     }
-    out = std::move(image);
     return true;
 }
 

@@ -1,6 +1,9 @@
 // The windowed render backend: a resizable, HiDPI-aware SDL window with SDL's default (GL)
 // renderer and vsync when the driver offers it. SDL's software renderer is the last fallback.
 // The renderer in use is logged.
+//
+// The window is made for GL from the start (SDL would otherwise destroy it and make another for
+// its GL renderer, mapping two windows) and opens hidden: show() it once a frame is drawn.
 #pragma once
 
 #include "engine/RenderBackend.h"
@@ -19,6 +22,8 @@ public:
     ~SdlWindowBackend() override;
 
     SDL_Window* getWindow() const { return _window.get(); }
+    bool isHidden() const;
+    void show();
     SDL_Renderer* getSdlRenderer() const override { return _renderer.get(); }
     int getPixelWidth() const override { return _pixelWidth; }
     int getPixelHeight() const override { return _pixelHeight; }

@@ -24,46 +24,24 @@ Sprite::~Sprite()
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName)
 {
-    auto* sprite = new Sprite();
-    if (!sprite->initWithSpriteFrameName(frameName)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+    return createAutoreleased(new Sprite(),
+                              [&](Sprite& sprite) { return sprite.initWithSpriteFrameName(frameName); });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame)
 {
-    auto* sprite = new Sprite();
-    if (!sprite->initWithSpriteFrame(frame)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+    return createAutoreleased(new Sprite(),
+                              [&](Sprite& sprite) { return sprite.initWithSpriteFrame(frame); });
 }
 
 Sprite* Sprite::create(const std::string& imageFile)
 {
-    auto* sprite = new Sprite();
-    if (!sprite->initWithFile(imageFile)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+    return createAutoreleased(new Sprite(), [&](Sprite& sprite) { return sprite.initWithFile(imageFile); });
 }
 
 Sprite* Sprite::create()
 {
-    auto* sprite = new Sprite();
-    if (!sprite->init()) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+    return createAutoreleased(new Sprite(), [&](Sprite& sprite) { return sprite.init(); });
 }
 
 bool Sprite::init()

@@ -102,14 +102,50 @@ bool readFrame(const ValueMap& entry, int format, FrameFields& out)
         const Vec2 size = pointFromString(stringOr(entry, "sourceSize"));
         out.originalSize = Size(size.x, size.y);
     }
-    if (out.rect.size.width <= 0.0f || out.rect.size.height <= 0.0f) {
-        return false;
-    }
     // An untrimmed frame may leave its source size out.
     if (out.originalSize.width <= 0.0f || out.originalSize.height <= 0.0f) {
         out.originalSize = out.rect.size;
     }
     return true;
+}
+
+// Atlas frames are a few thousand pixels at most; this leaves room and keeps sums exact enough.
+constexpr float kMaxFrameExtent = 65536.0f;
+
+// Every check is written so that NaN fails it.
+bool inRange(float value, float lowest, float highest)
+{
+    return value >= lowest && value <= highest;
+}
+
+// Why the frame cannot be used on a texture of this size, or nullptr when it can.
+const char* frameProblem(const FrameFields& frame, int textureWidth, int textureHeight)
+{
+    const Rect& rect = frame.rect;
+    if (!inRange(rect.size.width, 1e-6f, kMaxFrameExtent) ||
+        !inRange(rect.size.height, 1e-6f, kMaxFrameExtent)) {
+        return "has no usable size";
+    }
+    const float usedWidth = frame.rotated ? rect.size.height : rect.size.width;
+    const float usedHeight = frame.rotated ? rect.size.width : rect.size.height;
+    const float width = static_cast<float>(textureWidth);
+    const float height = static_cast<float>(textureHeight);
+    if (!inRange(rect.origin.x, 0.0f, width) || !inRange(rect.origin.y, 0.0f, height) ||
+        !inRange(rect.origin.x + usedWidth, 0.0f, width) ||
+        !inRange(rect.origin.y + usedHeight, 0.0f, height)) {
+        return "lies outside its texture";
+    }
+    const Size& original = frame.originalSize;
+    if (!inRange(original.width, 1e-6f, kMaxFrameExtent) ||
+        !inRange(original.height, 1e-6f, kMaxFrameExtent)) {
+        return "has an original size out of range";
+    }
+    // The trimmed rect's centre moves at most across the whole original size.
+    if (!inRange(frame.offset.x, -original.width, original.width) ||
+        !inRange(frame.offset.y, -original.height, original.height)) {
+        return "has an offset out of range";
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -128,8 +164,7 @@ SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rectInPixels, b
     frame->_rotated = rotated;
     frame->_offset = offset;
     frame->_originalSize = originalSize;
-    frame->autorelease();
-    return frame;
+    return createAutoreleased(frame);
 }
 
 Vec2 SpriteFrame::textureCoordinate(float x, float y) const
@@ -158,8 +193,7 @@ SpriteFrame::~SpriteFrame()
 
 SpriteFrameCache* SpriteFrameCache::getInstance()
 {
-    static auto* instance = new SpriteFrameCache();
-    return instance;
+    return engine::ProcessSingleton<SpriteFrameCache>::get();
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile)
@@ -206,13 +240,9 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile)
             log::warn(kTag, "atlas %s: skipping malformed frame %s", plistFile.c_str(), name.c_str());
             continue;
         }
-        const float usedWidth = fields.rotated ? fields.rect.size.height : fields.rect.size.width;
-        const float usedHeight = fields.rotated ? fields.rect.size.width : fields.rect.size.height;
-        if (fields.rect.origin.x < 0.0f || fields.rect.origin.y < 0.0f ||
-            fields.rect.origin.x + usedWidth > static_cast<float>(texture->getPixelsWide()) ||
-            fields.rect.origin.y + usedHeight > static_cast<float>(texture->getPixelsHigh())) {
-            log::warn(kTag, "atlas %s: frame %s lies outside its %dx%d texture", plistFile.c_str(),
-                      name.c_str(), texture->getPixelsWide(), texture->getPixelsHigh());
+        if (const char* problem = frameProblem(fields, texture->getPixelsWide(), texture->getPixelsHigh())) {
+            log::warn(kTag, "atlas %s: frame %s %s (texture %dx%d); skipped", plistFile.c_str(), name.c_str(),
+                      problem, texture->getPixelsWide(), texture->getPixelsHigh());
             continue;
         }
         SpriteFrame* frame =
@@ -223,6 +253,13 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile)
     log::debug(kTag, "atlas %s: %zu frames on %s", plistFile.c_str(), names.size(), textureName.c_str());
     _framesByFile[plistFile] = std::move(names);
     return true;
+}
+
+SpriteFrameCache::~SpriteFrameCache()
+{
+    for (auto& entry : _frames) {
+        entry.second->release();
+    }
 }
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plistFile)

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/Geometry.h"
+#include "engine/ProcessSingleton.h"
 #include "engine/Ref.h"
 
 #include <map>
@@ -62,7 +63,9 @@ public:
     size_t size() const { return _frames.size(); }
 
 private:
+    friend class engine::ProcessSingleton<SpriteFrameCache>;
     SpriteFrameCache() = default;
+    ~SpriteFrameCache();
     std::map<std::string, SpriteFrame*> _frames;
     std::map<std::string, std::vector<std::string>> _framesByFile;
 };

@@ -88,14 +88,32 @@ void TaskPool::Impl::run()
     }
 }
 
+// Destroyed at exit, which joins the worker threads. Made in the static's initialiser so that
+// the first use is safe from any thread.
+std::unique_ptr<TaskPool>& TaskPool::instanceSlot()
+{
+    static std::unique_ptr<TaskPool> instance(new TaskPool());
+    return instance;
+}
+
 TaskPool* TaskPool::getInstance()
 {
     // Function statics are destroyed in reverse order of construction: making sure the director
     // exists first keeps it alive until our destructor has joined the workers that post to it.
     static Director* const director = Director::getInstance();
     (void)director;
-    static TaskPool instance;
-    return &instance;
+    std::unique_ptr<TaskPool>& instance = instanceSlot();
+    if (!instance) {
+        instance.reset(new TaskPool());
+    }
+    return instance.get();
+}
+
+void TaskPool::resetForTestingOnly()
+{
+    if (std::unique_ptr<TaskPool>& instance = instanceSlot()) {
+        instance.reset();
+    }
 }
 
 TaskPool::TaskPool() : _impl(std::make_unique<Impl>())

@@ -16,6 +16,9 @@ class TaskPool
 {
 public:
     static TaskPool* getInstance();
+    // Test programs only, between two test cases: stops the workers and destroys the instance,
+    // so that the next getInstance() makes a fresh one.
+    static void resetForTestingOnly();
 
     // Ignored (logged) after shutdown.
     void enqueue(std::function<void()> task, std::function<void()> onMainThreadDone = nullptr);
@@ -27,6 +30,8 @@ public:
     void shutdown();
 
 private:
+    friend struct std::default_delete<TaskPool>;
+    static std::unique_ptr<TaskPool>& instanceSlot();
     TaskPool();
     ~TaskPool();
     struct Impl;

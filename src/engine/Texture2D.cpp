@@ -4,7 +4,6 @@
 
 #include <SDL2/SDL.h>
 
-#include <algorithm>
 #include <unordered_set>
 
 namespace engine {
@@ -38,61 +37,61 @@ Texture2D* Texture2D::createWithImage(Image image)
 Texture2D::~Texture2D()
 {
     liveTextures().erase(this);
-    destroyCopies();
 }
 
 void Texture2D::setImage(Image image)
 {
     _image = std::move(image);
     _uploadFailed = false;
-    destroyCopies();
+    _opacity = Opacity::Unknown;
+    _copies.clear();
 }
 
-void Texture2D::destroyCopies()
+bool Texture2D::isOpaque()
 {
-    for (auto& copy : _copies) {
-        SDL_DestroyTexture(copy.second);
+    if (_opacity == Opacity::Unknown) {
+        const uint8_t* pixels = _image.getData();
+        const size_t length = _image.getDataLen();
+        _opacity = Opacity::Opaque;
+        for (size_t alpha = 3; alpha < length; alpha += 4) {
+            if (pixels[alpha] != 255) {
+                _opacity = Opacity::Transparent;
+                break;
+            }
+        }
     }
-    _copies.clear();
+    return _opacity == Opacity::Opaque;
 }
 
 SDL_Texture* Texture2D::getSdlTexture(SDL_Renderer* renderer)
 {
     for (const auto& copy : _copies) {
         if (copy.first == renderer) {
-            return copy.second;
+            return copy.second.get();
         }
     }
     if (!renderer || _image.isEmpty() || _uploadFailed) {
         return nullptr;
     }
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                             _image.getWidth(), _image.getHeight());
-    if (!texture || SDL_UpdateTexture(texture, nullptr, _image.getData(), _image.getWidth() * 4) != 0) {
+    sdl::TexturePtr texture(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                              _image.getWidth(), _image.getHeight()));
+    if (!texture || SDL_UpdateTexture(texture.get(), nullptr, _image.getData(), _image.getWidth() * 4) != 0) {
         log::error(kTag, "cannot upload a %dx%d texture: %s", _image.getWidth(), _image.getHeight(),
                    SDL_GetError());
-        if (texture) {
-            SDL_DestroyTexture(texture);
-        }
         _uploadFailed = true;
         return nullptr;
     }
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    _copies.emplace_back(renderer, texture);
-    return texture;
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+    SDL_Texture* const uploaded = texture.get();
+    _copies.emplace_back(renderer, std::move(texture));
+    return uploaded;
 }
 
 void Texture2D::forgetRenderer(SDL_Renderer* renderer)
 {
     for (Texture2D* texture : liveTextures()) {
-        auto& copies = texture->_copies;
-        const auto gone = std::remove_if(copies.begin(), copies.end(),
-                                         [renderer](const auto& copy) { return copy.first == renderer; });
-        for (auto it = gone; it != copies.end(); ++it) {
-            SDL_DestroyTexture(it->second);
-        }
-        copies.erase(gone, copies.end());
+        std::erase_if(texture->_copies, [renderer](const auto& copy) { return copy.first == renderer; });
         texture->_uploadFailed = false;
     }
 }

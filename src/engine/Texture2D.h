@@ -11,6 +11,7 @@
 #include "engine/Geometry.h"
 #include "engine/Image.h"
 #include "engine/Ref.h"
+#include "engine/SdlHandles.h"
 
 #include <utility>
 #include <vector>
@@ -38,6 +39,10 @@ public:
     // Replaces the pixels (a label's new text); GPU copies are made again on their next draw.
     void setImage(Image image);
 
+    // No pixel is even partly transparent, so the texture may be drawn without blending. Found
+    // on the first call (stopping at the first transparent pixel) and kept until setImage().
+    bool isOpaque();
+
     // The copy for `renderer`, uploaded now if needed; nullptr (logged once) when the upload
     // fails.
     SDL_Texture* getSdlTexture(SDL_Renderer* renderer);
@@ -46,11 +51,17 @@ public:
     static void forgetRenderer(SDL_Renderer* renderer);
 
 private:
+    enum class Opacity : uint8_t
+    {
+        Unknown,
+        Opaque,
+        Transparent,
+    };
     Texture2D() = default;
-    void destroyCopies();
     Image _image;
-    std::vector<std::pair<SDL_Renderer*, SDL_Texture*>> _copies;
+    std::vector<std::pair<SDL_Renderer*, sdl::TexturePtr>> _copies;
     bool _uploadFailed = false;
+    Opacity _opacity = Opacity::Unknown;
 };
 
 } // namespace engine

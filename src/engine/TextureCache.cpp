@@ -30,8 +30,7 @@ bool fileStamp(const std::string& path, int64_t& modifiedNanoseconds, int64_t& s
 
 TextureCache* TextureCache::getInstance()
 {
-    static auto* instance = new TextureCache();
-    return instance;
+    return engine::ProcessSingleton<TextureCache>::get();
 }
 
 Texture2D* TextureCache::addImage(const std::string& path)

@@ -7,6 +7,8 @@
 // only.
 #pragma once
 
+#include "engine/ProcessSingleton.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -30,7 +32,9 @@ public:
     size_t size() const { return _textures.size(); }
 
 private:
+    friend class engine::ProcessSingleton<TextureCache>;
     TextureCache() = default;
+    ~TextureCache() { removeAllTextures(); }
     struct Entry
     {
         Texture2D* texture = nullptr;

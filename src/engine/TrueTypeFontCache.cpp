@@ -13,8 +13,7 @@ constexpr const char* kTag = "font";
 
 TrueTypeFontCache* TrueTypeFontCache::getInstance()
 {
-    static auto* instance = new TrueTypeFontCache();
-    return instance;
+    return engine::ProcessSingleton<TrueTypeFontCache>::get();
 }
 
 TTF_Font* TrueTypeFontCache::getFont(const std::string& fontFile, int pixelSize)

@@ -4,6 +4,7 @@
 // SDL2_ttf has shut down. Main thread only.
 #pragma once
 
+#include "engine/ProcessSingleton.h"
 #include "engine/SdlHandles.h"
 
 #include <map>
@@ -22,6 +23,7 @@ public:
     TTF_Font* getFont(const std::string& fontFile, int pixelSize);
 
 private:
+    friend class engine::ProcessSingleton<TrueTypeFontCache>;
     TrueTypeFontCache() = default;
     bool _started = false;
     std::map<std::pair<std::string, int>, sdl::FontPtr> _fonts;

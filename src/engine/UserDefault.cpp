@@ -26,8 +26,8 @@ bool pathExists(const std::string& path)
 
 void flushAtExit()
 {
-    UserDefault* store = UserDefault::getInstance();
-    if (store->hasUnsavedChanges()) {
+    UserDefault* store = ProcessSingleton<UserDefault>::peek();
+    if (store && store->hasUnsavedChanges()) {
         store->flush();
     }
 }
@@ -36,20 +36,29 @@ void flushAtExit()
 
 UserDefault* UserDefault::getInstance()
 {
-    static UserDefault* instance = [] {
+    static const bool flushRegistered = [] {
         // Exit handlers run in reverse order of registration; touching the log first makes sure
         // its state outlives the flush below, which may have to report a failure.
         log::getLevel();
         FileUtils::getInstance();
-        std::atexit(flushAtExit);
-        return new UserDefault();
+        return std::atexit(flushAtExit) == 0;
     }();
-    return instance;
+    (void)flushRegistered;
+    return ProcessSingleton<UserDefault>::get();
 }
 
 std::string UserDefault::getFilePath()
 {
     return _loaded ? _filePath : FileUtils::getInstance()->getWritablePath() + kFileName;
+}
+
+void UserDefault::reload()
+{
+    _values.clear();
+    _filePath.clear();
+    _loaded = false;
+    _dirty = false;
+    _currentFileIsGood = false;
 }
 
 void UserDefault::load()
@@ -130,7 +139,7 @@ std::string UserDefault::setAside()
     return std::rename(_filePath.c_str(), aside.c_str()) == 0 ? aside : std::string();
 }
 
-const Value* UserDefault::find(const std::string& key)
+const Value* UserDefault::find(std::string_view key)
 {
     load();
     const auto it = _values.find(key);
@@ -150,25 +159,25 @@ void UserDefault::setValue(const std::string& key, Value value)
     }
 }
 
-bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue)
+bool UserDefault::getBoolForKey(std::string_view key, bool defaultValue)
 {
     const Value* value = find(key);
     return value != nullptr ? value->asBool() : defaultValue;
 }
 
-int UserDefault::getIntegerForKey(const std::string& key, int defaultValue)
+int UserDefault::getIntegerForKey(std::string_view key, int defaultValue)
 {
     const Value* value = find(key);
     return value != nullptr ? value->asInt() : defaultValue;
 }
 
-float UserDefault::getFloatForKey(const std::string& key, float defaultValue)
+float UserDefault::getFloatForKey(std::string_view key, float defaultValue)
 {
     const Value* value = find(key);
     return value != nullptr ? value->asFloat() : defaultValue;
 }
 
-double UserDefault::getDoubleForKey(const std::string& key, double defaultValue)
+double UserDefault::getDoubleForKey(std::string_view key, double defaultValue)
 {
     const Value* value = find(key);
     return value != nullptr ? value->asDouble() : defaultValue;

@@ -14,9 +14,11 @@
 // never destroyed; a flush is registered to run at normal process exit. Main thread only.
 #pragma once
 
+#include "engine/ProcessSingleton.h"
 #include "engine/Value.h"
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -28,10 +30,10 @@ public:
 
     static UserDefault* getInstance();
 
-    bool getBoolForKey(const std::string& key, bool defaultValue = false);
-    int getIntegerForKey(const std::string& key, int defaultValue = 0);
-    float getFloatForKey(const std::string& key, float defaultValue = 0.0f);
-    double getDoubleForKey(const std::string& key, double defaultValue = 0.0);
+    bool getBoolForKey(std::string_view key, bool defaultValue = false);
+    int getIntegerForKey(std::string_view key, int defaultValue = 0);
+    float getFloatForKey(std::string_view key, float defaultValue = 0.0f);
+    double getDoubleForKey(std::string_view key, double defaultValue = 0.0);
     std::string getStringForKey(const std::string& key, const std::string& defaultValue = "");
 
     void setBoolForKey(const std::string& key, bool value);
@@ -46,12 +48,16 @@ public:
     bool hasUnsavedChanges() const { return _dirty; }
     // The file in use: the one loaded from, or the one that would be.
     std::string getFilePath();
+    // Forgets what was read without writing it, so that the next use reads the file again, as a
+    // new process would (restart checks and the fuzz targets).
+    void reload();
 
 private:
+    friend class ProcessSingleton<UserDefault>;
     UserDefault() = default;
     void load();
     void setValue(const std::string& key, Value value);
-    const Value* find(const std::string& key);
+    const Value* find(std::string_view key);
     // Replaces the values with the file's when it holds a dictionary; otherwise says why not.
     bool loadFrom(const std::string& path, std::string* why = nullptr);
     std::string backupPath() const;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,7 +20,8 @@ namespace engine {
 class Value;
 using ValueVector = std::vector<Value>;
 // Sorted by key, so written files are stable from one save to the next.
-using ValueMap = std::map<std::string, Value>;
+// Transparent, so that a key given as a literal is looked up without building a string.
+using ValueMap = std::map<std::string, Value, std::less<>>;
 
 class Value
 {

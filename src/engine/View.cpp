@@ -8,9 +8,7 @@ namespace engine {
 
 View* View::create(const std::string& name, const Size& frameSize)
 {
-    auto* view = new View(name, frameSize);
-    view->autorelease();
-    return view;
+    return createAutoreleased(new View(name, frameSize));
 }
 
 View::View(std::string name, const Size& frameSize)

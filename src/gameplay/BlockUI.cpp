@@ -28,21 +28,19 @@ engine::Color3B outlineColourFor(const TileType& colour)
 
 BlockUI* BlockUI::create(const BlockType& type)
 {
-    auto* block = new BlockUI();
-    if (!block->init(type)) {
-        delete block;
-        return nullptr;
-    }
-    const auto colour = static_cast<TileType>(engine::random::nextC() % kTileColourCount + 1);
-    block->_angleUI = ShapeTable::kAngles[engine::random::nextC() % 4];
-    if (!block->shapingByType(type, colour)) {
-        delete block;
-        return nullptr;
-    }
-    block->setRotation(block->_angleUI);
-    block->setScale(kZoomedInScale);
-    block->autorelease();
-    return block;
+    return engine::createAutoreleased(new BlockUI(), [&](BlockUI& block) {
+        if (!block.init(type)) {
+            return false;
+        }
+        const auto colour = static_cast<TileType>(engine::random::nextC() % kTileColourCount + 1);
+        block._angleUI = ShapeTable::kAngles[engine::random::nextC() % 4];
+        if (!block.shapingByType(type, colour)) {
+            return false;
+        }
+        block.setRotation(block._angleUI);
+        block.setScale(kZoomedInScale);
+        return true;
+    });
 }
 
 bool BlockUI::init(const BlockType& type)

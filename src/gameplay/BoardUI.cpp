@@ -19,13 +19,7 @@ constexpr int kPreviewZOrder = 10;
 
 BoardUI* BoardUI::create(const engine::Size& size)
 {
-    auto* board = new BoardUI();
-    if (!board->init(size)) {
-        delete board;
-        return nullptr;
-    }
-    board->autorelease();
-    return board;
+    return engine::createAutoreleased(new BoardUI(), [&](BoardUI& board) { return board.init(size); });
 }
 
 bool BoardUI::init(const engine::Size& size)

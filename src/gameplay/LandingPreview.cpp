@@ -20,13 +20,8 @@ constexpr const char* kTag = "preview";
 
 LandingPreview* LandingPreview::create()
 {
-    auto* preview = new LandingPreview();
-    if (!preview->init()) {
-        delete preview;
-        return nullptr;
-    }
-    preview->autorelease();
-    return preview;
+    return engine::createAutoreleased(new LandingPreview(),
+                                      [&](LandingPreview& preview) { return preview.init(); });
 }
 
 bool LandingPreview::init()

@@ -73,13 +73,7 @@ engine::Scene* SceneVexel::createScene()
 
 SceneVexel* SceneVexel::create()
 {
-    auto* layer = new SceneVexel();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::createAutoreleased(new SceneVexel(), [&](SceneVexel& layer) { return layer.init(); });
 }
 
 SceneVexel::~SceneVexel()

@@ -42,13 +42,7 @@ UserData* userData()
 
 ScoreUI* ScoreUI::create(const engine::Size& size)
 {
-    auto* score = new ScoreUI();
-    if (!score->init(size)) {
-        delete score;
-        return nullptr;
-    }
-    score->autorelease();
-    return score;
+    return engine::createAutoreleased(new ScoreUI(), [&](ScoreUI& score) { return score.init(size); });
 }
 
 bool ScoreUI::init(const engine::Size& size)

@@ -34,13 +34,7 @@ constexpr std::array<TileType, ThreeBlockUI::kBlocksPerDeal> kFirstDealColours =
 
 ThreeBlockUI* ThreeBlockUI::create()
 {
-    auto* tray = new ThreeBlockUI();
-    if (!tray->init()) {
-        delete tray;
-        return nullptr;
-    }
-    tray->autorelease();
-    return tray;
+    return engine::createAutoreleased(new ThreeBlockUI(), [&](ThreeBlockUI& tray) { return tray.init(); });
 }
 
 bool ThreeBlockUI::init()

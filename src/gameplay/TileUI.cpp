@@ -16,13 +16,7 @@ constexpr int kBackgroundDayModeSecond = 2; // the day mode that selects the sec
 
 TileUI* TileUI::create(const TileType& type)
 {
-    auto* tile = new TileUI();
-    if (!tile->init(type)) {
-        delete tile;
-        return nullptr;
-    }
-    tile->autorelease();
-    return tile;
+    return engine::createAutoreleased(new TileUI(), [&](TileUI& tile) { return tile.init(type); });
 }
 
 TileUI* TileUI::create2(const DataTitleUp* record)

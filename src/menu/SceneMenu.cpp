@@ -78,13 +78,7 @@ engine::Scene* SceneMenu::createScene()
 
 SceneMenu* SceneMenu::create()
 {
-    auto* layer = new SceneMenu();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::createAutoreleased(new SceneMenu(), [&](SceneMenu& layer) { return layer.init(); });
 }
 
 SceneMenu::~SceneMenu()

@@ -203,7 +203,7 @@ HostValue DesktopHostBridge::submitScore(const std::vector<HostValue>& args)
         _bestScore = score;
         saveRecords();
     }
-    engine::log::info(kTag, "submitScore(%d): leaderboard best %d", score, _bestScore);
+    engine::log::debug(kTag, "submitScore(%d): leaderboard best %d", score, _bestScore);
     return {};
 }
 

@@ -140,6 +140,107 @@ jmethodID JniHostBridge::findStaticMethod(JNIEnv* env, jclass type, const std::s
     return method;
 }
 
+std::optional<JniHostBridge::HostMethod> JniHostBridge::lookUp(JNIEnv* env, const std::string& className,
+                                                               const std::string& methodName,
+                                                               const std::string& signature)
+{
+    const std::string key = describeCall(className, methodName, signature);
+    {
+        const std::lock_guard<std::mutex> lock(_cacheMutex);
+        if (_failedLookups.count(key) != 0) {
+            return std::nullopt;
+        }
+    }
+    const jclass type = findClass(env, className);
+    const jmethodID method = type ? findStaticMethod(env, type, className, methodName, signature) : nullptr;
+    if (!method) {
+        // Logged by the lookup, once: a host without the method would be asked again, and the
+        // failure logged again, at every poll otherwise.
+        const std::lock_guard<std::mutex> lock(_cacheMutex);
+        _failedLookups.insert(key);
+        return std::nullopt;
+    }
+    return HostMethod{type, method};
+}
+
+bool JniHostBridge::toJavaArguments(JNIEnv* env, const HostSignature& signature,
+                                    const std::vector<HostValue>& values, std::vector<jvalue>& jargs,
+                                    std::vector<JniLocalRef<jstring>>& strings)
+{
+    jargs.assign(values.size(), jvalue{});
+    strings.reserve(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        const HostValue& value = values[i];
+        switch (signature.getParameters()[i]) {
+        case HostType::Boolean:
+            jargs[i].z = std::get<bool>(value) ? JNI_TRUE : JNI_FALSE;
+            break;
+        case HostType::Int:
+            jargs[i].i = std::get<int32_t>(value);
+            break;
+        case HostType::Long:
+            jargs[i].j = std::get<int64_t>(value);
+            break;
+        case HostType::Float:
+            jargs[i].f = std::get<float>(value);
+            break;
+        case HostType::String: {
+            const jstring text = toJavaString(env, std::get<std::string>(value));
+            if (!text) {
+                return false;
+            }
+            strings.emplace_back(env, text);
+            jargs[i].l = text;
+            break;
+        }
+        case HostType::Void:
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<HostValue> JniHostBridge::invoke(JNIEnv* env, const HostMethod& target, HostType result,
+                                               const jvalue* argv, const std::string& context)
+{
+    // The value of the call, or nullopt when it threw (logged and cleared).
+    auto unlessThrown = [&](HostValue value) -> std::optional<HostValue> {
+        if (clearJavaException(env, context)) {
+            return std::nullopt;
+        }
+        return value;
+    };
+    switch (result) {
+    case HostType::Void:
+        env->CallStaticVoidMethodA(target.type, target.method, argv);
+        return unlessThrown(HostValue{std::monostate{}});
+    case HostType::Boolean: {
+        const jboolean value = env->CallStaticBooleanMethodA(target.type, target.method, argv);
+        return unlessThrown(HostValue{value != JNI_FALSE});
+    }
+    case HostType::Int: {
+        const jint value = env->CallStaticIntMethodA(target.type, target.method, argv);
+        return unlessThrown(HostValue{static_cast<int32_t>(value)});
+    }
+    case HostType::Long: {
+        const jlong value = env->CallStaticLongMethodA(target.type, target.method, argv);
+        return unlessThrown(HostValue{static_cast<int64_t>(value)});
+    }
+    case HostType::Float: {
+        const jfloat value = env->CallStaticFloatMethodA(target.type, target.method, argv);
+        return unlessThrown(HostValue{static_cast<float>(value)});
+    }
+    case HostType::String: {
+        const JniLocalRef<jobject> value(env, env->CallStaticObjectMethodA(target.type, target.method, argv));
+        if (clearJavaException(env, context)) {
+            return std::nullopt;
+        }
+        return HostValue{fromJavaString(env, static_cast<jstring>(value.get()))};
+    }
+    }
+    return std::nullopt;
+}
+
 std::optional<HostValue> JniHostBridge::callStatic(const std::string& className,
                                                    const std::string& methodName,
                                                    const std::string& signature,
@@ -166,93 +267,17 @@ std::optional<HostValue> JniHostBridge::callStatic(const std::string& className,
     // ours to propagate into the host method.
     clearJavaException(env, "exception pending before " + describeCall(className, methodName, signature));
 
-    const jclass type = findClass(env, className);
-    if (!type) {
+    const std::optional<HostMethod> target = lookUp(env, className, methodName, signature);
+    if (!target) {
         return std::nullopt;
     }
-    const jmethodID method = findStaticMethod(env, type, className, methodName, signature);
-    if (!method) {
-        return std::nullopt;
-    }
-
-    std::vector<jvalue> jargs(values->size());
+    std::vector<jvalue> jargs;
     std::vector<JniLocalRef<jstring>> strings;
-    strings.reserve(values->size());
-    for (size_t i = 0; i < values->size(); ++i) {
-        const HostValue& value = (*values)[i];
-        switch (parsed->getParameters()[i]) {
-        case HostType::Boolean:
-            jargs[i].z = std::get<bool>(value) ? JNI_TRUE : JNI_FALSE;
-            break;
-        case HostType::Int:
-            jargs[i].i = std::get<int32_t>(value);
-            break;
-        case HostType::Long:
-            jargs[i].j = std::get<int64_t>(value);
-            break;
-        case HostType::Float:
-            jargs[i].f = std::get<float>(value);
-            break;
-        case HostType::String: {
-            const jstring text = toJavaString(env, std::get<std::string>(value));
-            if (!text) {
-                return std::nullopt;
-            }
-            strings.emplace_back(env, text);
-            jargs[i].l = text;
-            break;
-        }
-        case HostType::Void:
-            return std::nullopt;
-        }
+    if (!toJavaArguments(env, *parsed, *values, jargs, strings)) {
+        return std::nullopt;
     }
-
-    const std::string context = "host method " + describeCall(className, methodName, signature) + " threw";
-    const jvalue* argv = jargs.data();
-    switch (parsed->getResult()) {
-    case HostType::Void:
-        env->CallStaticVoidMethodA(type, method, argv);
-        if (clearJavaException(env, context)) {
-            return std::nullopt;
-        }
-        return HostValue{std::monostate{}};
-    case HostType::Boolean: {
-        const jboolean result = env->CallStaticBooleanMethodA(type, method, argv);
-        if (clearJavaException(env, context)) {
-            return std::nullopt;
-        }
-        return HostValue{result != JNI_FALSE};
-    }
-    case HostType::Int: {
-        const jint result = env->CallStaticIntMethodA(type, method, argv);
-        if (clearJavaException(env, context)) {
-            return std::nullopt;
-        }
-        return HostValue{static_cast<int32_t>(result)};
-    }
-    case HostType::Long: {
-        const jlong result = env->CallStaticLongMethodA(type, method, argv);
-        if (clearJavaException(env, context)) {
-            return std::nullopt;
-        }
-        return HostValue{static_cast<int64_t>(result)};
-    }
-    case HostType::Float: {
-        const jfloat result = env->CallStaticFloatMethodA(type, method, argv);
-        if (clearJavaException(env, context)) {
-            return std::nullopt;
-        }
-        return HostValue{static_cast<float>(result)};
-    }
-    case HostType::String: {
-        const JniLocalRef<jobject> result(env, env->CallStaticObjectMethodA(type, method, argv));
-        if (clearJavaException(env, context)) {
-            return std::nullopt;
-        }
-        return HostValue{fromJavaString(env, static_cast<jstring>(result.get()))};
-    }
-    }
-    return std::nullopt;
+    return invoke(env, *target, parsed->getResult(), jargs.data(),
+                  "host method " + describeCall(className, methodName, signature) + " threw");
 }
 
 } // namespace platform

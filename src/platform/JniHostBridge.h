@@ -6,15 +6,20 @@
 // FindClass would not see them. Any thread may call: one that is not attached to the JVM is
 // attached on its first call (named "vexel-native") and detached when it ends. Every failure
 // (unknown class or method, a throwing method, a bad argument) is logged with the tag "host",
-// leaves no exception pending and gives nullopt.
+// leaves no exception pending and gives nullopt. A lookup that failed is remembered for its
+// class, method and signature: later calls are skipped at once, without asking the JVM again
+// or logging again.
 #pragma once
 
 #include "platform/HostBridge.h"
+#include "platform/HostSignature.h"
+#include "platform/JniLocalRef.h"
 
 #include <jni.h>
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -41,6 +46,22 @@ public:
     static JNIEnv* envForCurrentThread(JavaVM* vm);
 
 private:
+    struct HostMethod
+    {
+        jclass type;
+        jmethodID method;
+    };
+    // The class and method, or nullopt when the host lacks them (logged at the first failure).
+    std::optional<HostMethod> lookUp(JNIEnv* env, const std::string& className, const std::string& methodName,
+                                     const std::string& signature);
+    // Fills `jargs` from values already coerced to the signature; the strings made for it live
+    // in `strings`. False when a string cannot be made.
+    static bool toJavaArguments(JNIEnv* env, const HostSignature& signature,
+                                const std::vector<HostValue>& values, std::vector<jvalue>& jargs,
+                                std::vector<JniLocalRef<jstring>>& strings);
+    // Calls the method and converts its result; nullopt when it threw (logged with `context`).
+    static std::optional<HostValue> invoke(JNIEnv* env, const HostMethod& target, HostType result,
+                                           const jvalue* argv, const std::string& context);
     // A global reference owned by the cache, or nullptr (logged, nothing pending).
     jclass findClass(JNIEnv* env, const std::string& className);
     jmethodID findStaticMethod(JNIEnv* env, jclass type, const std::string& className,
@@ -52,6 +73,8 @@ private:
     std::unordered_map<std::string, jclass> _classes;
     // Method ids stay valid while their class is held, which the class cache guarantees.
     std::map<std::string, jmethodID> _methods;
+    // "class.method(signature)" of every lookup that failed.
+    std::set<std::string> _failedLookups;
 };
 
 } // namespace platform

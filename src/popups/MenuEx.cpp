@@ -10,13 +10,7 @@
 
 MenuEx* MenuEx::create()
 {
-    auto* menu = new MenuEx();
-    if (!menu->init()) {
-        delete menu;
-        return nullptr;
-    }
-    menu->autorelease();
-    return menu;
+    return engine::createAutoreleased(new MenuEx(), [&](MenuEx& menu) { return menu.init(); });
 }
 
 MenuEx::~MenuEx()

@@ -17,12 +17,7 @@ engine::Sprite* spriteOrNone(const std::string& frameName)
 
 template <typename Init> MenuItemSpriteEx* finish(MenuItemSpriteEx* item, Init&& init)
 {
-    if (!init(item)) {
-        delete item;
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return engine::createAutoreleased(item, [&](MenuItemSpriteEx& made) { return init(&made); });
 }
 
 } // namespace

@@ -6,13 +6,8 @@
 
 MultitouchDisableHelper* MultitouchDisableHelper::create()
 {
-    auto* helper = new MultitouchDisableHelper();
-    if (!helper->init()) {
-        delete helper;
-        return nullptr;
-    }
-    helper->autorelease();
-    return helper;
+    return engine::createAutoreleased(new MultitouchDisableHelper(),
+                                      [&](MultitouchDisableHelper& helper) { return helper.init(); });
 }
 
 MultitouchDisableHelper::~MultitouchDisableHelper()

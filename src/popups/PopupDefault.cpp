@@ -15,13 +15,8 @@ constexpr int kButtonMenuZOrder = 2;
 
 PopupDefault* PopupDefault::create(const engine::Size& size)
 {
-    auto* popup = new PopupDefault();
-    if (!popup->init(size)) {
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return engine::createAutoreleased(new PopupDefault(),
+                                      [&](PopupDefault& popup) { return popup.init(size); });
 }
 
 bool PopupDefault::init(const engine::Size& size)

@@ -65,13 +65,8 @@ std::string timeText(int64_t seconds)
 
 PopupEndGame* PopupEndGame::create(const engine::Size& size)
 {
-    auto* popup = new PopupEndGame();
-    if (!popup->init(size)) {
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return engine::createAutoreleased(new PopupEndGame(),
+                                      [&](PopupEndGame& popup) { return popup.init(size); });
 }
 
 PopupEndGame::~PopupEndGame()

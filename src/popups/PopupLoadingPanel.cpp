@@ -7,13 +7,8 @@
 
 PopupLoadingPanel* PopupLoadingPanel::create()
 {
-    auto* panel = new PopupLoadingPanel();
-    if (!panel->init()) {
-        delete panel;
-        return nullptr;
-    }
-    panel->autorelease();
-    return panel;
+    return engine::createAutoreleased(new PopupLoadingPanel(),
+                                      [&](PopupLoadingPanel& panel) { return panel.init(); });
 }
 
 bool PopupLoadingPanel::init()

@@ -6,6 +6,7 @@
 #include "popups/PopupInterface.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr const char* kTag = "popup";
@@ -14,12 +15,25 @@ constexpr const char* kTag = "popup";
 PopupManager* PopupManager::getInstance()
 {
     // Never destroyed: the director keeps a reference as its overlay until the process ends.
-    static PopupManager* instance = [] {
-        auto* manager = new PopupManager();
-        manager->engine::Node::init();
-        return manager;
-    }();
+    PopupManager*& instance = instanceSlot();
+    if (!instance) {
+        instance = new PopupManager();
+        instance->engine::Node::init();
+    }
     return instance;
+}
+
+PopupManager*& PopupManager::instanceSlot()
+{
+    static PopupManager* instance = nullptr;
+    return instance;
+}
+
+void PopupManager::resetForTestingOnly()
+{
+    if (PopupManager* manager = std::exchange(instanceSlot(), nullptr)) {
+        manager->release(); // the director's reference, if it holds one, goes with the director
+    }
 }
 
 PopupManager::~PopupManager()

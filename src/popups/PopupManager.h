@@ -30,6 +30,9 @@ class PopupManager : public engine::Node
 {
 public:
     static PopupManager* getInstance();
+    // Test programs only, between two test cases and before the director is reset: lets go of
+    // the instance, so that the next getInstance() makes a fresh one.
+    static void resetForTestingOnly();
 
     // Becomes the overlay, enters the stage and makes the multi-touch blocker. Once.
     bool init() override;
@@ -54,6 +57,7 @@ public:
 private:
     PopupManager() = default;
     ~PopupManager() override;
+    static PopupManager*& instanceSlot();
     void clearQueue();
 
     std::vector<PopupInterface*> _queue;

@@ -6,13 +6,8 @@
 
 PopupMenuHelper* PopupMenuHelper::create()
 {
-    auto* menu = new PopupMenuHelper();
-    if (!menu->init()) {
-        delete menu;
-        return nullptr;
-    }
-    menu->autorelease();
-    return menu;
+    return engine::createAutoreleased(new PopupMenuHelper(),
+                                      [&](PopupMenuHelper& menu) { return menu.init(); });
 }
 
 PopupMenuHelper::~PopupMenuHelper()

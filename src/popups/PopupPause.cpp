@@ -25,13 +25,7 @@ std::string modeFrame(bool nightOn)
 
 PopupPause* PopupPause::create(const engine::Size& size)
 {
-    auto* popup = new PopupPause();
-    if (!popup->init(size)) {
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return engine::createAutoreleased(new PopupPause(), [&](PopupPause& popup) { return popup.init(size); });
 }
 
 bool PopupPause::init(const engine::Size& size)

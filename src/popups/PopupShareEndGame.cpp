@@ -80,13 +80,8 @@ void PopupShareEndGame::setTileFactory(TileFactory factory)
 
 PopupShareEndGame* PopupShareEndGame::create(const std::vector<DataTitleUp>& tiles)
 {
-    auto* popup = new PopupShareEndGame();
-    if (!popup->init(tiles)) {
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return engine::createAutoreleased(new PopupShareEndGame(),
+                                      [&](PopupShareEndGame& popup) { return popup.init(tiles); });
 }
 
 PopupShareEndGame::~PopupShareEndGame()

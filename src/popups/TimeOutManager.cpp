@@ -9,9 +9,7 @@
 
 TimeOutManager* TimeOutManager::create()
 {
-    auto* manager = new TimeOutManager();
-    manager->autorelease();
-    return manager;
+    return engine::createAutoreleased(new TimeOutManager());
 }
 
 TimeOutManager::TimeOutManager()

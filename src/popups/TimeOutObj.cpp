@@ -4,9 +4,7 @@
 
 TimeOutObj* TimeOutObj::create(engine::Ref* owner, float seconds, std::function<void()> callback)
 {
-    auto* entry = new TimeOutObj(owner, seconds, std::move(callback));
-    entry->autorelease();
-    return entry;
+    return engine::createAutoreleased(new TimeOutObj(owner, seconds, std::move(callback)));
 }
 
 TimeOutObj::TimeOutObj(engine::Ref* owner, float seconds, std::function<void()> callback)

@@ -3,6 +3,7 @@
 #include "engine/Clock.h"
 #include "engine/HttpClient.h"
 #include "engine/Log.h"
+#include "engine/Url.h"
 #include "engine/UserDefault.h"
 #include "platform/HostBridge.h"
 #include "services/GameConfig.h"
@@ -11,9 +12,9 @@
 #include "storage/MD5.h"
 #include "storage/Setting.h"
 
-#include <cctype>
 #include <cstdint>
 #include <ctime> // Required for: localtime_r(), mktime()
+#include <utility>
 
 namespace {
 
@@ -57,102 +58,6 @@ bool localTime(int64_t seconds, std::tm& out)
     return localtime_r(&t, &out) != nullptr;
 }
 
-// Unreserved characters stay, everything else becomes %XX.
-std::string urlEncode(const std::string& value)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char c : value) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) || c == '-' || c == '_' || c == '.' || c == '~') {
-            encoded.push_back(c);
-        } else {
-            encoded.push_back('%');
-            encoded.push_back(kHex[byte >> 4]);
-            encoded.push_back(kHex[byte & 0x0F]);
-        }
-    }
-    return encoded;
-}
-
-std::string lowerCase(std::string text)
-{
-    for (char& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
-// Why the click-report endpoint cannot be used, or nullptr when it can: it must be an https
-// address, or plain http to this machine (the tests' local server), with nothing that could
-// make the request go elsewhere than it reads or garble the query appended to it. Reasons only:
-// a refused endpoint is not logged, as it may carry credentials.
-const char* endpointProblem(const std::string& endpoint)
-{
-    for (const char c : endpoint) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte == 0x7F) {
-            return "it contains white space or control characters";
-        }
-    }
-    const size_t schemeEnd = endpoint.find("://");
-    if (schemeEnd == std::string::npos) {
-        return "it is not an absolute http(s) address";
-    }
-    const std::string scheme = lowerCase(endpoint.substr(0, schemeEnd));
-    if (scheme != "https" && scheme != "http") {
-        return "only https addresses are accepted";
-    }
-    const size_t authorityStart = schemeEnd + 3;
-    const size_t authorityEnd = endpoint.find_first_of("/?#", authorityStart);
-    const std::string authority =
-        endpoint.substr(authorityStart, authorityEnd == std::string::npos ? std::string::npos
-                                                                          : authorityEnd - authorityStart);
-    if (authority.find('@') != std::string::npos) {
-        return "it carries user information before the host";
-    }
-    if (endpoint.find_first_of("?#") != std::string::npos) {
-        return "it already carries a query or a fragment";
-    }
-    std::string host;
-    std::string port;
-    if (!authority.empty() && authority.front() == '[') {
-        const size_t close = authority.find(']');
-        if (close == std::string::npos) {
-            return "its host is malformed";
-        }
-        host = authority.substr(1, close - 1);
-        const std::string rest = authority.substr(close + 1);
-        if (!rest.empty()) {
-            if (rest.front() != ':') {
-                return "its host is malformed";
-            }
-            port = rest.substr(1);
-        }
-    } else {
-        const size_t colon = authority.find(':');
-        host = authority.substr(0, colon);
-        if (colon != std::string::npos) {
-            port = authority.substr(colon + 1);
-        }
-    }
-    if (host.empty()) {
-        return "it has no host";
-    }
-    for (const char c : port) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) {
-            return "its port is not a number";
-        }
-    }
-    if (scheme == "http") {
-        const std::string lowered = lowerCase(host);
-        if (lowered != "127.0.0.1" && lowered != "::1" && lowered != "localhost") {
-            return "plain http is accepted only for a loopback host";
-        }
-    }
-    return nullptr;
-}
-
 bool isUpperHex(const std::string& text)
 {
     for (const char c : text) {
@@ -170,8 +75,7 @@ int AdmobUtility::numOfClickOnAds = 0;
 
 AdmobUtility* AdmobUtility::getInstance()
 {
-    static AdmobUtility* instance = new AdmobUtility();
-    return instance;
+    return engine::ProcessSingleton<AdmobUtility>::get();
 }
 
 void AdmobUtility::setup()
@@ -328,7 +232,8 @@ void AdmobUtility::findMaxClickToServer(int count)
         engine::log::info(kTag, "click report not sent: no click-report endpoint or secret is configured");
         return;
     }
-    if (const char* problem = endpointProblem(endpoint)) {
+    // Reasons only: a refused endpoint is not logged, as it may carry credentials.
+    if (const char* problem = engine::url::queryEndpointProblem(endpoint)) {
         engine::log::warn(kTag, "click report not sent: the configured endpoint is refused (%s)", problem);
         return;
     }
@@ -340,10 +245,18 @@ void AdmobUtility::findMaxClickToServer(int count)
     const std::string id = Utility::int_to_string(count);
     const std::string timeclient = secondsText(getTimeTick());
     const std::string hash = md5(id + timeclient + secret);
-    const std::string url = endpoint + "?" + "id=" + urlEncode(id) + "&" +
-                            "timeclient=" + urlEncode(timeclient) + "&" + "hash=" + urlEncode(hash);
+    const std::string url = endpoint + "?" + "id=" + engine::url::encodeComponent(id) + "&" +
+                            "timeclient=" + engine::url::encodeComponent(timeclient) + "&" +
+                            "hash=" + engine::url::encodeComponent(hash);
     engine::log::debug(kTag, "hhh path full %s ", url.c_str());
-    engine::HttpClient::getInstance()->get(url, kClickReportTag);
+    // Nothing of the reply is read: no redirect is followed (it could lead the signed query to
+    // another host or out of https) and no body is kept.
+    engine::HttpRequest request;
+    request.url = url;
+    request.tag = kClickReportTag;
+    request.followRedirects = false;
+    request.keepBody = false;
+    engine::HttpClient::getInstance()->send(std::move(request));
 }
 
 std::string AdmobUtility::getTimeCotMotCuoiNgay(const std::string& timeText)

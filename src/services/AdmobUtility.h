@@ -8,6 +8,7 @@
 // never destroyed; main thread only. Times are whole seconds from engine::Clock.
 #pragma once
 
+#include "engine/ProcessSingleton.h"
 #include "engine/Ref.h"
 
 #include <cstdint>
@@ -87,5 +88,6 @@ public:
     bool checkKeyTimeIsYesterday(const std::string& markerText, int64_t now);
 
 private:
+    friend class engine::ProcessSingleton<AdmobUtility>;
     AdmobUtility() = default;
 };

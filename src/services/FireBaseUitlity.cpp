@@ -2,8 +2,7 @@
 
 FireBaseUitlity* FireBaseUitlity::getInstance()
 {
-    static FireBaseUitlity* instance = new FireBaseUitlity();
-    return instance;
+    return engine::ProcessSingleton<FireBaseUitlity>::get();
 }
 
 void FireBaseUitlity::setup()

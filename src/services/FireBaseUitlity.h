@@ -3,6 +3,7 @@
 // shape. One process-wide instance, never destroyed.
 #pragma once
 
+#include "engine/ProcessSingleton.h"
 #include "engine/Ref.h"
 
 class FireBaseUitlity : public engine::Ref
@@ -13,5 +14,6 @@ public:
     void setup();
 
 private:
+    friend class engine::ProcessSingleton<FireBaseUitlity>;
     FireBaseUitlity() = default;
 };

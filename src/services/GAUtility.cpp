@@ -24,12 +24,17 @@ std::string textOrEmpty(const engine::Dictionary* dictionary, const char* key)
 
 GAUtility* GAUtility::getInstance()
 {
-    static GAUtility* instance = [] {
-        auto* made = new GAUtility();
-        made->registerObserver();
-        return made;
-    }();
-    return instance;
+    return engine::ProcessSingleton<GAUtility>::get();
+}
+
+GAUtility::GAUtility()
+{
+    registerObserver();
+}
+
+GAUtility::~GAUtility()
+{
+    engine::NotificationCenter::getInstance()->removeAllObservers(this);
 }
 
 void GAUtility::registerObserver()

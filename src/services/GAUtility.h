@@ -7,6 +7,7 @@
 // its subscriptions last for the whole run. Derived from engine::Ref as observers are.
 #pragma once
 
+#include "engine/ProcessSingleton.h"
 #include "engine/Ref.h"
 
 #include <string>
@@ -37,5 +38,7 @@ public:
     void handleSendEvent(engine::Ref* object);
 
 private:
-    GAUtility() = default;
+    friend class engine::ProcessSingleton<GAUtility>;
+    GAUtility();
+    ~GAUtility() override;
 };

@@ -41,8 +41,7 @@ std::string readText(const engine::ValueMap& map, const char* key, const std::st
 
 GameConfig* GameConfig::getInstance()
 {
-    static GameConfig* instance = new GameConfig();
-    return instance;
+    return engine::ProcessSingleton<GameConfig>::get();
 }
 
 GameConfig::GameConfig()

@@ -9,6 +9,8 @@
 // The secret is handed only to the code that hashes with it and is never written to the log.
 #pragma once
 
+#include "engine/ProcessSingleton.h"
+
 #include <string>
 
 class GameConfig
@@ -37,6 +39,7 @@ public:
     const std::string& getSourcePath() const { return _sourcePath; }
 
 private:
+    friend class engine::ProcessSingleton<GameConfig>;
     GameConfig();
 
     std::string _clickReportEndpoint;

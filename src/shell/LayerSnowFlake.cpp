@@ -29,13 +29,8 @@ void drawDrift(float& dx, float& dy)
 
 LayerSnowFlake* LayerSnowFlake::create()
 {
-    auto* layer = new LayerSnowFlake();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::createAutoreleased(new LayerSnowFlake(),
+                                      [&](LayerSnowFlake& layer) { return layer.init(); });
 }
 
 bool LayerSnowFlake::init()

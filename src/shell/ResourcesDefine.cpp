@@ -26,9 +26,7 @@ std::string lowerCaseExtension(const std::string& path)
 
 ResourcesDefine* ResourcesDefine::create(const std::string& path, LoadingType loadingType)
 {
-    auto* resource = new ResourcesDefine(path, loadingType);
-    resource->autorelease();
-    return resource;
+    return engine::createAutoreleased(new ResourcesDefine(path, loadingType));
 }
 
 ResourcesDefine::ResourcesDefine(std::string path, LoadingType loadingType)

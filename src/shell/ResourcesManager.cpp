@@ -9,8 +9,7 @@
 
 ResourcesManager* ResourcesManager::getInstance()
 {
-    static ResourcesManager* instance = new ResourcesManager();
-    return instance;
+    return engine::ProcessSingleton<ResourcesManager>::get();
 }
 
 bool ResourcesManager::loadGlobalResources()

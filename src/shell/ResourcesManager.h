@@ -6,6 +6,8 @@
 // One process-wide instance, made on first use and never destroyed. Main thread only.
 #pragma once
 
+#include "engine/ProcessSingleton.h"
+
 #include <vector>
 
 class ResourcesDefine;
@@ -33,5 +35,6 @@ public:
     ResourcesManager& operator=(const ResourcesManager&) = delete;
 
 private:
+    friend class engine::ProcessSingleton<ResourcesManager>;
     ResourcesManager() = default;
 };

@@ -3,8 +3,7 @@
 SceneData* SceneData::getInstance()
 {
     // Never destroyed: scene layers may still report to it while the process winds down.
-    static SceneData* instance = new SceneData();
-    return instance;
+    return engine::ProcessSingleton<SceneData>::get();
 }
 
 void SceneData::setCurrentSceneID(SceneID id)

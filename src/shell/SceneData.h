@@ -6,6 +6,8 @@
 // game does so today; it is plain state without locks, main thread only.
 #pragma once
 
+#include "engine/ProcessSingleton.h"
+
 #include "shell/SceneID.h"
 
 #include <vector>
@@ -28,6 +30,7 @@ public:
     bool isPopSceneAvailable() const { return !_sceneStack.empty(); }
 
 private:
+    friend class engine::ProcessSingleton<SceneData>;
     SceneData() = default;
 
     SceneID _currentSceneID = SceneIDNone;

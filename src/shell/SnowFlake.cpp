@@ -6,13 +6,7 @@ int32_t SnowFlake::gloGroundFlor = 0;
 
 SnowFlake* SnowFlake::create()
 {
-    auto* flake = new SnowFlake();
-    if (!flake->initFlake()) {
-        delete flake;
-        return nullptr;
-    }
-    flake->autorelease();
-    return flake;
+    return engine::createAutoreleased(new SnowFlake(), [&](SnowFlake& flake) { return flake.initFlake(); });
 }
 
 bool SnowFlake::initFlake()

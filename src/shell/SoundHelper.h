@@ -29,6 +29,9 @@ public:
     // Plays `path` once, at normal pitch, centred and at full gain, when sound effects are on.
     static void playEffect(const std::string& path);
 
+    // Test programs only, between two test cases: forgets the background track.
+    static void resetForTestingOnly() { _currentSound.clear(); }
+
 private:
     static std::string _currentSound;
 };

@@ -28,8 +28,11 @@ bool ratios(const engine::Node* sprite, float& byWidth, float& byHeight)
 
 UIHelper* UIHelper::getInstance()
 {
-    static UIHelper* instance = new UIHelper(engine::Director::getInstance()->getVisibleSize());
-    return instance;
+    return engine::ProcessSingleton<UIHelper>::get();
+}
+
+UIHelper::UIHelper() : UIHelper(engine::Director::getInstance()->getVisibleSize())
+{
 }
 
 UIHelper::UIHelper(const engine::Size& visible)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/Geometry.h"
+#include "engine/ProcessSingleton.h"
 
 namespace engine {
 class Node;
@@ -35,5 +36,8 @@ public:
     UIHelper& operator=(const UIHelper&) = delete;
 
 private:
+    friend class engine::ProcessSingleton<UIHelper>;
+    // Measures the director's visible size.
+    UIHelper();
     explicit UIHelper(const engine::Size& visible);
 };

@@ -132,8 +132,7 @@ std::vector<const ValueMap*> dictionariesOf(const ValueVector& list, const char*
 DataGameStorage* DataGameStorage::getInstance()
 {
     // Never destroyed: the host may ask for a save while the process is going down.
-    static DataGameStorage* instance = new DataGameStorage();
-    return instance;
+    return engine::ProcessSingleton<DataGameStorage>::get();
 }
 
 DataGameStorage::DataGameStorage()

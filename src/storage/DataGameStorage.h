@@ -16,6 +16,8 @@
 // records and do not keep them. Main thread only.
 #pragma once
 
+#include "engine/ProcessSingleton.h"
+
 #include "storage/DataBlockUI.h"
 #include "storage/DataTitleUp.h"
 
@@ -71,6 +73,7 @@ public:
     DataGameStorage& operator=(const DataGameStorage&) = delete;
 
 private:
+    friend class engine::ProcessSingleton<DataGameStorage>;
     // One file written aside, waiting for its digest to be committed.
     struct PendingFile
     {

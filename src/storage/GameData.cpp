@@ -4,8 +4,7 @@
 
 GameData* GameData::getInstance()
 {
-    static GameData* instance = new GameData();
-    return instance;
+    return engine::ProcessSingleton<GameData>::get();
 }
 
 GameData::GameData() : _userData(std::make_unique<UserData>())

@@ -2,6 +2,8 @@
 // handling has run. Made on first use, never destroyed; main thread only.
 #pragma once
 
+#include "engine/ProcessSingleton.h"
+
 #include <memory>
 
 class UserData;
@@ -18,6 +20,7 @@ public:
     bool isHandleAchievement() const { return _handleAchievement; }
 
 private:
+    friend class engine::ProcessSingleton<GameData>;
     GameData();
     ~GameData();
 

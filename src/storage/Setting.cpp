@@ -29,8 +29,7 @@ uint8_t lowByte(int value)
 
 Setting* Setting::getInstance()
 {
-    static Setting* instance = new Setting();
-    return instance;
+    return engine::ProcessSingleton<Setting>::get();
 }
 
 void Setting::setMusicSwitch(MusicSwitch onSwitch)

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "engine/Geometry.h"
+#include "engine/ProcessSingleton.h"
 
 #include <functional>
 #include <optional>
@@ -107,9 +108,10 @@ public:
     void setSnowLieOnBanner(bool lie);
 
 private:
+    friend class engine::ProcessSingleton<Setting>;
     Setting();
-    // Never destroyed: the instance lives until the process ends.
-    ~Setting() = default;
+    // The game never destroys it: the instance lives until the process ends.
+    virtual ~Setting() = default;
 
     void writeSoundTrio();
 

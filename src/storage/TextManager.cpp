@@ -28,8 +28,7 @@ std::string withLineBreaks(std::string text)
 
 TextManager* TextManager::getInstance()
 {
-    static TextManager* instance = new TextManager();
-    return instance;
+    return engine::ProcessSingleton<TextManager>::get();
 }
 
 TextManager::TextManager() : _document(new tinyxml2::XMLDocument())

@@ -7,6 +7,8 @@
 // logged once and yields no texts, so every text of it reads empty. Main thread only.
 #pragma once
 
+#include "engine/ProcessSingleton.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -35,6 +37,7 @@ public:
     TextManager& operator=(const TextManager&) = delete;
 
 private:
+    friend class engine::ProcessSingleton<TextManager>;
     TextManager();
     ~TextManager();
 

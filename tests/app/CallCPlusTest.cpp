@@ -15,6 +15,7 @@
 #include "storage/GameData.h"
 #include "storage/Setting.h"
 #include "storage/UserData.h"
+#include "support/EngineFixture.h"
 #include "support/RecordingHostBridge.h"
 #include "support/TempDataDir.h"
 
@@ -173,21 +174,15 @@ TEST_F(CallCPlusTest, AdEntryPointsReachTheAdsManagerOnItsClock)
 
 TEST_F(CallCPlusTest, BothRewardEntryPointsPostWatchVideoSuccess)
 {
-    engine::log::setLevel(engine::log::Level::Debug);
-    std::vector<std::string> lines;
-    engine::log::setSink(
-        [&lines](engine::log::Level level, const std::string& tag, const std::string& message) {
-            if (level == engine::log::Level::Debug && tag == "UnityAdsJNI") {
-                lines.push_back(message);
-            }
-        });
+    engine::test::LogCapture logs(engine::log::Level::Debug);
     PostCounter success("evt_WatchVideo_Success");
     CallCPlus::rewardForUser();
     UnityAdsJNI::reward("rewardedVideo %s");
-    engine::log::setSink(nullptr);
 
     EXPECT_EQ(success.count(), 2);
-    EXPECT_EQ(lines, std::vector<std::string>{"placement id = rewardedVideo %s"});
+    ASSERT_EQ(logs.messages(engine::log::Level::Debug, "UnityAdsJNI"),
+              std::vector<std::string>{"placement id = rewardedVideo %s"});
+    EXPECT_TRUE(logs.messages(engine::log::Level::Info, "UnityAdsJNI").empty()) << "at debug level";
 }
 
 TEST_F(CallCPlusTest, GameEntryPointsWithoutAGameSceneOrPopupDoNothing)

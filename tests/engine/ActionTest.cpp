@@ -1,6 +1,8 @@
 #include "engine/Action.h"
 #include "engine/ActionManager.h"
 #include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListener.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "support/EngineFixture.h"
@@ -8,10 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace engine;
 using engine::test::EngineFixture;
+using engine::test::LogCapture;
 using engine::test::stepFrames;
 
 namespace {
@@ -98,6 +103,8 @@ TEST_F(ActionTest, EveryActionAndEaseAtItsStartMiddleAndEnd)
         node->runAction(c.make());
         EXPECT_NEAR(c.read(node), c.start, 1e-3f) << "start";
         Director::getInstance()->step(0.25f);
+        EXPECT_NEAR(c.read(node), c.start, 1e-3f) << "the frame it is run in counts no time";
+        Director::getInstance()->step(0.25f);
         EXPECT_NEAR(c.read(node), c.quarter, 1e-3f) << "quarter";
         Director::getInstance()->step(0.25f);
         EXPECT_NEAR(c.read(node), c.half, 1e-3f) << "half";
@@ -121,6 +128,7 @@ TEST_F(ActionTest, SequenceHandsLeftOverTimeToItsNextStep)
 {
     Node* node = addNode();
     node->runAction(Sequence::create({MoveBy::create(0.1f, {100, 0}), MoveBy::create(0.1f, {0, 100})}));
+    stepFrames(1); // the start frame
     Director::getInstance()->step(0.15f);
     EXPECT_FLOAT_EQ(node->getPositionX(), 100.0f);
     EXPECT_NEAR(node->getPositionY(), 50.0f, 1e-3f) << "the second step got the 0.05 s left over";
@@ -136,7 +144,8 @@ TEST_F(ActionTest, CallAfterADelayFiresInTheFrameThatReachesIt)
         float delay;
         int expectedFrame;
     };
-    for (const Case c : {Case{0.5f, 30}, Case{1.0f, 60}, Case{0.0f, 1}, Case{0.01f, 1}, Case{0.02f, 2}}) {
+    // Run before frame 1, so frame 1 counts no time: a delay of d ends d seconds after frame 1.
+    for (const Case c : {Case{0.5f, 31}, Case{1.0f, 61}, Case{0.0f, 1}, Case{0.01f, 2}, Case{0.02f, 3}}) {
         SCOPED_TRACE(c.delay);
         Node* node = addNode();
         int firedAt = -1;
@@ -157,7 +166,7 @@ TEST_F(ActionTest, SpawnLastsAsLongAsItsLongestAction)
     node->runAction(
         Sequence::create({Spawn::create({MoveTo::create(1.0f, {100, 0}), FadeTo::create(0.5f, 0)}),
                           CallFunc::create([&] { done = true; })}));
-    stepFrames(30);
+    stepFrames(31);
     EXPECT_NEAR(node->getPositionX(), 50.0f, 1e-3f);
     EXPECT_EQ(node->getOpacity(), 0);
     EXPECT_FALSE(done);
@@ -170,6 +179,7 @@ TEST_F(ActionTest, RepeatForeverRestartsCarryingTheLeftOver)
 {
     Node* node = addNode();
     Action* repeat = node->runAction(RepeatForever::create(MoveBy::create(0.5f, {10, 0})));
+    stepFrames(1); // the start frame
     for (int i = 1; i <= 10; ++i) {
         Director::getInstance()->step(0.2f);
         EXPECT_NEAR(node->getPositionX(), 4.0f * static_cast<float>(i), 1e-3f) << "after step " << i;
@@ -182,8 +192,104 @@ TEST_F(ActionTest, RepeatForeverRestartsCarryingTheLeftOver)
     Node* other = addNode();
     other->runAction(RepeatForever::create(
         Sequence::create({DelayTime::create(0.25f), CallFunc::create([&] { ++calls; })})));
+    stepFrames(1);
     Director::getInstance()->step(1.0f);
     EXPECT_EQ(calls, 4);
+}
+
+TEST_F(ActionTest, ARepeatForeverWhoseBodyTakesNoTimeCannotHangAFrame)
+{
+    // A body far below the timing tolerance finishes at once on every lap.
+    LogCapture warnings(log::Level::Warning);
+    Node* node = addNode();
+    long long calls = 0;
+    node->runAction(RepeatForever::create(
+        Sequence::create({DelayTime::create(1e-7f), CallFunc::create([&] { ++calls; })})));
+    stepFrames(3);
+    EXPECT_GT(calls, 0);
+    EXPECT_LE(calls, 3 * 1000 + 3) << "bounded laps per frame";
+    size_t reports = 0;
+    for (const LogCapture::Line& line : warnings.lines()) {
+        reports +=
+            line.tag == "actions" && line.message.find("repeat-forever") != std::string::npos ? 1u : 0u;
+    }
+    EXPECT_EQ(reports, 1u) << "one line, not one per frame";
+
+    // A real repeat keeps its pace.
+    int ticks = 0;
+    Node* other = addNode();
+    other->runAction(RepeatForever::create(
+        Sequence::create({DelayTime::create(0.01f), CallFunc::create([&] { ++ticks; })})));
+    stepFrames(61);
+    EXPECT_EQ(ticks, 100);
+}
+
+namespace {
+
+// Who runs "delay d, then call" in frame 1.
+enum class Starter
+{
+    BeforeTheFirstFrame,
+    ATimer,
+    AnAction,
+    ATouchHandler,
+};
+
+// The frame in which "delay `delay`, then call" calls, when `starter` runs it in frame 1.
+int frameOfTheCall(Node* node, Starter starter, float delay)
+{
+    int frame = 1;
+    int calledIn = -1;
+    auto run = [node, delay, &frame, &calledIn] {
+        node->runAction(
+            Sequence::create({DelayTime::create(delay), CallFunc::create([&] { calledIn = frame; })}));
+    };
+    EventListenerTouchOneByOne* listener = nullptr;
+    switch (starter) {
+    case Starter::BeforeTheFirstFrame:
+        run();
+        break;
+    case Starter::ATimer:
+        node->scheduleOnce([&](float) { run(); }, 0.0f, "start");
+        break;
+    case Starter::AnAction:
+        node->runAction(CallFunc::create(run));
+        break;
+    case Starter::ATouchHandler:
+        listener = EventListenerTouchOneByOne::create();
+        listener->onTouchBegan = [&](Touch*, Event*) {
+            run();
+            return true;
+        };
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, -1);
+        // Touches arrive before the frame's step, as the run loop delivers them.
+        engine::test::touchBegan(Vec2(10, 10));
+        break;
+    }
+    for (; frame <= 40 && calledIn < 0; ++frame) {
+        stepFrames(1);
+    }
+    if (listener) {
+        engine::test::touchEnded(Vec2(10, 10));
+        Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
+    }
+    return calledIn;
+}
+
+} // namespace
+
+TEST_F(ActionTest, AnActionRunInAFrameEndsInTheSameFrameWhoeverRunsIt)
+{
+    const Starter starters[] = {Starter::BeforeTheFirstFrame, Starter::ATimer, Starter::AnAction,
+                                Starter::ATouchHandler};
+    // Frame 1 counts no time; 0.05 s is three frames of 1/60 s after it.
+    for (const auto& [delay, expected] : {std::pair{0.05f, 4}, std::pair{0.01f, 2}, std::pair{0.5f, 31}}) {
+        for (const Starter starter : starters) {
+            SCOPED_TRACE(testing::Message()
+                         << "delay " << delay << ", starter " << static_cast<int>(starter));
+            EXPECT_EQ(frameOfTheCall(addNode(), starter, delay), expected);
+        }
+    }
 }
 
 TEST_F(ActionTest, StopsByTagOneOrAll)

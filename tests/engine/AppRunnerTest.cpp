@@ -81,6 +81,34 @@ TEST(AppRunner, HeadlessRunDrawsItsFramesAndWritesTheScreenshot)
     EXPECT_TRUE(colorNear(at(10, 150), kBlack, 0));
 }
 
+// What bench/raw_frame replays: the target, the clear and every quad of the last frame.
+TEST(AppRunner, QuadDumpDescribesTheLastFrame)
+{
+    TempDataDir data;
+    RunOptions options = headlessOptions(64, 96);
+    options.maxFrames = 2;
+    options.quadDumpPath = data.file("quads.txt");
+    options.onLaunch = [] {
+        runRedScene();
+        LayerColor* corner = LayerColor::create(Color4B(0, 0, 255, 128), 768, 1152);
+        Director::getInstance()->getRunningScene()->addChild(corner);
+    };
+    EXPECT_EQ(runApp(options), 0);
+
+    std::ifstream file(options.quadDumpPath);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) {
+        lines.push_back(line);
+    }
+    // The red background became the clear; the half-blue quarter is the one quad.
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "vexel-quads 1");
+    EXPECT_EQ(lines[1], "size 64 96");
+    EXPECT_EQ(lines[2], "clear 255 0 0");
+    EXPECT_EQ(lines[3].rfind("quad 0 1 ", 0), 0u) << lines[3];
+    EXPECT_NE(lines[3].find(" 0 0 255 128"), std::string::npos) << lines[3];
+}
+
 TEST(AppRunner, FocusPausesAndFlushesAndQuitEndsNormally)
 {
     TempDataDir data;

@@ -186,6 +186,41 @@ TEST(MixerAudio, WithoutAnAudioDeviceTheRecordingBackendStays)
     EXPECT_EQ(AudioEngine::getInstance()->recording()->playedEffects().size(), 1u);
 }
 
+// The device opens off the main thread; the music the game started meanwhile goes on playing.
+TEST(MixerAudio, OpeningInTheBackgroundCarriesOnTheMusicAskedForMeanwhile)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ScratchDirectory scratch;
+    const std::string tone = scratch.file("tone.wav");
+    ASSERT_TRUE(writeToneWav(tone));
+    AudioEngine* audio = AudioEngine::getInstance();
+    audio->setBackend(nullptr);
+    audio->playBackgroundMusic(tone, true);
+    audio->pauseBackgroundMusic();
+    audio->resumeBackgroundMusic();
+
+    audio->openMixerBackendInBackground();
+    audio->openMixerBackendInBackground(); // one opening at a time
+    audio->finishOpening();
+    EXPECT_EQ(audio->recording(), nullptr);
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    EXPECT_FALSE(audio->pollMixerBackend()); // nothing left to install
+    audio->setBackend(nullptr);
+}
+
+TEST(MixerAudio, OpeningInTheBackgroundWithoutADeviceLeavesOneLineAndSilence)
+{
+    setenv("SDL_AUDIODRIVER", "vexel-no-such-driver", 1);
+    AudioEngine* audio = AudioEngine::getInstance();
+    audio->setBackend(nullptr);
+    AudioWarnings warnings;
+    audio->openMixerBackendInBackground();
+    audio->finishOpening();
+    EXPECT_NE(audio->recording(), nullptr);
+    EXPECT_EQ(warnings.lines().size(), 1u);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
 TEST(MixerAudio, MissingFilesAreLoggedByNameAndPlayNothing)
 {
     useDummyOutput();

@@ -17,7 +17,6 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-
 using engine::FileUtils;
 using engine::Value;
 using engine::ValueMap;
@@ -207,11 +206,10 @@ TEST(FileUtils, RemovesOnlyTheTemporariesOfDeadWriters)
         ASSERT_TRUE(files->writeStringToFile("x", dir.file(name)));
     }
     EXPECT_EQ(files->removeStaleTemporaryFiles(path), 1);
-    std::vector<std::string> kept{"other.plist.tmp-" + dead + "-0", "settings.plist",
-                                  "settings.plist.tmp-" + live + "-3", "settings.plist.tmp-" + self + "-1",
-                                  "settings.plist.tmp-notes.txt"};
-    // namesIn lists in name order, where the two process ids fall either way round.
-    std::sort(kept.begin(), kept.end());
+    std::vector<std::string> kept = {"other.plist.tmp-" + dead + "-0", "settings.plist",
+                                     "settings.plist.tmp-" + live + "-3", "settings.plist.tmp-" + self + "-1",
+                                     "settings.plist.tmp-notes.txt"};
+    std::sort(kept.begin(), kept.end()); // namesIn sorts, and the process ids vary in length
     EXPECT_EQ(namesIn(dir.path()), kept);
     EXPECT_EQ(files->removeStaleTemporaryFiles(dir.file("nowhere/settings.plist")), 0);
 }

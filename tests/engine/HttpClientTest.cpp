@@ -102,7 +102,7 @@ protected:
         setenv("no_proxy", "127.0.0.1,localhost", 1);
         ASSERT_TRUE(server.start());
     }
-    void TearDown() override { HttpClient::getInstance()->shutdown(); }
+    void TearDown() override { HttpClient::getInstance()->restart(); }
 
     void setTimeouts(long connectSeconds, long totalSeconds)
     {
@@ -188,6 +188,67 @@ TEST_F(HttpClientTest, RedirectsAreFollowedOnlyToTheWeb)
     EXPECT_FALSE(refused.succeeded);
     EXPECT_FALSE(refused.error.empty());
     EXPECT_TRUE(refused.body.empty());
+}
+
+TEST_F(HttpClientTest, ARequestMayFollowNoRedirect)
+{
+    server.enqueueResponse({302, "", {{"Location", "/elsewhere"}}});
+    HttpRequest request;
+    request.url = server.url("/first");
+    request.tag = "stay";
+    request.followRedirects = false;
+    request.onComplete = collector.handler();
+    ASSERT_TRUE(HttpClient::getInstance()->send(std::move(request)));
+    ASSERT_TRUE(collector.waitFor(1));
+    EXPECT_TRUE(collector.done()[0].response.succeeded);
+    EXPECT_EQ(collector.done()[0].response.responseCode, 302);
+    ASSERT_TRUE(HttpClient::getInstance()->get(server.url("/marker"), "marker", collector.handler()));
+    ASSERT_TRUE(collector.waitFor(2));
+    const std::vector<LoopbackHttpServer::Request> seen = server.requests();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].path, "/marker") << "the redirect was not followed";
+}
+
+TEST_F(HttpClientTest, RepliesBeyondTheRequestsLimitFailAndADroppedBodyIsNotKept)
+{
+    struct Case
+    {
+        const char* what;
+        bool announceLength;
+        size_t bodyBytes;
+        bool keepBody;
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {"announced, within the limit", true, 1000, true, true},
+        {"announced, over the limit", true, 1001, true, false},
+        {"streamed, over the limit", false, 200000, true, false},
+        {"streamed, within the limit", false, 1000, true, true},
+        {"dropped body within the limit", true, 1000, false, true},
+        {"dropped body still bounded", false, 200000, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopbackHttpServer::Response reply{200, std::string(c.bodyBytes, 'x'), {}};
+        reply.announceLength = c.announceLength;
+        server.enqueueResponse(reply);
+        HttpRequest request;
+        request.url = server.url("/big");
+        request.tag = c.what;
+        request.maxBodyBytes = 1000;
+        request.keepBody = c.keepBody;
+        request.onComplete = collector.handler();
+        const size_t before = collector.done().size();
+        ASSERT_TRUE(HttpClient::getInstance()->send(std::move(request)));
+        ASSERT_TRUE(collector.waitFor(before + 1));
+        const HttpResponse& response = collector.done().back().response;
+        EXPECT_EQ(response.succeeded, c.succeeds) << response.error;
+        if (!c.succeeds) {
+            EXPECT_NE(response.error.find("larger than 1000 bytes"), std::string::npos) << response.error;
+        }
+        EXPECT_EQ(response.body.size(), c.succeeds && c.keepBody ? c.bodyBytes : 0u);
+    }
+    EXPECT_EQ(HttpRequest{}.maxBodyBytes, size_t{1} << 20) << "a small default";
 }
 
 TEST_F(HttpClientTest, TransportFailuresReportFailureOnTheMainThread)
@@ -603,10 +664,15 @@ TEST_F(HttpClientTest, HttpsVerifiesThePeerAgainstTheGivenCa)
         {"system CAs only", "https://127.0.0.1:" + *loopbackPort + "/secure", "", false},
         {"trusted CA, certificate for another host", "https://127.0.0.1:" + *otherHostPort + "/secure",
          certificates.path("ca.pem"), false},
-        // An encrypted request is never redirected to plain http.
+        // An encrypted request is never redirected to plain http, whatever the letter case.
         {"redirect from https to http",
          "https://127.0.0.1:" + *loopbackPort + "/to-plain/" + std::to_string(server.port()),
          certificates.path("ca.pem"), false},
+        {"redirect from HTTPS to http",
+         "HTTPS://127.0.0.1:" + *loopbackPort + "/to-plain/" + std::to_string(server.port()),
+         certificates.path("ca.pem"), false},
+        {"upper-case scheme, trusted CA", "HtTpS://127.0.0.1:" + *loopbackPort + "/secure",
+         certificates.path("ca.pem"), true},
     };
     HttpClient* client = HttpClient::getInstance();
     for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "support/EngineFixture.h"
 #include "support/HeadlessRender.h"
 #include "support/TempDataDir.h"
 
@@ -170,20 +171,8 @@ TEST_F(LabelDrawing, BitmapLabelCentresItsLines)
 TEST(Label, MissingOrDamagedFontsGiveNoLabelAndANamedLogLine)
 {
     TempDataDir data;
-    std::vector<std::string> lines;
-    log::setSink([&lines](log::Level level, const std::string&, const std::string& message) {
-        if (level >= log::Level::Warning) {
-            lines.push_back(message);
-        }
-    });
-    auto mentioned = [&lines](const std::string& name) {
-        for (const std::string& line : lines) {
-            if (line.find(name) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    };
+    LogCapture logs(log::Level::Warning);
+    auto mentioned = [&logs](const std::string& name) { return logs.mentions(name); };
     EXPECT_EQ(Label::createWithTTF("x", data.file("nofont.ttf"), 20), nullptr);
     EXPECT_TRUE(mentioned("nofont.ttf"));
     EXPECT_EQ(Label::createWithBMFont(data.file("nofont.fnt"), "1"), nullptr);
@@ -193,7 +182,6 @@ TEST(Label, MissingOrDamagedFontsGiveNoLabelAndANamedLogLine)
     std::remove(data.file("test_font.png").c_str());
     EXPECT_EQ(Label::createWithBMFont(fnt, "1"), nullptr);
     EXPECT_TRUE(mentioned("test_font.png"));
-    log::setSink(nullptr);
 }
 
 TEST(BMFont, RefusesMalformedFiles)
@@ -212,6 +200,19 @@ TEST(BMFont, RefusesMalformedFiles)
                                    "width=1 height=1 xadvance=1 page=3\n"},
         {"pages with a gap", "common lineHeight=10\npage id=0 file=\"a.png\"\npage id=2 file=\"b.png\"\n"},
         {"garbage numbers", "common lineHeight=ten\npage id=0 file=\"p.png\"\n"},
+        // Values whose sums would wrap an int (x + width, kerning + advance) are refused.
+        {"glyph x near the top of int", "common lineHeight=10\npage id=0 file=\"p.png\"\nchar id=65 "
+                                        "x=2147483647 y=0 width=1 height=1 xadvance=1\n"},
+        {"width beyond 64 bits", "common lineHeight=10\npage id=0 file=\"p.png\"\nchar id=65 x=0 y=0 "
+                                 "width=99999999999999999999 height=1 xadvance=1\n"},
+        {"huge advance", "common lineHeight=10\npage id=0 file=\"p.png\"\nchar id=65 x=0 y=0 width=1 "
+                         "height=1 xadvance=2000000000\n"},
+        {"huge kerning", "common lineHeight=10\npage id=0 file=\"p.png\"\nkerning first=65 second=65 "
+                         "amount=-2147483648\n"},
+        {"code point beyond Unicode", "common lineHeight=10\npage id=0 file=\"p.png\"\nchar id=4294967361 "
+                                      "x=0 y=0 width=1 height=1 xadvance=1\n"},
+        {"huge offset", "common lineHeight=10\npage id=0 file=\"p.png\"\nchar id=65 x=0 y=0 width=1 "
+                        "height=1 xadvance=1 xoffset=-2147483648\n"},
     };
     for (const auto& c : cases) {
         BMFont font;
@@ -233,6 +234,20 @@ TEST(BMFont, RefusesMalformedFiles)
     EXPECT_EQ(font.findGlyph('0')->xOffset, -1);
     EXPECT_EQ(font.getKerning('0', '1'), -3);
     EXPECT_EQ(font.getKerning('1', '0'), 0);
+}
+
+TEST(BMFont, AGlyphFitsItsPageOnlyWhenItsWholeRectangleDoes)
+{
+    BMFont::Glyph glyph;
+    glyph.x = 2147483647;
+    glyph.width = 1;
+    EXPECT_FALSE(BMFont::glyphFitsPage(glyph, 64, 64)) << "no wrap-around";
+    glyph.x = 60;
+    glyph.width = 4;
+    glyph.height = 64;
+    EXPECT_TRUE(BMFont::glyphFitsPage(glyph, 64, 64));
+    glyph.width = 5;
+    EXPECT_FALSE(BMFont::glyphFitsPage(glyph, 64, 64));
 }
 
 // The generated bitmap font: every digit draws.

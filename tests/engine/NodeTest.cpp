@@ -171,6 +171,7 @@ TEST(Node, DrawsInLocalZOrderWithInsertionOrderBreakingTies)
     a->setLocalZOrder(1);
     root->visit(nullptr, AffineTransform::identity());
     EXPECT_EQ(journal, (std::vector<std::string>{"b", "e", "root", "d", "c", "a"}));
+    AutoreleasePool::getInstance().drain(); // the nodes go while their journal is still here
 }
 
 TEST(Node, OpacityAndColourCascadeToChildren)

@@ -1,6 +1,7 @@
 #include "engine/Plist.h"
 
 #include "engine/FileUtils.h"
+#include "support/EngineFixture.h"
 #include "support/TempDataDir.h"
 
 #include <cmath>
@@ -465,4 +466,25 @@ TEST(Plist, NoneInsideAnArrayKeepsItsSlot)
     EXPECT_EQ(parsed.asValueVector()[1].asInt(), 0);
     EXPECT_EQ(parsed.asValueVector()[2], Value(3));
     EXPECT_TRUE(plist::parse(plist::serialize(Value())).isNull());
+}
+
+TEST(Plist, AnUnreadableNumberIsLoggedByKeyAndTypeNeverByItsText)
+{
+    const std::string secret = "9F86D081884C7D659A2FEAA0C55AD015A3BF4F1B2B0B822CD15D6C15B0F00A08";
+    const std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                            "<key>ClickReportSecret</key><integer>" +
+                            secret + "</integer><key>Rate</key><real>x" + secret +
+                            "</real><key>Keys</key><array><integer>" + secret.substr(0, 30) +
+                            "</integer></array></dict></plist>";
+    engine::test::LogCapture logs;
+    const Value root = engine::plist::parse(xml);
+    ASSERT_EQ(root.getType(), Value::Type::Map);
+    EXPECT_EQ(root.asValueMap().at("ClickReportSecret").asInt(), 0);
+    ASSERT_FALSE(logs.lines().empty());
+    for (const auto& line : logs.lines()) {
+        EXPECT_EQ(line.message.find(secret.substr(0, 16)), std::string::npos) << line.message;
+    }
+    EXPECT_TRUE(logs.contains("plist", "integer under key \"ClickReportSecret\""));
+    EXPECT_TRUE(logs.contains("plist", "real under key \"Rate\""));
+    EXPECT_TRUE(logs.contains("plist", "integer under key \"Keys\""));
 }

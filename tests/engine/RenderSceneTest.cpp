@@ -213,6 +213,55 @@ TEST_P(RenderScene, LayerColorFillsItsRectangleWithColourAndOpacity)
     EXPECT_TRUE(colorNear(at(95, 225), Color4B(128, 0, 0, 255), 2));
 }
 
+// The opaque background filling the frame is painted by the clear; what lies above it blends
+// onto it as it would onto the drawn layer, and a background short of an edge is drawn as before.
+TEST_P(RenderScene, OpaqueFullScreenBottomLayerBecomesTheClear)
+{
+    const Color4B blue(10, 120, 230, 255);
+    _scene->addChild(LayerColor::create(blue));
+    LayerColor* halfRed = LayerColor::create(Color4B(255, 0, 0, 128), 50, 50);
+    halfRed->setPosition(20, 20);
+    _scene->addChild(halfRed);
+    addSprite("white.png", Vec2(150, 250), 4.0f);
+    _render->step();
+
+    const Renderer::FrameStats& stats = _render->renderer().getLastFrameStats();
+    EXPECT_TRUE(stats.backgroundAsClear);
+    EXPECT_EQ(stats.quads, 3u);
+    EXPECT_EQ(stats.drawCalls, 2u);
+    EXPECT_TRUE(colorNear(at(100, 150), blue, 0));
+    EXPECT_TRUE(colorNear(at(45, 45), Color4B(133, 60, 115, 255), 3));
+    EXPECT_TRUE(colorNear(at(150, 250), kWhite, 0));
+
+    _scene->removeAllChildren();
+    _scene->addChild(LayerColor::create(blue, 199, 300));
+    _render->step();
+    EXPECT_FALSE(_render->renderer().getLastFrameStats().backgroundAsClear);
+    EXPECT_TRUE(colorNear(at(100, 150), blue, 0));
+    EXPECT_TRUE(colorNear(_render->pixelAt(199, 150), kBlack, 0));
+}
+
+TEST_P(RenderScene, ReadBackFillsTheImageItIsGivenInPlace)
+{
+    LayerColor* layer = LayerColor::create(Color4B(0, 0, 255, 255), 100, 300);
+    _scene->addChild(layer);
+    _render->step();
+    Image frame;
+    ASSERT_TRUE(_render->renderer().readFrame(frame));
+    ASSERT_EQ(frame.getWidth(), 200);
+    ASSERT_EQ(frame.getHeight(), 300);
+    const uint8_t* const storage = frame.getData();
+    EXPECT_TRUE(colorNear(frame.getPixel(50, 10), kBlue, 0));
+    EXPECT_TRUE(colorNear(frame.getPixel(150, 10), kBlack, 0));
+
+    layer->setColor(Color3B(0, 255, 0));
+    _render->step();
+    ASSERT_TRUE(_render->renderer().readFrame(frame));
+    EXPECT_EQ(frame.getData(), storage);
+    EXPECT_TRUE(colorNear(frame.getPixel(50, 290), kGreen, 0));
+    EXPECT_TRUE(colorNear(frame.getPixel(150, 290), kBlack, 0));
+}
+
 TEST_P(RenderScene, FadeTransitionCoversTheScreenWithItsColour)
 {
     LayerColor* old = LayerColor::create(Color4B(0, 0, 255, 255));

@@ -6,6 +6,7 @@
 #include "engine/Scale9Sprite.h"
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
+#include "support/EngineFixture.h"
 #include "support/HeadlessRender.h"
 #include "support/TempDataDir.h"
 
@@ -98,16 +99,13 @@ TEST_F(Scale9, TintAndZeroInsetsUseTheMiddleThird)
 
 TEST_F(Scale9, InsetsOutsideTheFrameFallBackToTheMiddleThird)
 {
-    std::vector<std::string> warnings;
-    log::setSink([&warnings](log::Level level, const std::string&, const std::string& message) {
-        if (level >= log::Level::Warning) {
-            warnings.push_back(message);
-        }
-    });
-    Scale9Sprite* panel = Scale9Sprite::createWithSpriteFrameName("panel.png", Rect(20, 20, 40, 40));
-    log::setSink(nullptr);
+    Scale9Sprite* panel = nullptr;
+    {
+        engine::test::LogCapture logs(log::Level::Warning);
+        panel = Scale9Sprite::createWithSpriteFrameName("panel.png", Rect(20, 20, 40, 40));
+        EXPECT_EQ(logs.lines().size(), 1u);
+    }
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(warnings.size(), 1u);
     panel->setPreferredSize(Size(90, 90));
     panel->setPosition(150, 150);
     _scene->addChild(panel);

@@ -1,11 +1,13 @@
 #include "engine/Scheduler.h"
 #include "engine/Director.h"
+#include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,6 +77,40 @@ TEST_F(SchedulerTest, FiresEachTimeAWholeIntervalHasAccumulated)
             }
         }
         EXPECT_EQ(frames, c.expected);
+    }
+}
+
+TEST_F(SchedulerTest, ATinyIntervalCannotHangAFrameAndARealOneKeepsItsPace)
+{
+    for (const float interval : {1e-6f, 5e-7f, 1e-9f}) {
+        SCOPED_TRACE(interval);
+        Scheduler local;
+        engine::test::LogCapture warnings(log::Level::Warning);
+        long long fired = 0;
+        local.schedule([&](float) { ++fired; }, &target, interval, false, "tiny");
+        for (int frame = 0; frame < 3; ++frame) {
+            local.update(1.0f / 60.0f);
+        }
+        EXPECT_GT(fired, 0);
+        EXPECT_LE(fired, 3 * 1000) << "bounded laps per frame";
+        size_t reports = 0;
+        for (const auto& line : warnings.lines()) {
+            reports += line.tag == "scheduler" && line.message.find("tiny") != std::string::npos ? 1u : 0u;
+        }
+        EXPECT_EQ(reports, 1u) << "one line, not one per frame";
+        const long long before = fired;
+        local.update(0.0f);
+        EXPECT_EQ(fired, before) << "no time, no lap";
+    }
+    // The snow's repeat: 100 laps a second, at the real frame rate and in long frames.
+    for (const float dt : {1.0f / 60.0f, 0.1f}) {
+        Scheduler local;
+        int fired = 0;
+        local.schedule([&](float) { ++fired; }, &target, 0.01f, false, "snow");
+        for (int frame = 0; frame < static_cast<int>(std::lround(2.0f / dt)); ++frame) {
+            local.update(dt);
+        }
+        EXPECT_NEAR(fired, 200, 1) << dt;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
+#include "support/EngineFixture.h"
 #include "support/TempDataDir.h"
 
 #include <gtest/gtest.h>
@@ -16,37 +17,11 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine::test {
 namespace {
-
-// Collects warnings so that a test can check that a failure names what failed.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        log::setSink([this](log::Level level, const std::string& tag, const std::string& message) {
-            if (level >= log::Level::Warning) {
-                _lines.push_back(tag + ": " + message);
-            }
-        });
-    }
-    ~LogCapture() { log::setSink(nullptr); }
-    bool mentions(const std::string& text) const
-    {
-        for (const std::string& line : _lines) {
-            if (line.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    std::vector<std::string> _lines;
-};
 
 TEST(SpriteFrameCache, ReadsEveryFrameWithItsRectRotationOffsetAndSize)
 {
@@ -74,7 +49,7 @@ TEST(SpriteFrameCache, ReadsEveryFrameWithItsRectRotationOffsetAndSize)
 TEST(SpriteFrameCache, RefusesAMissingAtlasOrTextureAndNamesIt)
 {
     TempDataDir data;
-    LogCapture logs;
+    LogCapture logs(log::Level::Warning);
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
     EXPECT_FALSE(cache->addSpriteFramesWithFile(data.file("nothing.plist")));
     EXPECT_TRUE(logs.mentions("nothing.plist"));
@@ -89,7 +64,7 @@ TEST(SpriteFrameCache, RefusesAMissingAtlasOrTextureAndNamesIt)
 TEST(SpriteFrameCache, SkipsFramesThatLieOutsideTheirTexture)
 {
     TempDataDir data;
-    LogCapture logs;
+    LogCapture logs(log::Level::Warning);
     const std::string plist = writeTestAtlas(data.path());
     std::string text = FileUtils::getInstance()->getStringFromFile(plist);
     const std::string good = "{{0,16},{30,30}}";
@@ -102,10 +77,49 @@ TEST(SpriteFrameCache, SkipsFramesThatLieOutsideTheirTexture)
     EXPECT_TRUE(logs.mentions("panel.png"));
 }
 
+TEST(SpriteFrameCache, SkipsFramesWithValuesThatAreNotFiniteOrOutOfRange)
+{
+    // The panel frame's entry, changed one value at a time.
+    const std::string good = "<string>{{0,16},{30,30}}</string><key>offset</key><string>{0,0}</string>\n"
+                             "      <key>rotated</key><false/><key>sourceSize</key><string>{30,30}</string>";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"{{0,16},{30,30}}", "{{-nan,16},{30,30}}"},
+        {"{{0,16},{30,30}}", "{{0,-nan},{30,30}}"},
+        {"{{0,16},{30,30}}", "{{0,16},{-nan,30}}"},
+        {"{{0,16},{30,30}}", "{{0,16},{30,+inf}}"},
+        {"{{0,16},{30,30}}", "{{0,16},{1e30,30}}"},
+        {"{{0,16},{30,30}}", "{{-1e30,16},{1e30,30}}"},
+        {"{0,0}", "{-nan,0}"},
+        {"{0,0}", "{0,1e9}"},
+        {"{30,30}</string>", "{-nan,30}</string>"},
+        {"{30,30}</string>", "{30,1e39}</string>"},
+    };
+    for (const auto& [from, to] : cases) {
+        SCOPED_TRACE(to);
+        TempDataDir data;
+        LogCapture logs;
+        const std::string plist = writeTestAtlas(data.path());
+        std::string text = FileUtils::getInstance()->getStringFromFile(plist);
+        const size_t entry = text.find(good);
+        ASSERT_NE(entry, std::string::npos);
+        std::string changed = good;
+        changed.replace(changed.find(from), from.size(), to);
+        text.replace(entry, good.size(), changed);
+        std::ofstream(plist, std::ios::trunc) << text;
+
+        SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+        ASSERT_TRUE(cache->addSpriteFramesWithFile(plist));
+        EXPECT_EQ(cache->getSpriteFrameByName("panel.png"), nullptr);
+        EXPECT_NE(cache->getSpriteFrameByName("white.png"), nullptr);
+        EXPECT_TRUE(logs.mentions("panel.png"));
+        cache->removeSpriteFramesFromFile(plist);
+    }
+}
+
 TEST(Sprite, CreationFailsCleanlyAndNamesWhatIsMissing)
 {
     TempDataDir data;
-    LogCapture logs;
+    LogCapture logs(log::Level::Warning);
     EXPECT_EQ(Sprite::createWithSpriteFrameName("no_such_frame.png"), nullptr);
     EXPECT_TRUE(logs.mentions("no_such_frame.png"));
     EXPECT_EQ(Sprite::create(data.file("no_such_image.png")), nullptr);

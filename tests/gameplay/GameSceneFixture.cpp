@@ -167,7 +167,9 @@ void GameSceneTest::drag(const BlockUI* block, const BoardCell& cell)
 
 void GameSceneTest::stepSeconds(float seconds)
 {
-    engine::test::stepFrames(static_cast<int>(std::ceil(seconds / engine::test::kFrameDt)));
+    // One frame more than the seconds make: an action started by the touch just sent counts no
+    // time in the frame that follows it.
+    engine::test::stepFrames(static_cast<int>(std::ceil(seconds / engine::test::kFrameDt)) + 1);
 }
 
 engine::RecordingAudioBackend* GameSceneTest::audio() const

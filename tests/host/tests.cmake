@@ -1,6 +1,7 @@
 # The Java test host: libvexel.so loaded into a real JVM under -Xcheck:jni. The Java sources are
-# compiled with the JDK's javac during the build; a test-only native library (the probe) shares
-# libvexel.so's bridge to reach host methods directly.
+# compiled with the JDK's javac during the build; a test-only native library (the probe) carries
+# its own copy of the platform layer to reach host methods directly, since libvexel.so exports
+# only its JNI entry points (host.exports checks that).
 if(NOT TARGET vexel_android)
   message(STATUS "host test: skipped (the JNI library is not built)")
   return()
@@ -30,12 +31,9 @@ add_custom_command(
 add_custom_target(vexel_host_java ALL DEPENDS ${host_build}/classes.stamp)
 
 add_library(vexel_host_probe SHARED ${host_dir}/native/HostProbe.cpp)
-target_include_directories(vexel_host_probe PRIVATE $<TARGET_PROPERTY:vexel_platform,INTERFACE_INCLUDE_DIRECTORIES>)
-target_compile_definitions(vexel_host_probe PRIVATE
-  $<TARGET_PROPERTY:vexel_platform,INTERFACE_COMPILE_DEFINITIONS>)
-# Only libvexel.so: a second copy of the platform layer would bring a second bridge.
-target_link_libraries(vexel_host_probe PRIVATE vexel_android)
-target_link_options(vexel_host_probe PRIVATE -Wl,--no-undefined)
+# The static layers stay inside the probe: it shows only its natives, as libvexel.so does.
+target_link_libraries(vexel_host_probe PRIVATE vexel_platform)
+target_link_options(vexel_host_probe PRIVATE -Wl,--no-undefined -Wl,--exclude-libs,ALL)
 add_dependencies(vexel_host_probe vexel_host_java)
 
 set(host_env "VEXEL_DATA_DIR=${host_build}/data/" "VEXEL_LOG_LEVEL=warning")
@@ -86,3 +84,11 @@ endforeach()
 set_tests_properties(host.java.game_run.play PROPERTIES
   FIXTURES_REQUIRED vexel_game_run_fresh FIXTURES_SETUP vexel_game_run_played)
 set_tests_properties(host.java.game_run.restore PROPERTIES FIXTURES_REQUIRED "vexel_game_run_fresh;vexel_game_run_played")
+
+# The shipping library exports JNI_OnLoad, JNI_OnUnload and the Java_... natives, nothing else.
+find_program(VEXEL_NM nm)
+find_package(Python3 COMPONENTS Interpreter)
+if(VEXEL_NM AND Python3_Interpreter_FOUND)
+  add_test(NAME host.exports
+           COMMAND ${Python3_EXECUTABLE} ${host_dir}/check_exports.py ${VEXEL_NM} $<TARGET_FILE:vexel_android>)
+endif()

@@ -3,6 +3,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "support/EngineFixture.h"
 #include "support/TempDataDir.h"
 
 #include <gtest/gtest.h>
@@ -20,17 +21,7 @@ using platform::HostValue;
 class DesktopHostBridgeTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        engine::log::setLevel(engine::log::Level::Debug);
-        engine::log::setSink(
-            [this](engine::log::Level level, const std::string& tag, const std::string& message) {
-                if (tag == "host") {
-                    _lines.push_back({level, message});
-                }
-            });
-    }
-    void TearDown() override { engine::log::setSink({}); }
+    using Line = engine::test::LogCapture::Line;
 
     std::optional<HostValue> call(DesktopHostBridge& bridge, const char* method, const char* signature,
                                   const std::vector<HostValue>& args = {})
@@ -44,24 +35,32 @@ protected:
     }
     static void step(float seconds) { engine::Director::getInstance()->step(seconds); }
 
-    // Index of the first log line at or after `from` that starts with `prefix`, or npos.
+    // The bridge's own log lines, in order.
+    std::vector<Line> hostLines() const
+    {
+        std::vector<Line> lines;
+        for (const Line& line : _log.lines()) {
+            if (line.tag == "host") {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+
+    // Index of the first host line at or after `from` that starts with `prefix`, or npos.
     size_t findLine(const std::string& prefix, size_t from = 0) const
     {
-        for (size_t i = from; i < _lines.size(); ++i) {
-            if (_lines[i].message.rfind(prefix, 0) == 0) {
+        const std::vector<Line> lines = hostLines();
+        for (size_t i = from; i < lines.size(); ++i) {
+            if (lines[i].message.rfind(prefix, 0) == 0) {
                 return i;
             }
         }
         return std::string::npos;
     }
 
-    struct Line
-    {
-        engine::log::Level level;
-        std::string message;
-    };
     engine::test::TempDataDir _data;
-    std::vector<Line> _lines;
+    engine::test::LogCapture _log{engine::log::Level::Debug};
 };
 
 TEST_F(DesktopHostBridgeTest, BannerArrivesSomeSecondsAfterTheFirstShowAndReadsAsShownUntilHidden)
@@ -129,7 +128,7 @@ TEST_F(DesktopHostBridgeTest, AdRequestsAreLoggedInTheOrderTheGameMadeThem)
     step(DesktopHostBridge::kRewardDelaySeconds + DesktopHostBridge::kBannerDelaySeconds);
 
     std::vector<std::string> requests;
-    for (const Line& line : _lines) {
+    for (const Line& line : hostLines()) {
         if (line.level == engine::log::Level::Info && line.message.find("()") != std::string::npos) {
             requests.push_back(line.message.substr(0, line.message.find("()") + 2));
         }
@@ -139,7 +138,7 @@ TEST_F(DesktopHostBridgeTest, AdRequestsAreLoggedInTheOrderTheGameMadeThem)
     EXPECT_EQ(requests, expected);
     const size_t interstitial = findLine("showInterstitialAdmob()");
     ASSERT_NE(interstitial, std::string::npos);
-    EXPECT_NE(_lines[interstitial].message.find("full-screen ad"), std::string::npos);
+    EXPECT_NE(hostLines()[interstitial].message.find("full-screen ad"), std::string::npos);
     EXPECT_NE(findLine("the rewarded video finished", interstitial), std::string::npos);
     EXPECT_NE(findLine("the banner arrived (hidden)", interstitial), std::string::npos);
     EXPECT_NE(findLine("isAdmobFullLoaded() -> true"), std::string::npos)
@@ -182,10 +181,11 @@ TEST_F(DesktopHostBridgeTest, DamagedLeaderboardFileIsKeptAsideAndStartsEmpty)
     DesktopHostBridge bridge({});
     EXPECT_EQ(bridge.getBestScore(), 0);
     EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(path + ".bad"));
-    const auto warning = std::find_if(_lines.begin(), _lines.end(), [](const Line& line) {
+    const std::vector<Line> lines = hostLines();
+    const auto warning = std::find_if(lines.begin(), lines.end(), [](const Line& line) {
         return line.level == engine::log::Level::Warning && line.message.find("damaged") != std::string::npos;
     });
-    EXPECT_NE(warning, _lines.end());
+    EXPECT_NE(warning, lines.end());
 
     call(bridge, "submitScore", "(I)V", {int32_t{42}});
     EXPECT_EQ(DesktopHostBridge({}).getBestScore(), 42);

@@ -1,6 +1,8 @@
 #include "platform/HostBridge.h"
 
 #include "engine/Log.h"
+#include "support/EngineFixture.h"
+#include "support/RecordingHostBridge.h"
 
 #include <gtest/gtest.h>
 
@@ -12,34 +14,7 @@ namespace {
 
 using platform::HostValue;
 
-struct RecordedCall
-{
-    std::string className;
-    std::string method;
-    std::string signature;
-    std::vector<HostValue> args;
-};
-
-// Answers every call with one fixed result and remembers what it was asked.
-class RecordingBridge : public platform::HostBridge
-{
-public:
-    RecordingBridge(std::vector<RecordedCall>& calls, std::optional<HostValue> answer)
-        : _calls(calls), _answer(std::move(answer))
-    {
-    }
-    std::optional<HostValue> callStatic(const std::string& className, const std::string& methodName,
-                                        const std::string& signature,
-                                        const std::vector<HostValue>& args) override
-    {
-        _calls.push_back({className, methodName, signature, args});
-        return _answer;
-    }
-
-private:
-    std::vector<RecordedCall>& _calls;
-    std::optional<HostValue> _answer;
-};
+using platform::test::RecordingHostBridge;
 
 TEST(HostBridge, WithoutAHostEveryCallGivesTheCallersDefault)
 {
@@ -57,17 +32,17 @@ TEST(HostBridge, HelpersCallTheActivityClassWithTheirSignatures)
 {
     EXPECT_STREQ(platform::kHostActivityClass, "com/vexel/game/HostActivity");
 
-    std::vector<RecordedCall> calls;
-    platform::setHostBridge(std::make_unique<RecordingBridge>(calls, HostValue{true}));
+    RecordingHostBridge& host = RecordingHostBridge::install();
+    host.setAnswer("isRewardVideoLoaded", true);
+    host.setAnswer("getScreenRateGame", 0.25f);
     EXPECT_TRUE(platform::callHostBool("isRewardVideoLoaded", false));
-    platform::setHostBridge(std::make_unique<RecordingBridge>(calls, HostValue{0.25f}));
     EXPECT_FLOAT_EQ(platform::callHostFloat("getScreenRateGame", 1.0f), 0.25f);
-    platform::setHostBridge(std::make_unique<RecordingBridge>(calls, HostValue{}));
     EXPECT_TRUE(platform::callHostVoid("reportAchievement", "(Ljava/lang/String;F)V",
                                        {std::string("achievement_nice_player"), 7.5f}));
 
+    const std::vector<RecordingHostBridge::Call>& calls = host.calls();
     ASSERT_EQ(calls.size(), 3u);
-    for (const RecordedCall& call : calls) {
+    for (const RecordingHostBridge::Call& call : calls) {
         EXPECT_EQ(call.className, platform::kHostActivityClass);
     }
     EXPECT_EQ(calls[0].method, "isRewardVideoLoaded");
@@ -79,32 +54,39 @@ TEST(HostBridge, HelpersCallTheActivityClassWithTheirSignatures)
     EXPECT_EQ(calls[2].args, expectedArgs);
 }
 
-TEST(HostBridge, AnAnswerOfTheWrongTypeGivesTheDefaultAndAWarning)
+TEST(HostBridge, AMissingMethodGivesTheCallersDefault)
 {
-    std::vector<std::string> warnings;
-    engine::log::setSink([&](engine::log::Level level, const std::string& tag, const std::string& message) {
-        if (level == engine::log::Level::Warning && tag == "host") {
-            warnings.push_back(message);
-        }
-    });
-    std::vector<RecordedCall> calls;
-    platform::setHostBridge(std::make_unique<RecordingBridge>(calls, HostValue{int32_t{1}}));
+    RecordingHostBridge& host = RecordingHostBridge::install();
+    host.setMissing("isAdmobFullLoaded");
+    host.setMissing("getScreenRateGame");
+    host.setMissing("showBannerAdmob");
     EXPECT_TRUE(platform::callHostBool("isAdmobFullLoaded", true));
     EXPECT_FALSE(platform::callHostBool("isAdmobFullLoaded", false));
-    platform::setHostBridge(std::make_unique<RecordingBridge>(calls, HostValue{}));
-    EXPECT_FLOAT_EQ(platform::callHostFloat("getScreenRateGame", 1.0f), 1.0f);
-    engine::log::setSink({});
+    EXPECT_FLOAT_EQ(platform::callHostFloat("getScreenRateGame", 0.5f), 0.5f);
+    EXPECT_FALSE(platform::callHostVoid("showBannerAdmob", "()V"));
+    EXPECT_EQ(host.calls().size(), 4u);
+}
 
-    EXPECT_EQ(warnings.size(), 3u);
+TEST(HostBridge, AnAnswerOfTheWrongTypeGivesTheDefaultAndAWarning)
+{
+    engine::test::LogCapture logs(engine::log::Level::Warning);
+    RecordingHostBridge& host = RecordingHostBridge::install();
+    host.setAnswer("isAdmobFullLoaded", int32_t{1});
+    host.setAnswer("getScreenRateGame", HostValue{});
+    EXPECT_TRUE(platform::callHostBool("isAdmobFullLoaded", true));
+    EXPECT_FALSE(platform::callHostBool("isAdmobFullLoaded", false));
+    EXPECT_FLOAT_EQ(platform::callHostFloat("getScreenRateGame", 1.0f), 1.0f);
+
+    EXPECT_EQ(logs.messages(engine::log::Level::Warning, "host").size(), 3u);
 }
 
 TEST(HostBridge, InstallingNoBridgeFallsBackToNoHost)
 {
-    std::vector<RecordedCall> calls;
-    platform::setHostBridge(std::make_unique<RecordingBridge>(calls, HostValue{true}));
+    engine::test::LogCapture logs(engine::log::Level::Warning);
+    RecordingHostBridge::install().setAnswer("isAdmobFullLoaded", true);
     platform::setHostBridge(nullptr);
-    EXPECT_FALSE(platform::callHostBool("isAdmobFullLoaded", false));
-    EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(platform::callHostBool("isAdmobFullLoaded", false)) << "the recording bridge is gone";
+    EXPECT_TRUE(logs.contains("host", "setHostBridge without a bridge"));
 }
 
 } // namespace

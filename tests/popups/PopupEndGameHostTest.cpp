@@ -2,14 +2,14 @@
 // continues the game, and the host-called entry points that report a reward reach the popup.
 #include "PopupFixture.h"
 
+#include "app/CallCPlus.h"
+#include "app/UnityAdsJNI.h"
 #include "engine/Director.h"
 #include "platform/DesktopHostBridge.h"
 #include "platform/HostBridge.h"
 #include "popups/MenuItemSpriteEx.h"
 #include "popups/PopupEndGame.h"
 #include "popups/PopupManager.h"
-#include "app/CallCPlus.h"
-#include "app/UnityAdsJNI.h"
 
 #include <gtest/gtest.h>
 

@@ -69,6 +69,9 @@ void PopupTest::TearDown()
 void PopupTest::stepSeconds(float seconds)
 {
     constexpr float kDt = 1.0f / 120.0f;
+    // The frame in progress first: an action just started (by a touch, a tap, a popup shown)
+    // counts no time in it, so the seconds below are all the action's.
+    engine::Director::getInstance()->step(0.0f);
     float left = seconds;
     while (left > 1e-6f) {
         const float dt = std::min(kDt, left);

@@ -245,6 +245,8 @@ TEST_F(PopupManagerTest, OpenAndCloseAnimationsAtTheirStartMiddleAndEnd)
     EXPECT_FLOAT_EQ(content->getScale(), 0.85f);
     EXPECT_EQ(dim->getOpacity(), 150);
     engine::Director::getInstance()->step(0.075f);
+    EXPECT_EQ(content->getOpacity(), 0) << "the frame it opens in counts no time";
+    engine::Director::getInstance()->step(0.075f);
     EXPECT_NEAR(content->getOpacity(), 127.5, 1.0);
     EXPECT_NEAR(content->getScale(), easedHalf, 1e-4);
     EXPECT_GT(content->getScale(), 0.85f + 0.15f * 0.5f); // back-out runs ahead of linear

@@ -13,6 +13,7 @@
 #include "services/GameConfig.h"
 #include "storage/MD5.h"
 #include "storage/Setting.h"
+#include "support/EngineFixture.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/RecordingHostBridge.h"
 #include "support/TempDataDir.h"
@@ -54,13 +55,6 @@ engine::UserDefault* store()
     return engine::UserDefault::getInstance();
 }
 
-struct LogLine
-{
-    engine::log::Level level;
-    std::string tag;
-    std::string message;
-};
-
 class AdmobUtilityTest : public ::testing::Test
 {
 protected:
@@ -69,19 +63,10 @@ protected:
         ::setenv("TZ", "<+07>-7", 1);
         ::tzset();
         engine::Clock::setSource([this] { return _now * 1000; });
-        engine::log::setLevel(engine::log::Level::Debug);
-        engine::log::setSink(
-            [this](engine::log::Level level, const std::string& tag, const std::string& message) {
-                _log.push_back({level, tag, message});
-            });
         SceneVexel::isGameOver = false;
     }
 
-    void TearDown() override
-    {
-        engine::log::setSink(nullptr);
-        engine::Clock::setSource(nullptr);
-    }
+    void TearDown() override { engine::Clock::setSource(nullptr); }
 
     void configure(const std::string& endpoint, const std::string& secret)
     {
@@ -110,7 +95,7 @@ protected:
     std::vector<std::string> messages(const std::string& prefix) const
     {
         std::vector<std::string> found;
-        for (const LogLine& line : _log) {
+        for (const engine::test::LogCapture::Line& line : _log.lines()) {
             if (line.message.rfind(prefix, 0) == 0) {
                 found.push_back(line.message);
             }
@@ -121,7 +106,7 @@ protected:
     engine::test::TempDataDir _data;
     RecordingHostBridge& _host = RecordingHostBridge::install();
     int64_t _now = local(2024, 3, 15, 10, 0);
-    std::vector<LogLine> _log;
+    engine::test::LogCapture _log{engine::log::Level::Debug};
 };
 
 } // namespace
@@ -374,9 +359,32 @@ TEST_F(AdmobUtilityTest, ClickReportReachesTheServerWithAHashOfIdTimeAndSecret)
     ASSERT_EQ(paths.size(), 5u);
     EXPECT_EQ(paths.back(), "hhh path full " + server.url("/api/addsthget?" + fifth.query) + " ");
     EXPECT_EQ(messages("hhh findMaxClickToServer 5 ").size(), 1u);
-    for (const LogLine& line : _log) {
+    for (const engine::test::LogCapture::Line& line : _log.lines()) {
         EXPECT_EQ(line.message.find(kSecret), std::string::npos) << "the secret is never logged";
     }
+}
+
+TEST_F(AdmobUtilityTest, ClickReportFollowsNoRedirect)
+{
+    // An accepted loopback endpoint that answers with a redirect to another host (or to the same
+    // one): the signed query is not taken anywhere else.
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.start());
+    for (const std::string& location :
+         {std::string("http://clicks.example.com/addsthget"), server.url("/again")}) {
+        server.enqueueResponse({302, "", {{"Location", location}}});
+    }
+    configure(server.url("/addsthget"), kSecret);
+    click();
+    click();
+    // The client sends in order: the marker arrives third only if no redirect was followed.
+    engine::HttpClient::getInstance()->get(server.url("/marker"), "test");
+    ASSERT_TRUE(server.waitForRequests(3, std::chrono::seconds(20)));
+    const std::vector<LoopbackHttpServer::Request> seen = server.requests();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].path, "/addsthget");
+    EXPECT_EQ(seen[1].path, "/addsthget");
+    EXPECT_EQ(seen[2].path, "/marker");
 }
 
 TEST_F(AdmobUtilityTest, NoClickReportWithoutASecretOrAnEndpoint)

@@ -4,6 +4,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Value.h"
+#include "support/EngineFixture.h"
 #include "support/TempDataDir.h"
 
 #include <gtest/gtest.h>
@@ -64,17 +65,12 @@ TEST_F(GameConfigTest, WritableCopyWinsOverTheResources)
 
 TEST_F(GameConfigTest, MissingDamagedOrMistypedValuesStayEmpty)
 {
-    std::vector<std::string> warnings;
-    engine::log::setSink(
-        [&warnings](engine::log::Level level, const std::string& tag, const std::string& message) {
-            if (level >= engine::log::Level::Warning && tag == "config") {
-                warnings.push_back(message);
-            }
-        });
+    engine::test::LogCapture logs(engine::log::Level::Warning);
     GameConfig* config = GameConfig::getInstance();
     EXPECT_TRUE(config->getSourcePath().empty());
     EXPECT_TRUE(config->getAnalyticsTrackingId().empty());
-    EXPECT_EQ(warnings.size(), 1u) << "no file anywhere is said once";
+    EXPECT_EQ(logs.messages(engine::log::Level::Warning, "config").size(), 1u)
+        << "no file anywhere is said once";
 
     ASSERT_TRUE(engine::FileUtils::getInstance()->writeStringToFile("<plist><dict><key>",
                                                                     _data.file(GameConfig::kFileName)));
@@ -89,8 +85,7 @@ TEST_F(GameConfigTest, MissingDamagedOrMistypedValuesStayEmpty)
     EXPECT_EQ(config->getClickReportEndpoint(), "https://typed.example/addsthget");
     EXPECT_TRUE(config->getClickReportSecret().empty()) << "a number is not taken as the secret";
     EXPECT_TRUE(config->getShareLink().empty());
-    engine::log::setSink(nullptr);
-    for (const std::string& line : warnings) {
+    for (const std::string& line : logs.messages(engine::log::Level::Warning, "config")) {
         EXPECT_EQ(line.find("12345"), std::string::npos) << "a secret's value is never logged: " << line;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "engine/Node.h"
 #include "shell/SceneData.h"
+#include "support/EngineFixture.h"
 #include "support/RecordingHostBridge.h"
 
 #include <gtest/gtest.h>
@@ -189,10 +190,23 @@ TEST(Utility, StoreAndShareRequestsReachTheHost)
     EXPECT_EQ(platform::test::textArguments(host.calls()[1]), std::vector<std::string>{"Điểm: 1234 🎉"});
 }
 
-TEST(Utility, HostRequestsWithoutAHostAreSkipped)
+TEST(Utility, HostRequestsToAHostThatLacksThemAreAskedOnceAndSkipped)
 {
-    // The default bridge has no host: nothing to observe but that nothing breaks.
-    Utility::openAppInStore(nullptr);
+    RecordingHostBridge& host = RecordingHostBridge::install();
+    host.setMissing("rateGame");
+    host.setMissing("shareFB");
+    engine::test::LogCapture logs(engine::log::Level::Warning);
+
+    Utility::openAppInStore(nullptr); // no store id at all
     Utility::shareContent("text");
-    SUCCEED();
+
+    EXPECT_EQ(host.methodNames(), (std::vector<std::string>{"rateGame", "shareFB"})) << "no retry";
+    EXPECT_TRUE(host.callsTo("rateGame")[0].args.empty());
+    EXPECT_EQ(platform::test::textArguments(host.callsTo("shareFB")[0]), std::vector<std::string>{"text"});
+    EXPECT_TRUE(logs.lines().empty()) << "a missing host method is the bridge's to report";
+
+    // The next request goes out as usual.
+    host.clear();
+    Utility::shareContent("again");
+    EXPECT_EQ(host.methodNames(), std::vector<std::string>{"shareFB"});
 }

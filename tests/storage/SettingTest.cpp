@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
 #include "shell/SoundHelper.h"
+#include "support/EngineFixture.h"
 #include "support/TempDataDir.h"
 
 #include <gtest/gtest.h>
@@ -167,19 +168,18 @@ TEST_F(SettingTest, MusicSwitchStartsAndStopsTheBackgroundTrack)
 
 TEST_F(SettingTest, RemoteSettersWriteTheirDebugLinesInOrder)
 {
-    engine::log::setLevel(engine::log::Level::Debug);
-    std::vector<std::string> lines;
-    engine::log::setSink([&lines](engine::log::Level level, const std::string&, const std::string& message) {
-        if (level == engine::log::Level::Debug && message.rfind("hhh ", 0) == 0) {
-            lines.push_back(message);
-        }
-    });
+    engine::test::LogCapture logs(engine::log::Level::Debug);
     Setting* setting = Setting::getInstance();
     setting->setBackgroundDayMode(2);
     setting->setShowSnowAfterContinue(true);
     setting->setSnowLieOnBanner(false);
     setting->setAlreadySaveBackgroundDayMode(false);
-    engine::log::setSink(nullptr);
+    std::vector<std::string> lines;
+    for (const engine::test::LogCapture::Line& line : logs.lines()) {
+        if (line.level == engine::log::Level::Debug && line.message.rfind("hhh ", 0) == 0) {
+            lines.push_back(line.message);
+        }
+    }
 
     const std::vector<std::string> expected = {
         "hhh Setting::setBackgroundDayMode 2 ",

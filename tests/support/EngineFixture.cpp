@@ -87,6 +87,27 @@ bool LogCapture::contains(const std::string& tag, const std::string& text) const
     return false;
 }
 
+bool LogCapture::mentions(const std::string& text) const
+{
+    for (const Line& line : _lines) {
+        if (line.tag.find(text) != std::string::npos || line.message.find(text) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> LogCapture::messages(log::Level level, const std::string& tag) const
+{
+    std::vector<std::string> found;
+    for (const Line& line : _lines) {
+        if (line.level >= level && (tag.empty() || line.tag == tag)) {
+            found.push_back(line.message);
+        }
+    }
+    return found;
+}
+
 void EngineFixture::SetUp()
 {
     setUpHeadlessDirector();

@@ -2,8 +2,8 @@
 // resolution (no window, no renderer), frame stepping with an explicit dt, touches injected in
 // design coordinates through the director's event dispatcher, and a log capture.
 //
-// Every test case runs in its own process, so the director these helpers set up starts fresh in
-// each TEST. Nothing here sleeps or reads the wall clock.
+// The director these helpers set up starts fresh in each TEST: FreshProcessState resets it after
+// every test case. Nothing here sleeps or reads the wall clock.
 #pragma once
 
 #include "engine/Geometry.h"
@@ -76,6 +76,11 @@ public:
     const std::vector<Line>& lines() const { return _lines; }
     // True when a line with this tag contains `text`.
     bool contains(const std::string& tag, const std::string& text) const;
+    // True when any line contains `text`, in its tag or its message.
+    bool mentions(const std::string& text) const;
+    // The messages of the lines from `level` up, only those of `tag` unless it is empty.
+    std::vector<std::string> messages(log::Level level, const std::string& tag = "") const;
+    void clear() { _lines.clear(); }
 
 private:
     std::vector<Line> _lines;

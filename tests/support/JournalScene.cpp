@@ -15,11 +15,26 @@ JournalScene* JournalScene::create(std::string name, std::vector<std::string>* j
 JournalScene::JournalScene(std::string name, std::vector<std::string>* journal, unsigned entries)
     : _label(std::move(name)), _journal(journal), _entries(entries)
 {
+    liveScenes().insert(this);
 }
 
 JournalScene::~JournalScene()
 {
     note(kDestroyed, _label + " destroyed");
+    liveScenes().erase(this);
+}
+
+std::set<JournalScene*>& JournalScene::liveScenes()
+{
+    static std::set<JournalScene*> scenes;
+    return scenes;
+}
+
+void JournalScene::stopAllJournals()
+{
+    for (JournalScene* scene : liveScenes()) {
+        scene->_journal = nullptr;
+    }
 }
 
 void JournalScene::onEnter()
@@ -58,12 +73,14 @@ void JournalScene::draw(Renderer* renderer, const AffineTransform& nodeToWorld)
         Scene::draw(renderer, nodeToWorld);
         return;
     }
-    _journal->push_back("draw " + _label);
+    if (_journal) {
+        _journal->push_back("draw " + _label);
+    }
 }
 
 void JournalScene::note(Entry entry, const std::string& line)
 {
-    if ((_entries & entry) != 0) {
+    if ((_entries & entry) != 0 && _journal) {
         _journal->push_back(line);
     }
 }

@@ -7,11 +7,14 @@
 //   auto* scene = engine::test::JournalScene::create("first", &journal,
 //                                                    engine::test::JournalScene::kLifecycle);
 //
-// With kDestroyed the journal has to outlive the scene.
+// With kDestroyed the journal has to outlive the scene. A journal belongs to the test case
+// that made it: once the case has ended, scenes still alive write to no journal
+// (FreshProcessState calls stopAllJournals() before it ends them).
 #pragma once
 
 #include "engine/Scene.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,9 @@ public:
     void cleanup() override;
     void draw(Renderer* renderer, const AffineTransform& nodeToWorld) override;
 
+    // Every live scene stops writing to its journal.
+    static void stopAllJournals();
+
 private:
     JournalScene(std::string name, std::vector<std::string>* journal, unsigned entries);
     void note(Entry entry, const std::string& line);
@@ -51,6 +57,8 @@ private:
     std::string _label;
     std::vector<std::string>* _journal;
     unsigned _entries;
+
+    static std::set<JournalScene*>& liveScenes();
 };
 
 } // namespace engine::test

@@ -273,7 +273,9 @@ void LoopbackHttpServer::answer(int socket, const Response& response)
 {
     std::string reply =
         "HTTP/1.1 " + std::to_string(response.status) + " " + reasonFor(response.status) + "\r\n";
-    reply += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+    if (response.announceLength) {
+        reply += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+    }
     reply += "Content-Type: text/plain\r\n";
     reply += "Connection: close\r\n";
     for (const auto& [name, value] : response.headers) {

@@ -29,6 +29,8 @@ public:
         std::string body;
         // Extra header lines, e.g. {"Location", "/elsewhere"}.
         std::vector<std::pair<std::string, std::string>> headers;
+        // False: no Content-Length; the body ends when the connection closes.
+        bool announceLength = true;
     };
 
     struct Request

@@ -1,41 +1,28 @@
 #include "atlas_builder/PlistWriter.h"
 
-#include <algorithm>
-#include <sstream>
+#include "engine/Plist.h"
+#include "engine/Value.h"
 
 namespace atlas {
 
 namespace {
 
-std::string escape(const std::string& text)
+std::string sizeText(int width, int height)
 {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return "{" + std::to_string(width) + "," + std::to_string(height) + "}";
 }
 
-void key(std::ostringstream& out, int indent, const std::string& name)
+engine::Value frameEntry(const PackedFrame& frame)
 {
-    out << std::string(static_cast<size_t>(indent), '\t') << "<key>" << escape(name) << "</key>\n";
-}
-
-void string(std::ostringstream& out, int indent, const std::string& value)
-{
-    out << std::string(static_cast<size_t>(indent), '\t') << "<string>" << escape(value) << "</string>\n";
+    const std::string size = sizeText(frame.width, frame.height);
+    engine::ValueMap entry;
+    entry["frame"] =
+        engine::Value("{{" + std::to_string(frame.x) + "," + std::to_string(frame.y) + "}," + size + "}");
+    entry["offset"] = engine::Value("{0,0}");
+    entry["rotated"] = engine::Value(false);
+    entry["sourceColorRect"] = engine::Value("{{0,0}," + size + "}");
+    entry["sourceSize"] = engine::Value(size);
+    return engine::Value(std::move(entry));
 }
 
 } // namespace
@@ -43,50 +30,21 @@ void string(std::ostringstream& out, int indent, const std::string& value)
 std::string PlistWriter::write(const std::vector<PackedFrame>& frames, const std::string& textureFile,
                                int pageWidth, int pageHeight)
 {
-    std::vector<const PackedFrame*> sorted;
+    engine::ValueMap frameEntries;
     for (const PackedFrame& frame : frames) {
-        sorted.push_back(&frame);
+        frameEntries[frame.name] = frameEntry(frame);
     }
-    std::sort(sorted.begin(), sorted.end(),
-              [](const PackedFrame* a, const PackedFrame* b) { return a->name < b->name; });
+    engine::ValueMap metadata;
+    metadata["format"] = engine::Value(2);
+    metadata["realTextureFileName"] = engine::Value(textureFile);
+    metadata["size"] = engine::Value(sizeText(pageWidth, pageHeight));
+    metadata["textureFileName"] = engine::Value(textureFile);
 
-    std::ostringstream out;
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-           "<plist version=\"1.0\">\n<dict>\n";
-    key(out, 1, "frames");
-    out << "\t<dict>\n";
-    for (const PackedFrame* frame : sorted) {
-        const std::string size =
-            "{" + std::to_string(frame->width) + "," + std::to_string(frame->height) + "}";
-        key(out, 2, frame->name);
-        out << "\t\t<dict>\n";
-        key(out, 3, "frame");
-        string(out, 3, "{{" + std::to_string(frame->x) + "," + std::to_string(frame->y) + "}," + size + "}");
-        key(out, 3, "offset");
-        string(out, 3, "{0,0}");
-        key(out, 3, "rotated");
-        out << "\t\t\t<false/>\n";
-        key(out, 3, "sourceColorRect");
-        string(out, 3, "{{0,0}," + size + "}");
-        key(out, 3, "sourceSize");
-        string(out, 3, size);
-        out << "\t\t</dict>\n";
-    }
-    out << "\t</dict>\n";
-    key(out, 1, "metadata");
-    out << "\t<dict>\n";
-    key(out, 2, "format");
-    out << "\t\t<integer>2</integer>\n";
-    key(out, 2, "realTextureFileName");
-    string(out, 2, textureFile);
-    key(out, 2, "size");
-    string(out, 2, "{" + std::to_string(pageWidth) + "," + std::to_string(pageHeight) + "}");
-    key(out, 2, "textureFileName");
-    string(out, 2, textureFile);
-    out << "\t</dict>\n</dict>\n</plist>\n";
-    return out.str();
+    engine::ValueMap root;
+    root["frames"] = engine::Value(std::move(frameEntries));
+    root["metadata"] = engine::Value(std::move(metadata));
+    // The engine's writer sorts the keys, so the file is the same on every build.
+    return engine::plist::serialize(root);
 }
 
 } // namespace atlas

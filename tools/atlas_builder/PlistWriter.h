@@ -1,6 +1,7 @@
 // Writes the atlas description in the common texture-atlas property-list form (format 2):
 // a "frames" dictionary with each frame's rectangle on the page, and a "metadata" dictionary
-// naming the page image. Frames are sorted by name so the file is the same on every build.
+// naming the page image, through the engine's plist writer. Keys (frame names included) are
+// sorted, so the file is the same on every build.
 #pragma once
 
 #include "atlas_builder/AtlasPacker.h"

@@ -41,24 +41,11 @@ bool inkBounds(SDL_Surface* s, int& x0, int& y0, int& x1, int& y1)
     return x1 >= 0;
 }
 
-} // namespace
-
-void GlyphSheet::SurfaceDeleter::operator()(SDL_Surface* surface) const
+// Renders every code point the font provides, white on transparent, with its metrics and the
+// box of its ink. False (with a message) when one cannot be measured or rendered.
+bool renderGlyphs(TTF_Font* font, const std::vector<uint32_t>& codepoints, std::vector<Rendered>& rendered)
 {
-    SDL_FreeSurface(surface);
-}
-
-GlyphSheet::GlyphSheet() = default;
-GlyphSheet::~GlyphSheet() = default;
-
-bool GlyphSheet::build(TTF_Font* font, const std::vector<uint32_t>& codepoints, int pageWidth, int spacing)
-{
-    _lineHeight = TTF_FontHeight(font);
-    _base = TTF_FontAscent(font);
-    _pageWidth = pageWidth;
     const SDL_Color white = {255, 255, 255, 255};
-
-    std::vector<Rendered> rendered;
     for (uint32_t cp : codepoints) {
         if (!TTF_GlyphIsProvided32(font, cp)) {
             continue;
@@ -99,12 +86,13 @@ bool GlyphSheet::build(TTF_Font* font, const std::vector<uint32_t>& codepoints, 
         }
         rendered.push_back(std::move(r));
     }
-    if (rendered.empty()) {
-        std::fprintf(stderr, "bmfont: the font provides none of the requested glyphs\n");
-        return false;
-    }
+    return true;
+}
 
-    // Rows, in code point order: simple, stable, and small enough for one page.
+// Places the glyphs in rows, in code point order: simple, stable, and small enough for one
+// page. Returns the height the rows use.
+int layOutRows(std::vector<Rendered>& rendered, int pageWidth, int spacing)
+{
     int cursorX = spacing;
     int cursorY = spacing;
     int rowHeight = 0;
@@ -119,11 +107,80 @@ bool GlyphSheet::build(TTF_Font* font, const std::vector<uint32_t>& codepoints, 
         cursorX += r.glyph.width + spacing;
         rowHeight = std::max(rowHeight, r.glyph.height);
     }
-    const int used = cursorY + rowHeight + spacing;
-    _pageHeight = 1;
-    while (_pageHeight < used) {
-        _pageHeight *= 2;
+    return cursorY + rowHeight + spacing;
+}
+
+int powerOfTwoAtLeast(int value)
+{
+    int power = 1;
+    while (power < value) {
+        power *= 2;
     }
+    return power;
+}
+
+// Copies the glyph's ink to its place on the page as white with the glyph's coverage.
+void copyInk(const Rendered& r, SDL_Surface* page)
+{
+    for (int y = 0; y < r.glyph.height; ++y) {
+        const auto* from = static_cast<const uint8_t*>(r.bitmap->pixels) +
+                           static_cast<size_t>(r.inkY + y) * static_cast<size_t>(r.bitmap->pitch) +
+                           static_cast<size_t>(r.inkX) * 4;
+        auto* to = static_cast<uint8_t*>(page->pixels) +
+                   static_cast<size_t>(r.glyph.y + y) * static_cast<size_t>(page->pitch) +
+                   static_cast<size_t>(r.glyph.x) * 4;
+        for (int x = 0; x < r.glyph.width; ++x) {
+            to[x * 4 + 0] = 255;
+            to[x * 4 + 1] = 255;
+            to[x * 4 + 2] = 255;
+            to[x * 4 + 3] = from[x * 4 + 3];
+        }
+    }
+}
+
+// Every pair of the glyphs with a kerning of their own.
+std::vector<Kerning> kerningsOf(TTF_Font* font, const std::vector<Glyph>& glyphs)
+{
+    std::vector<Kerning> kernings;
+    if (!TTF_GetFontKerning(font)) {
+        return kernings;
+    }
+    for (const Glyph& a : glyphs) {
+        for (const Glyph& b : glyphs) {
+            const int amount = TTF_GetFontKerningSizeGlyphs32(font, a.id, b.id);
+            if (amount != 0) {
+                kernings.push_back({a.id, b.id, amount});
+            }
+        }
+    }
+    return kernings;
+}
+
+} // namespace
+
+void GlyphSheet::SurfaceDeleter::operator()(SDL_Surface* surface) const
+{
+    SDL_FreeSurface(surface);
+}
+
+GlyphSheet::GlyphSheet() = default;
+GlyphSheet::~GlyphSheet() = default;
+
+bool GlyphSheet::build(TTF_Font* font, const std::vector<uint32_t>& codepoints, int pageWidth, int spacing)
+{
+    _lineHeight = TTF_FontHeight(font);
+    _base = TTF_FontAscent(font);
+    _pageWidth = pageWidth;
+
+    std::vector<Rendered> rendered;
+    if (!renderGlyphs(font, codepoints, rendered)) {
+        return false;
+    }
+    if (rendered.empty()) {
+        std::fprintf(stderr, "bmfont: the font provides none of the requested glyphs\n");
+        return false;
+    }
+    _pageHeight = powerOfTwoAtLeast(layOutRows(rendered, pageWidth, spacing));
 
     _page.reset(SDL_CreateRGBSurfaceWithFormat(0, _pageWidth, _pageHeight, 32, SDL_PIXELFORMAT_RGBA32));
     if (!_page) {
@@ -132,34 +189,11 @@ bool GlyphSheet::build(TTF_Font* font, const std::vector<uint32_t>& codepoints, 
     }
     // Transparent white, so filtering at glyph edges never darkens a tinted label.
     SDL_FillRect(_page.get(), nullptr, SDL_MapRGBA(_page->format, 255, 255, 255, 0));
-    for (Rendered& r : rendered) {
-        for (int y = 0; y < r.glyph.height; ++y) {
-            const auto* from = static_cast<const uint8_t*>(r.bitmap->pixels) +
-                               static_cast<size_t>(r.inkY + y) * static_cast<size_t>(r.bitmap->pitch) +
-                               static_cast<size_t>(r.inkX) * 4;
-            auto* to = static_cast<uint8_t*>(_page->pixels) +
-                       static_cast<size_t>(r.glyph.y + y) * static_cast<size_t>(_page->pitch) +
-                       static_cast<size_t>(r.glyph.x) * 4;
-            for (int x = 0; x < r.glyph.width; ++x) {
-                to[x * 4 + 0] = 255;
-                to[x * 4 + 1] = 255;
-                to[x * 4 + 2] = 255;
-                to[x * 4 + 3] = from[x * 4 + 3];
-            }
-        }
+    for (const Rendered& r : rendered) {
+        copyInk(r, _page.get());
         _glyphs.push_back(r.glyph);
     }
-
-    if (TTF_GetFontKerning(font)) {
-        for (const Glyph& a : _glyphs) {
-            for (const Glyph& b : _glyphs) {
-                const int amount = TTF_GetFontKerningSizeGlyphs32(font, a.id, b.id);
-                if (amount != 0) {
-                    _kernings.push_back({a.id, b.id, amount});
-                }
-            }
-        }
-    }
+    _kernings = kerningsOf(font, _glyphs);
     return true;
 }
 

@@ -1,15 +1,25 @@
-// Test-only natives of com.vexel.game.NativeProbe. This library links against libvexel.so and
-// uses the bridge that libvexel.so's JNI_OnLoad installed, so what it shows holds for the
-// game's own calls: host methods that are missing or throw, strings both ways, and calls made
-// from a thread the JVM has never seen.
+// Test-only natives of com.vexel.game.NativeProbe. libvexel.so shows the outside only its JNI
+// entry points, so this library carries its own copy of the platform layer (kept inside it)
+// and installs the same JniHostBridge from its own JNI_OnLoad: what it shows holds for the
+// game's calls: host methods that are missing or throw, strings both ways, and calls made from
+// a thread the JVM has never seen. It also lets the Java side read what the process writes to
+// standard error meanwhile, where both libraries log.
 #include "platform/HostBridge.h"
+#include "platform/JniHostBridge.h"
 #include "platform/JniString.h"
 
 #include <jni.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -64,15 +74,60 @@ const std::vector<HostCall>& everyHostCall()
     return calls;
 }
 
+// Standard error while a capture runs: the saved descriptor and the file it goes to.
+int g_savedStderr = -1;
+std::string g_capturePath;
+
 } // namespace
 
 extern "C" {
 
-// Without one of its own, the JVM would find and run libvexel.so's JNI_OnLoad through this
-// library's dependencies.
-JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM*, void*)
+JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*)
 {
+    JNIEnv* env = nullptr;
+    if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) {
+        return JNI_ERR;
+    }
+    platform::setHostBridge(std::make_unique<platform::JniHostBridge>(
+        vm, env, std::vector<std::string>{platform::kHostActivityClass}));
     return JNI_VERSION_1_6;
+}
+
+JNIEXPORT jboolean JNICALL Java_com_vexel_game_NativeProbe_startCapturingStderr(JNIEnv*, jclass)
+{
+    if (g_savedStderr >= 0) {
+        return JNI_FALSE;
+    }
+    char path[] = "/tmp/vexel-host-stderr-XXXXXX";
+    const int file = ::mkstemp(path);
+    if (file < 0) {
+        return JNI_FALSE;
+    }
+    std::fflush(stderr);
+    g_savedStderr = ::dup(STDERR_FILENO);
+    ::dup2(file, STDERR_FILENO);
+    ::close(file);
+    g_capturePath = path;
+    return JNI_TRUE;
+}
+
+// What was written since the capture started; it is also passed on to the real standard error,
+// so that nothing the JVM reports there is hidden.
+JNIEXPORT jstring JNICALL Java_com_vexel_game_NativeProbe_stopCapturingStderr(JNIEnv* env, jclass)
+{
+    if (g_savedStderr < 0) {
+        return nullptr;
+    }
+    std::fflush(stderr);
+    ::dup2(g_savedStderr, STDERR_FILENO);
+    ::close(g_savedStderr);
+    g_savedStderr = -1;
+    std::ostringstream text;
+    text << std::ifstream(g_capturePath, std::ios::binary).rdbuf();
+    std::remove(g_capturePath.c_str());
+    const std::string captured = text.str();
+    std::fwrite(captured.data(), 1, captured.size(), stderr);
+    return platform::toJavaString(env, captured);
 }
 
 JNIEXPORT jboolean JNICALL Java_com_vexel_game_NativeProbe_hostCallFound(JNIEnv* env, jclass,

@@ -50,6 +50,8 @@ public final class HostTest {
         group("missing and failing host methods", HostTest::missingMethods);
         group("strings", HostTest::strings);
         group("native thread", HostTest::nativeThread);
+        group("a failed lookup is remembered", HostTest::failedLookupOnce);
+        group("natives called off the main thread", HostTest::offMainThread);
 
         System.out.println(passed + " passed, " + failed + " failed");
         System.exit(failed == 0 ? 0 : 1);
@@ -309,5 +311,53 @@ public final class HostTest {
             }
             check("the native thread is detached when it ends, round " + round, !stillAttached);
         }
+    }
+
+    private static int linesWith(String text, String part) {
+        int count = 0;
+        for (String line : text.split("\n")) {
+            if (line.contains(part)) {
+                count++;
+            }
+        }
+        return count;
+    }
+
+    private static void failedLookupOnce() {
+        check("capture started", NativeProbe.startCapturingStderr());
+        for (int call = 1; call <= 5; call++) {
+            check("a method the host lacks stays missing, call " + call,
+                    !NativeProbe.hostBool("isBannerGoneAndShown", false));
+        }
+        String log = NativeProbe.stopCapturingStderr();
+        checkEquals("the failed lookup is logged once, not at every call", 1,
+                linesWith(log, "isBannerGoneAndShown"));
+        HostActivity.bannerRecivedAndShow = true;
+        check("a present method still answers", NativeProbe.hostBool("isBannerRecivedAndShow", false));
+        // With an exception left pending, this call would fail under -Xcheck:jni and throw here.
+        check("the JVM is usable after the skipped calls", CallCPlus.getTimeTick() > 0);
+    }
+
+    private static void offMainThread() throws Exception {
+        boolean before = CallCPlus.getKeepHideBanana();
+        boolean[] seen = new boolean[1];
+        check("capture started", NativeProbe.startCapturingStderr());
+        Thread other = new Thread(() -> {
+            for (int call = 0; call < 3; call++) {
+                CallCPlus.setKeepHideBanana(!before);
+                seen[0] = CallCPlus.getKeepHideBanana();
+            }
+        }, "second-host-thread");
+        other.start();
+        other.join();
+        CallCPlus.setKeepHideBanana(before); // from the main thread: no warning
+        String log = NativeProbe.stopCapturingStderr();
+        check("a call from another thread still acts at once", seen[0] == !before);
+        checkEquals("keep-hide-banana as it was", before, CallCPlus.getKeepHideBanana());
+        checkEquals("setKeepHideBanana is reported once", 1,
+                linesWith(log, "CallCPlus.setKeepHideBanana was called off the game's main thread"));
+        checkEquals("getKeepHideBanana is reported once", 1,
+                linesWith(log, "CallCPlus.getKeepHideBanana was called off the game's main thread"));
+        checkEquals("nothing else is reported", 2, linesWith(log, "off the game's main thread"));
     }
 }

@@ -1,8 +1,9 @@
 package com.vexel.game;
 
 /**
- * Test-only natives (libvexel_host_probe.so) that reach the bridge inside libvexel.so directly:
- * calls of host methods that do not exist, string round trips and calls from a native thread.
+ * Test-only natives (libvexel_host_probe.so) that reach a host bridge of the game's own kind
+ * directly: calls of host methods that do not exist, string round trips and calls from a
+ * native thread; and a capture of the process's standard error, where the game logs.
  */
 public final class NativeProbe {
     private NativeProbe() {}
@@ -26,4 +27,9 @@ public final class NativeProbe {
      * returns "<loaded>|<echo>", or "failed" when a call was not made.
      */
     public static native String callFromNativeThread(String text, int score);
+
+    /** Sends the process's standard error to a file until stopCapturingStderr; false if already. */
+    public static native boolean startCapturingStderr();
+    /** What was written to standard error since the start (and passes it on). */
+    public static native String stopCapturingStderr();
 }

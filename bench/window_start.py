@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""The game in a real window under Xvfb beside the plain SDL program (bench/raw/raw_frame --window),
+watched from outside by bench/raw/x11_probe:
+
+    bench/window_start.py [--build build] [--runs 10] [--seconds 5] [--size 340x470]
+
+For each run: time from the start of the process to the first non-black pixel on the screen
+(Xvfb's root is black), the number of top-level windows mapped, time from the close request
+(WM_DELETE_WINDOW, as a window manager sends it) to the end of the process, how long the window
+was mapped before anything drawn showed in it, peak RSS, and CPU per
+frame (process CPU, all threads, over the frames the game logs as drawn, at 60 Hz). No sound
+device is assumed (the game opens audio after its first frame; without a device it logs one line).
+min / median / max over the runs, and game / plain ratios of the medians.
+"""
+import argparse
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import tempfile
+import time
+
+PROBE_LINE = re.compile(r"first_frame_ms (\S+) windows_mapped (\d+) close_ms (\S+) cpu_s (\S+) "
+                        r"peak_rss_mib (\S+) exit (-?\d+) map_ms (\S+)")
+
+
+def spread(values, unit=""):
+    return "%.1f / %.1f / %.1f%s" % (min(values), statistics.median(values), max(values), unit)
+
+
+def probe(build, run_ms, command, env):
+    result = subprocess.run([os.path.join(build, "bench", "x11_probe"), str(run_ms), "--"] + command,
+                            capture_output=True, text=True, env=env, check=True)
+    match = PROBE_LINE.search(result.stdout)
+    if not match:
+        raise SystemExit("probe said: %s %s" % (result.stdout, result.stderr))
+    first, maps, close, cpu, rss, code, mapped = match.groups()
+    frames = re.search(r"ended after (\d+) frames|frames (\d+)", result.stdout + result.stderr)
+    count = int(frames.group(1) or frames.group(2)) if frames else 0
+    return {"first": float(first), "maps": int(maps), "close": float(close), "cpu": float(cpu),
+            "rss": float(rss), "code": int(code), "unlit": float(first) - float(mapped), "frames": count, "stderr": result.stderr}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", default="build")
+    parser.add_argument("--runs", type=int, default=10)
+    parser.add_argument("--seconds", type=float, default=5.0)
+    parser.add_argument("--size", default="340x470")
+    parser.add_argument("--display", default=":73")
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+    width, height = args.size.split("x")
+    xvfb = subprocess.Popen(["Xvfb", args.display, "-screen", "0", "1024x768x24", "-br", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1.0)
+    env = dict(os.environ, DISPLAY=args.display)
+    env.pop("SDL_AUDIODRIVER", None)
+    work = tempfile.mkdtemp(prefix="vexel-window-")
+    try:
+        quads = os.path.join(work, "frame.quads")
+        subprocess.run([os.path.join(build, "apps", "desktop", "vexel"), "--headless", "--frames=30",
+                        "--size=" + args.size, "--data-dir=" + os.path.join(work, "dump"), "--dump-quads=" + quads],
+                       env=dict(env, VEXEL_LOG_LEVEL="error"), check=True)
+        atlas = os.path.join(build, "resources", "GameUI.png")
+        game, plain = [], []
+        for run in range(args.runs):
+            data = os.path.join(work, "data%d" % run)
+            game.append(probe(build, int(args.seconds * 1000),
+                              [os.path.join(build, "apps", "desktop", "vexel"), "--size=" + args.size,
+                               "--data-dir=" + data], dict(env, VEXEL_LOG_LEVEL="info")))
+            plain.append(probe(build, int(args.seconds * 1000),
+                               [os.path.join(build, "bench", "raw_frame"), quads, atlas, "--window"], env))
+        print("cores %d, load %.2f %.2f %.2f; window %sx%s, %d runs of %.0f s" % (
+            (os.cpu_count() or 0,) + os.getloadavg() + (width, height, args.runs, args.seconds)))
+        for name, runs in (("game", game), ("plain", plain)):
+            cpu_per_frame = [1000.0 * r["cpu"] / r["frames"] for r in runs if r["frames"] > 0]
+            print("%-5s first frame %s ms | mapped but undrawn %s ms | windows mapped %s | close %s ms | "
+                  "peak RSS %s MiB | CPU/frame %s ms" % (
+                name, spread([r["first"] for r in runs]), spread([r["unlit"] for r in runs]),
+                sorted({r["maps"] for r in runs}),
+                spread([r["close"] for r in runs]), spread([r["rss"] for r in runs]), spread(cpu_per_frame)))
+        for key, label in (("first", "first frame"), ("rss", "peak RSS")):
+            ratios = [g[key] / p[key] for g, p in zip(game, plain)]
+            print("game / plain %-11s %s" % (label, "%.2f / %.2f / %.2f" % (min(ratios), statistics.median(ratios),
+                                                                             max(ratios))))
+        cpu = [(1000.0 * g["cpu"] / g["frames"]) / (1000.0 * p["cpu"] / p["frames"]) for g, p in zip(game, plain)
+               if g["frames"] and p["frames"]]
+        print("game / plain CPU/frame   %.2f / %.2f / %.2f" % (min(cpu), statistics.median(cpu), max(cpu)))
+        audio = [line for line in game[0]["stderr"].splitlines() if "audio" in line or "ALSA" in line]
+        print("audio lines of the first run: %s" % (audio or "none"))
+        print("load at the end %.2f %.2f %.2f" % os.getloadavg())
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

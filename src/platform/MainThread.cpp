@@ -1,0 +1,82 @@
+#include "platform/MainThread.h"
+
+#include "engine/Log.h"
+
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace platform {
+
+namespace {
+
+// Entry points may be called from any thread: the state is shared under a lock.
+struct MainThreadState
+{
+    std::mutex mutex;
+    std::optional<std::thread::id> mainThread;
+    std::set<std::string> warned;
+};
+
+MainThreadState& state()
+{
+    // Never destroyed: a host thread may still call in while the process winds down.
+    static auto* instance = new MainThreadState();
+    return *instance;
+}
+
+bool onMainThreadLocked(MainThreadState& s)
+{
+    if (!s.mainThread) {
+        s.mainThread = std::this_thread::get_id();
+    }
+    return *s.mainThread == std::this_thread::get_id();
+}
+
+} // namespace
+
+void setMainThread()
+{
+    MainThreadState& s = state();
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    s.mainThread = std::this_thread::get_id();
+}
+
+bool isOnMainThread()
+{
+    MainThreadState& s = state();
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    return onMainThreadLocked(s);
+}
+
+bool warnIfOffMainThread(const char* entryPoint)
+{
+    const std::string name = entryPoint ? entryPoint : "";
+    MainThreadState& s = state();
+    {
+        const std::lock_guard<std::mutex> lock(s.mutex);
+        if (onMainThreadLocked(s)) {
+            return false;
+        }
+        if (!s.warned.insert(name).second) {
+            return true;
+        }
+    }
+    engine::log::warn("host",
+                      "%s was called off the game's main thread; it acts at once on this thread and "
+                      "races the game: call it on the main thread",
+                      name.c_str());
+    return true;
+}
+
+void resetMainThreadForTestingOnly()
+{
+    MainThreadState& s = state();
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    s.mainThread.reset();
+    s.warned.clear();
+}
+
+} // namespace platform
