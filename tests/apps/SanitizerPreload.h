@@ -1,7 +1,7 @@
-// The start of a shell command line that runs one of our programs as a child: in an
-// AddressSanitizer build, with the sanitizer's runtime and the GL driver preloaded, so that the
-// child is leak-checked like the tests themselves (scripts/sanitizer-preload.sh says why); empty
-// in other builds.
+// What goes before one of our programs on a shell command line that runs it as a child: in an
+// AddressSanitizer build, `env` with the sanitizer's runtime and the GL driver preloaded for that
+// program alone (not for a `timeout` before it), so that the child is leak-checked like the tests
+// themselves (scripts/sanitizer-preload.sh says why); empty in other builds.
 #pragma once
 
 #include <string>
@@ -9,5 +9,5 @@
 inline std::string sanitizerPreloadPrefix()
 {
     const std::string preload = VEXEL_CHILD_PRELOAD;
-    return preload.empty() ? std::string() : "LD_PRELOAD='" + preload + "' ";
+    return preload.empty() ? std::string() : "env LD_PRELOAD='" + preload + "' ";
 }
