@@ -192,19 +192,12 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
         log::warn(kTag, "no label: cannot open font %s", fontFile.c_str());
         return nullptr;
     }
-    return createAutoreleased(new Label(), [&](Label& label) {
-        if (!label.init()) {
-            return false;
-        }
-        label.setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-        label._impl->font = font;
-        label._impl->fontFile = fontFile;
-        label._impl->dimensions = dimensions;
-        label._impl->hAlignment = hAlignment;
-        label._impl->vAlignment = vAlignment;
-        label._text = text;
-        label.updateContent();
-        return true;
+    return createShowing(text, [&](Impl& impl) {
+        impl.font = font;
+        impl.fontFile = fontFile;
+        impl.dimensions = dimensions;
+        impl.hAlignment = hAlignment;
+        impl.vAlignment = vAlignment;
     });
 }
 
@@ -216,16 +209,23 @@ Label* Label::createWithBMFont(const std::string& fntFile, const std::string& te
         log::warn(kTag, "no label: cannot load bitmap font %s", fntFile.c_str());
         return nullptr;
     }
+    return createShowing(text, [&](Impl& impl) {
+        impl.bitmap = true;
+        impl.bitmapFont = std::move(font);
+        impl.fontFile = fntFile;
+        impl.hAlignment = hAlignment;
+        impl.maxLineWidth = maxLineWidth;
+    });
+}
+
+Label* Label::createShowing(const std::string& text, const std::function<void(Impl&)>& setFont)
+{
     return createAutoreleased(new Label(), [&](Label& label) {
         if (!label.init()) {
             return false;
         }
         label.setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-        label._impl->bitmap = true;
-        label._impl->bitmapFont = std::move(font);
-        label._impl->fontFile = fntFile;
-        label._impl->hAlignment = hAlignment;
-        label._impl->maxLineWidth = maxLineWidth;
+        setFont(*label._impl);
         label._text = text;
         label.updateContent();
         return true;

@@ -12,6 +12,7 @@
 
 #include "engine/Node.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -68,6 +69,9 @@ protected:
     std::string _text;
 
 private:
+    // A new label anchored in the middle and showing `text`, once `setFont` has filled in its
+    // font and layout; nullptr when the node cannot be set up.
+    static Label* createShowing(const std::string& text, const std::function<void(Impl&)>& setFont);
     // Lays the text out again and, for TrueType, renders its texture.
     void updateContent();
     void updateTrueType();

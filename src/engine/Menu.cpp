@@ -184,26 +184,18 @@ bool Menu::init()
     if (_touchListener) {
         return true;
     }
-    _touchListener = EventListenerTouchOneByOne::create();
-    _touchListener->retain();
-    _touchListener->setSwallowTouches(true);
-    // Through virtual calls, so that a derived menu's rules apply to this listener too.
-    _touchListener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
-    _touchListener->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
-    _touchListener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
-    _touchListener->onTouchCancelled = [this](Touch* touch, Event* event) { onTouchCancelled(touch, event); };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(_touchListener, this);
+    bindTouchHandlers(_touchListener.renew());
+    _touchListener.addWithSceneGraphPriority(getEventDispatcher(), this);
     return true;
 }
 
-Menu::~Menu()
+void Menu::bindTouchHandlers(EventListenerTouchOneByOne& listener)
 {
-    if (_touchListener) {
-        if (_touchListener->isRegistered()) {
-            getEventDispatcher()->removeEventListener(_touchListener);
-        }
-        _touchListener->release();
-    }
+    // Through virtual calls, so that a derived menu's rules apply to this listener too.
+    listener.onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
+    listener.onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
+    listener.onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
+    listener.onTouchCancelled = [this](Touch* touch, Event* event) { onTouchCancelled(touch, event); };
 }
 
 bool Menu::canClaimTouch() const

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "engine/Node.h"
+#include "engine/OwnedTouchListener.h"
 
 #include <functional>
 
@@ -88,7 +89,7 @@ public:
 
     static Menu* create();
     bool init() override;
-    ~Menu() override;
+    ~Menu() override = default;
 
     void setEnabled(bool enabled) { _enabled = enabled; }
     bool isEnabled() const { return _enabled; }
@@ -111,10 +112,13 @@ protected:
     // The rules before a touch may be claimed: not already tracking one, the menu visible and
     // enabled, and every ancestor visible.
     bool canClaimTouch() const;
+    // The listener's four handlers call this menu's touch handlers (derived menus that register
+    // a listener of their own bind it here too).
+    void bindTouchHandlers(EventListenerTouchOneByOne& listener);
     // The front-most visible, enabled item whose content rectangle holds the touch, or nullptr.
     virtual MenuItem* getItemForTouch(Touch* touch);
     // The listener registered by init (scene-graph priority, swallowing).
-    EventListenerTouchOneByOne* _touchListener = nullptr;
+    OwnedTouchListener _touchListener;
     bool _enabled = true;
     State _state = State::Waiting;
     MenuItem* _selectedItem = nullptr;

@@ -13,16 +13,6 @@ MenuEx* MenuEx::create()
     return engine::createAutoreleased(new MenuEx(), [&](MenuEx& menu) { return menu.init(); });
 }
 
-MenuEx::~MenuEx()
-{
-    if (_ownListener) {
-        if (_ownListener->isRegistered()) {
-            getEventDispatcher()->removeEventListener(_ownListener);
-        }
-        _ownListener->release();
-    }
-}
-
 bool MenuEx::init()
 {
     if (!engine::Menu::init()) {
@@ -39,20 +29,8 @@ void MenuEx::setTouchFixedPriority(int priority)
 {
     engine::EventDispatcher* dispatcher = getEventDispatcher();
     dispatcher->removeEventListenersForTarget(this);
-    if (_ownListener) {
-        if (_ownListener->isRegistered()) {
-            dispatcher->removeEventListener(_ownListener);
-        }
-        _ownListener->release();
-    }
-    _ownListener = engine::EventListenerTouchOneByOne::create();
-    _ownListener->retain();
-    _ownListener->setSwallowTouches(true);
-    _ownListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-    _ownListener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-    _ownListener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-    _ownListener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
-    dispatcher->addEventListenerWithFixedPriority(_ownListener, priority);
+    bindTouchHandlers(_ownListener.renew());
+    _ownListener.addWithFixedPriority(dispatcher, priority);
 }
 
 engine::MenuItem* MenuEx::findItemForTouch(engine::Node& menu, const engine::Touch& touch)

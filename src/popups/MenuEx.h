@@ -12,6 +12,7 @@
 #pragma once
 
 #include "engine/Menu.h"
+#include "engine/OwnedTouchListener.h"
 
 class MenuItemSpriteEx;
 
@@ -23,7 +24,7 @@ public:
     static constexpr float kDefaultTouch3DActivateTime = 0.5f;
 
     static MenuEx* create();
-    ~MenuEx() override;
+    ~MenuEx() override = default;
     bool init() override;
 
     void setTouch3DActivate(bool enabled) { _touch3DEnabled = enabled; }
@@ -54,7 +55,7 @@ private:
     void activate3D();
     void finishTouch(engine::Touch* touch, engine::Event* event);
 
-    engine::EventListenerTouchOneByOne* _ownListener = nullptr;
+    engine::OwnedTouchListener _ownListener;
     bool _touch3DActivated = false;
     bool _touch3DEnabled = false;
     float _touch3DTime = kDefaultTouch3DActivateTime;

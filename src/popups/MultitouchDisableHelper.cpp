@@ -10,16 +10,6 @@ MultitouchDisableHelper* MultitouchDisableHelper::create()
                                       [&](MultitouchDisableHelper& helper) { return helper.init(); });
 }
 
-MultitouchDisableHelper::~MultitouchDisableHelper()
-{
-    if (_listener) {
-        if (_listener->isRegistered()) {
-            getEventDispatcher()->removeEventListener(_listener);
-        }
-        _listener->release();
-    }
-}
-
 bool MultitouchDisableHelper::init()
 {
     if (!engine::Node::init()) {
@@ -28,12 +18,10 @@ bool MultitouchDisableHelper::init()
     if (_listener) {
         return true;
     }
-    _listener = engine::EventListenerTouchOneByOne::create();
-    _listener->retain();
-    _listener->setSwallowTouches(true);
-    _listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-    _listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-    getEventDispatcher()->addEventListenerWithFixedPriority(_listener, kTouchPriority);
+    engine::EventListenerTouchOneByOne& listener = _listener.renew();
+    listener.onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
+    listener.onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
+    _listener.addWithFixedPriority(getEventDispatcher(), kTouchPriority);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "engine/Node.h"
+#include "engine/OwnedTouchListener.h"
 
 #include <climits>
 
@@ -24,7 +25,7 @@ public:
     static constexpr int kTouchPriority = INT_MIN;
 
     static MultitouchDisableHelper* create();
-    ~MultitouchDisableHelper() override;
+    ~MultitouchDisableHelper() override = default;
     bool init() override;
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
@@ -35,6 +36,6 @@ protected:
     MultitouchDisableHelper() = default;
 
 private:
-    engine::EventListenerTouchOneByOne* _listener = nullptr;
+    engine::OwnedTouchListener _listener;
     int _allowedTouchId = 0;
 };

@@ -3,9 +3,11 @@
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/LayerColor.h"
+#include "engine/Scale9Sprite.h"
 #include "engine/Touch.h"
 #include "popups/MenuItemSpriteEx.h"
 #include "popups/PopupMenuHelper.h"
+#include "popups/PopupTiles.h"
 #include "shell/SoundHelper.h"
 
 namespace {
@@ -112,5 +114,15 @@ void PopupDefault::addChildPopup(engine::Node* node)
 {
     if (node) {
         _popupNode->addChild(node);
+    }
+}
+
+void PopupDefault::addTileButtons(std::initializer_list<TileButton> tiles)
+{
+    const engine::Size tileSize(PopupTiles::kTileSide, PopupTiles::kTileSide);
+    for (const TileButton& tile : tiles) {
+        addChildPopup(PopupTiles::makeTile(tileSize, tile.tint, tile.position));
+        *tile.slot = PopupTiles::makeButton(tile.frame, tile.callback, tile.position);
+        addButtonToMenu(*tile.slot);
     }
 }

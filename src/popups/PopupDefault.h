@@ -12,9 +12,12 @@
 #pragma once
 
 #include "engine/Geometry.h"
+#include "engine/Menu.h"
 #include "popups/PopupInterface.h"
 
 #include <functional>
+#include <initializer_list>
+#include <string>
 
 namespace engine {
 class LayerColor;
@@ -53,6 +56,18 @@ protected:
     PopupDefault() = default;
     // The frame: start sound, dimming, popup node and button menu.
     void initUI();
+
+    // One square tile of a popup's button grid and the button on it, stored in `slot`.
+    struct TileButton
+    {
+        engine::Vec2 position;
+        engine::Color3B tint;
+        std::string frame;
+        engine::MenuItem::Callback callback;
+        MenuItemSpriteEx** slot;
+    };
+    // Each tile goes into the popup node, each button into the button menu, in the order given.
+    void addTileButtons(std::initializer_list<TileButton> tiles);
 
     std::function<void()> _outsideCallback;
     engine::LayerColor* _layerBlack = nullptr;

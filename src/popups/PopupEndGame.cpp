@@ -40,11 +40,6 @@ constexpr float kNoMoveScale = 0.7f;
 constexpr int kViewMenuZOrder = 3;
 const engine::Size kWatchVideoTileSize(475.0f + 300.0f, 475.0f - 80.0f);
 
-std::string modeFrame(bool nightOn)
-{
-    return nightOn ? "sun_btn.png" : "night_btn.png";
-}
-
 void postAnalytics(const char* event)
 {
     engine::Dictionary* values = engine::Dictionary::create();
@@ -113,31 +108,16 @@ void PopupEndGame::initUI()
     Setting* setting = Setting::getInstance();
     const float dx = PopupTiles::kTileOffsetX;
     const float dy = PopupTiles::kTileOffsetY;
-    const engine::Size tileSize(PopupTiles::kTileSide, PopupTiles::kTileSide);
-    struct TileSpec
-    {
-        Vec2 position;
-        engine::Color3B tint;
-        std::string frame;
-        void (PopupEndGame::*handler)(engine::Ref*);
-        MenuItemSpriteEx** slot;
-    };
-    const TileSpec tiles[] = {
-        {Vec2(-dx, dy), engine::Color3B(218, 101, 84), "home_btn.png", &PopupEndGame::onBtnHome, &_btnHome},
-        {Vec2(dx, dy), engine::Color3B(151, 218, 86), "replay_btn.png", &PopupEndGame::onBtnReplay,
-         &_btnReplay},
-        {Vec2(-dx, -dy), engine::Color3B(253, 197, 62), "screenshot_btn.png", &PopupEndGame::onBtnScreenShot,
-         &_btnScreenShot},
-        {Vec2(dx, -dy), engine::Color3B(123, 140, 210), modeFrame(setting->isNightMode()),
-         &PopupEndGame::onBtnMode, &_btnMode},
-    };
-    for (const TileSpec& spec : tiles) {
-        addChildPopup(PopupTiles::makeTile(tileSize, spec.tint, spec.position));
-        auto handler = spec.handler;
-        *spec.slot = PopupTiles::makeButton(
-            spec.frame, [this, handler](engine::Ref* sender) { (this->*handler)(sender); }, spec.position);
-        addButtonToMenu(*spec.slot);
-    }
+    addTileButtons({
+        {Vec2(-dx, dy), engine::Color3B(218, 101, 84), "home_btn.png",
+         [this](engine::Ref* sender) { onBtnHome(sender); }, &_btnHome},
+        {Vec2(dx, dy), engine::Color3B(151, 218, 86), "replay_btn.png",
+         [this](engine::Ref* sender) { onBtnReplay(sender); }, &_btnReplay},
+        {Vec2(-dx, -dy), engine::Color3B(253, 197, 62), "screenshot_btn.png",
+         [this](engine::Ref* sender) { onBtnScreenShot(sender); }, &_btnScreenShot},
+        {Vec2(dx, -dy), engine::Color3B(123, 140, 210), PopupTiles::modeFrame(setting->isNightMode()),
+         [this](engine::Ref* sender) { onBtnMode(sender); }, &_btnMode},
+    });
 
     engine::Director* director = engine::Director::getInstance();
     const engine::Size visible = director->getVisibleSize();
@@ -267,13 +247,7 @@ void PopupEndGame::onBtnScreenShot(engine::Ref* /*sender*/)
 
 void PopupEndGame::onBtnMode(engine::Ref* /*sender*/)
 {
-    SoundHelper::playEffect(PopupTiles::kClickSound);
-    Setting* setting = Setting::getInstance();
-    const bool nightOn = !setting->isNightMode();
-    setting->setEnableNightMode(nightOn);
-    PopupTiles::setButtonFrame(_btnMode, modeFrame(nightOn));
-    engine::NotificationCenter::getInstance()->postNotification("evt_Change_Mode",
-                                                                engine::Bool::create(nightOn));
+    PopupTiles::toggleNightMode(_btnMode);
 }
 
 void PopupEndGame::onBtnWatchVideo(engine::Ref* /*sender*/)

@@ -7,16 +7,6 @@
 
 #include <utility>
 
-PopupInterface::~PopupInterface()
-{
-    if (_touchListener) {
-        if (_touchListener->isRegistered()) {
-            getEventDispatcher()->removeEventListener(_touchListener);
-        }
-        _touchListener->release();
-    }
-}
-
 bool PopupInterface::init()
 {
     if (!engine::Node::init()) {
@@ -29,29 +19,18 @@ bool PopupInterface::init()
 void PopupInterface::onEnter()
 {
     engine::Node::onEnter();
-    if (_touchListener) {
-        if (_touchListener->isRegistered()) {
-            return;
-        }
-        _touchListener->release();
+    if (_touchListener.isRegistered()) {
+        return;
     }
-    _touchListener = engine::EventListenerTouchOneByOne::create();
-    _touchListener->retain();
-    _touchListener->setSwallowTouches(true);
-    _touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-    getEventDispatcher()->addEventListenerWithFixedPriority(_touchListener, kTouchPriority);
+    engine::EventListenerTouchOneByOne& listener = _touchListener.renew();
+    listener.onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
+    _touchListener.addWithFixedPriority(getEventDispatcher(), kTouchPriority);
 }
 
 void PopupInterface::onExit()
 {
     engine::Node::onExit();
-    if (_touchListener) {
-        if (_touchListener->isRegistered()) {
-            getEventDispatcher()->removeEventListener(_touchListener);
-        }
-        _touchListener->release();
-        _touchListener = nullptr;
-    }
+    _touchListener.reset();
 }
 
 bool PopupInterface::onTouchBegan(engine::Touch* touch, engine::Event* /*event*/)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/Node.h"
+#include "engine/OwnedTouchListener.h"
 #include "popups/PopupTypes.h"
 
 namespace engine {
@@ -21,7 +22,7 @@ class PopupInterface : public engine::Node
 public:
     static constexpr int kTouchPriority = -1;
 
-    ~PopupInterface() override;
+    ~PopupInterface() override = default;
 
     virtual PopupType getPopupType() const = 0;
     virtual void openPopupAnimation() = 0;
@@ -51,7 +52,7 @@ protected:
     PopupInterface() = default;
 
 private:
-    engine::EventListenerTouchOneByOne* _touchListener = nullptr;
+    engine::OwnedTouchListener _touchListener;
     PopupInterface* _popupChild = nullptr;
     engine::Rect _swallowArea;
 };

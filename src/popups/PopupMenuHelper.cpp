@@ -10,16 +10,6 @@ PopupMenuHelper* PopupMenuHelper::create()
                                       [&](PopupMenuHelper& menu) { return menu.init(); });
 }
 
-PopupMenuHelper::~PopupMenuHelper()
-{
-    if (_ownListener) {
-        if (_ownListener->isRegistered()) {
-            getEventDispatcher()->removeEventListener(_ownListener);
-        }
-        _ownListener->release();
-    }
-}
-
 bool PopupMenuHelper::init()
 {
     if (!engine::Menu::init()) {
@@ -31,21 +21,15 @@ bool PopupMenuHelper::init()
     engine::EventDispatcher* dispatcher = getEventDispatcher();
     // The overlay is not part of the running scene, so a scene-graph listener would not do.
     dispatcher->removeEventListenersForTarget(this);
-    _ownListener = engine::EventListenerTouchOneByOne::create();
-    _ownListener->retain();
-    _ownListener->setSwallowTouches(true);
-    _ownListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-    _ownListener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-    _ownListener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-    _ownListener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
-    dispatcher->addEventListenerWithFixedPriority(_ownListener, kTouchPriority);
+    bindTouchHandlers(_ownListener.renew());
+    _ownListener.addWithFixedPriority(dispatcher, kTouchPriority);
     return true;
 }
 
 void PopupMenuHelper::setTouchFixedPriority(int priority)
 {
-    if (_ownListener && _ownListener->isRegistered()) {
-        getEventDispatcher()->setPriority(_ownListener, priority);
+    if (_ownListener.isRegistered()) {
+        getEventDispatcher()->setPriority(_ownListener.get(), priority);
     }
 }
 

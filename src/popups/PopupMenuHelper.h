@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/Menu.h"
+#include "engine/OwnedTouchListener.h"
 
 class PopupMenuHelper : public engine::Menu
 {
@@ -15,7 +16,7 @@ public:
     static constexpr int kTouchPriority = -128;
 
     static PopupMenuHelper* create();
-    ~PopupMenuHelper() override;
+    ~PopupMenuHelper() override = default;
     bool init() override;
 
     void setTouchFixedPriority(int priority);
@@ -27,5 +28,5 @@ protected:
     PopupMenuHelper() = default;
 
 private:
-    engine::EventListenerTouchOneByOne* _ownListener = nullptr;
+    engine::OwnedTouchListener _ownListener;
 };

@@ -1,6 +1,5 @@
 #include "popups/PopupPause.h"
 
-#include "engine/Boxed.h"
 #include "engine/Director.h"
 #include "engine/NotificationCenter.h"
 #include "engine/Scale9Sprite.h"
@@ -15,11 +14,6 @@ namespace {
 
 // Corner toggles sit this far in from the left or right and from the top edge of the screen.
 constexpr float kCornerInset = 150.0f;
-
-std::string modeFrame(bool nightOn)
-{
-    return nightOn ? "sun_btn.png" : "night_btn.png";
-}
 
 } // namespace
 
@@ -43,31 +37,16 @@ void PopupPause::initUI()
     Setting* setting = Setting::getInstance();
     const float dx = PopupTiles::kTileOffsetX;
     const float dy = PopupTiles::kTileOffsetY;
-    const engine::Size tileSize(PopupTiles::kTileSide, PopupTiles::kTileSide);
-    struct TileSpec
-    {
-        Vec2 position;
-        engine::Color3B tint;
-        std::string frame;
-        void (PopupPause::*handler)(engine::Ref*);
-        MenuItemSpriteEx** slot;
-    };
-    const TileSpec tiles[] = {
-        {Vec2(-dx, dy), engine::Color3B(218, 101, 84), "home_btn.png", &PopupPause::onBtnHome, &_btnHome},
-        {Vec2(dx, dy), engine::Color3B(151, 218, 86), "replay_btn.png", &PopupPause::onBtnReplay,
-         &_btnReplay},
-        {Vec2(-dx, -dy), engine::Color3B(253, 197, 62), modeFrame(setting->isNightMode()),
-         &PopupPause::onBtnMode, &_btnMode},
-        {Vec2(dx, -dy), engine::Color3B(123, 140, 210), "play_btn.png", &PopupPause::onBtnResume,
-         &_btnResume},
-    };
-    for (const TileSpec& spec : tiles) {
-        addChildPopup(PopupTiles::makeTile(tileSize, spec.tint, spec.position));
-        auto handler = spec.handler;
-        *spec.slot = PopupTiles::makeButton(
-            spec.frame, [this, handler](engine::Ref* sender) { (this->*handler)(sender); }, spec.position);
-        addButtonToMenu(*spec.slot);
-    }
+    addTileButtons({
+        {Vec2(-dx, dy), engine::Color3B(218, 101, 84), "home_btn.png",
+         [this](engine::Ref* sender) { onBtnHome(sender); }, &_btnHome},
+        {Vec2(dx, dy), engine::Color3B(151, 218, 86), "replay_btn.png",
+         [this](engine::Ref* sender) { onBtnReplay(sender); }, &_btnReplay},
+        {Vec2(-dx, -dy), engine::Color3B(253, 197, 62), PopupTiles::modeFrame(setting->isNightMode()),
+         [this](engine::Ref* sender) { onBtnMode(sender); }, &_btnMode},
+        {Vec2(dx, -dy), engine::Color3B(123, 140, 210), "play_btn.png",
+         [this](engine::Ref* sender) { onBtnResume(sender); }, &_btnResume},
+    });
 
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
     const std::string soundFrame = setting->isSoundEnabled() ? "sound_on_btn.png" : "sound_off_btn.png";
@@ -108,13 +87,7 @@ void PopupPause::onBtnReplay(engine::Ref* /*sender*/)
 
 void PopupPause::onBtnMode(engine::Ref* /*sender*/)
 {
-    SoundHelper::playEffect(PopupTiles::kClickSound);
-    Setting* setting = Setting::getInstance();
-    const bool nightOn = !setting->isNightMode();
-    setting->setEnableNightMode(nightOn);
-    PopupTiles::setButtonFrame(_btnMode, modeFrame(nightOn));
-    engine::NotificationCenter::getInstance()->postNotification("evt_Change_Mode",
-                                                                engine::Bool::create(nightOn));
+    PopupTiles::toggleNightMode(_btnMode);
 }
 
 void PopupPause::onBtnResume(engine::Ref* /*sender*/)

@@ -1,9 +1,13 @@
 #include "popups/PopupTiles.h"
 
+#include "engine/Boxed.h"
 #include "engine/Log.h"
+#include "engine/NotificationCenter.h"
 #include "engine/Scale9Sprite.h"
 #include "engine/Sprite.h"
 #include "popups/MenuItemSpriteEx.h"
+#include "shell/SoundHelper.h"
+#include "storage/Setting.h"
 
 engine::Scale9Sprite* PopupTiles::makeTile(const engine::Size& size, const engine::Color3B& tint,
                                            const engine::Vec2& position)
@@ -49,4 +53,15 @@ void PopupTiles::setButtonFrame(MenuItemSpriteEx* button, const std::string& fra
 engine::Vec2 PopupTiles::screenPointIn(const engine::Node& node, const engine::Vec2& screenPoint)
 {
     return node.convertToNodeSpace(screenPoint);
+}
+
+void PopupTiles::toggleNightMode(MenuItemSpriteEx* modeButton)
+{
+    SoundHelper::playEffect(kClickSound);
+    Setting* setting = Setting::getInstance();
+    const bool nightOn = !setting->isNightMode();
+    setting->setEnableNightMode(nightOn);
+    setButtonFrame(modeButton, modeFrame(nightOn));
+    engine::NotificationCenter::getInstance()->postNotification("evt_Change_Mode",
+                                                                engine::Bool::create(nightOn));
 }

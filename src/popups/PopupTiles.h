@@ -34,6 +34,11 @@ public:
     // missing (logged).
     static MenuItemSpriteEx* makeButton(const std::string& frame, const engine::MenuItem::Callback& callback,
                                         const engine::Vec2& position);
+    // The night-mode toggle shows the mode it switches to.
+    static std::string modeFrame(bool nightOn) { return nightOn ? "sun_btn.png" : "night_btn.png"; }
+    // The click, night mode switched over in the settings, `modeButton` showing the new state and
+    // "evt_Change_Mode" posted with it.
+    static void toggleNightMode(MenuItemSpriteEx* modeButton);
     // Both images of a one-frame button switched to `frame`.
     static void setButtonFrame(MenuItemSpriteEx* button, const std::string& frame);
     // `screenPoint` (world coordinates) in the coordinates of `node`.
