@@ -5,11 +5,20 @@
 //   BM_IdleFrame                      the playing screen waiting for a touch
 //   BM_FrameWithClearingWave          a wave of three rows and three columns (up to 51 vanishing
 //                                     tiles), started again off the clock whenever it ends
+//   BM_BusiestFrame                   the most the screen ever draws at once: 300 snowflakes
+//                                     falling, a wave of a row and a column, and the pause popup
+//                                     opening over them; the wave and the popup start again off
+//                                     the clock whenever they end
 //   BM_IdleFrameReadBack,             the same, with the frame read back into a kept image, as a
-//   BM_FrameWithClearingWaveReadBack  screenshot or a pixel-checking test step does
+//   BM_FrameWithClearingWaveReadBack, screenshot or a pixel-checking test step does
+//   BM_BusiestFrameReadBack
+//
+// The game itself hides the snow while the pause or end-game popup is up; the busiest frame keeps
+// it showing, so that it bounds every frame the screen can draw. The busiest benchmarks come last:
+// the snow and the popup overlay they add stay on the kept screen.
 //
 // With VEXEL_QUAD_DUMP_DIR set, each benchmark writes the quads of its last frame there
-// (idle_768x1152.quads, wave_1536x2304.quads, ...) for bench/raw/raw_frame to replay;
+// (idle_768x1152.quads, wave_1536x2304.quads, busiest_768x1152.quads, ...) for bench/raw/raw_frame to replay;
 // bench/compare_raw.py does both and prints the ratios.
 //
 // Each reports the heap allocations per frame (every operator new of the process is counted).
@@ -20,6 +29,9 @@
 #include "gameplay/SceneVexel.h"
 #include "gameplay/ThreeBlockUI.h"
 #include "gameplay/TileUI.h"
+#include "popups/PopupManager.h"
+#include "popups/PopupPause.h"
+#include "shell/LayerSnowFlake.h"
 #include "storage/DataBlockUI.h"
 
 #include "BenchData.h"
@@ -173,13 +185,103 @@ void startWave(SceneVexel* scene)
     tray->koXaiBlockNayNua(block);
 }
 
+// Row 4 and column 4 full but for their crossing, and a Single dropped there: the wave of one row
+// and one column (19 vanishing tiles).
+void startCrossWave(SceneVexel* scene)
+{
+    BoardUI* board = scene->getBoard();
+    ThreeBlockUI* tray = scene->getTray();
+    DataBlockUI record(static_cast<int32_t>(BlockType::Single), 2, 0, 0.0f, 0.0f, 0.0f);
+    std::vector<DataBlockUI*> records = {&record};
+    tray->loadkStateAllBlocks(records);
+    BlockUI* block = tray->getBlockList().front();
+    constexpr int kLine = 4;
+    for (int i = 0; i < BoardGrid::kCellCount; ++i) {
+        const BoardCell cell = BoardGrid::cellOf(i);
+        const bool crossing = cell.x == kLine && cell.y == kLine;
+        const bool inLines = cell.x == kLine || cell.y == kLine;
+        if (inLines && !crossing && board->isAvailableAtIndex(i)) {
+            board->ve1TileTaiViTri(i, engine::Vec2(static_cast<float>(cell.x), static_cast<float>(cell.y)),
+                                   TileType::Blue);
+            board->setAvailableAtIndex(i, false);
+        }
+    }
+    block->getTileAtIndex(0)->setPosInBoardTemp(
+        engine::Vec2(static_cast<float>(kLine), static_cast<float>(kLine)));
+    scene->handleCalculatorScore(block);
+    tray->koXaiBlockNayNua(block);
+}
+
+// The snow at its fullest (all 300 flakes made, which takes 60 s of play) over the screen, and
+// the popup overlay in place. Once per process, off the clock.
+bool addSnowAndPopups(Screen* screen)
+{
+    static bool added = false;
+    static bool failed = false;
+    if (added || failed) {
+        return !failed;
+    }
+    added = true;
+    engine::Director* director = engine::Director::getInstance();
+    failed = !PopupManager::getInstance()->init();
+    LayerSnowFlake* snow = failed ? nullptr : LayerSnowFlake::create();
+    failed = snow == nullptr;
+    if (failed) {
+        return false;
+    }
+    director->getRunningScene()->addChild(snow, 1000);
+    snow->setVisible(true);
+    while (snow->getFlakeCount() < LayerSnowFlake::kMaxFlakes) {
+        director->step(kDt);
+    }
+    // Some flakes have fallen out of sight and rest; a few seconds more mixes the two as play does.
+    for (int i = 0; i < 300; ++i) {
+        director->step(kDt);
+    }
+    return screen->scene != nullptr;
+}
+
+// The pause popup, freshly made, shown in place of any on screen: its opening animation starts.
+PopupInterface* openPausePopup()
+{
+    PopupPause* popup = PopupPause::create(engine::Size(975, 975));
+    if (popup != nullptr) {
+        PopupManager::getInstance()->showPopup(popup, PopupPriorityClearQueue);
+    }
+    return popup;
+}
+
+bool popupOpening(const PopupInterface* popup)
+{
+    const auto* standard = dynamic_cast<const PopupDefault*>(popup);
+    return standard != nullptr && standard->getPopupNode()->getNumberOfRunningActions() > 0;
+}
+
 enum class Work
 {
     Idle,
     IdleReadBack,
     Wave,
     WaveReadBack,
+    Busiest,
+    BusiestReadBack,
 };
+
+const char* dumpName(Work work)
+{
+    switch (work) {
+    case Work::Idle:
+    case Work::IdleReadBack:
+        return "idle";
+    case Work::Wave:
+    case Work::WaveReadBack:
+        return "wave";
+    case Work::Busiest:
+    case Work::BusiestReadBack:
+        return "busiest";
+    }
+    return "frame";
+}
 
 void frames(benchmark::State& state, Work work)
 {
@@ -191,7 +293,14 @@ void frames(benchmark::State& state, Work work)
     engine::Director* director = engine::Director::getInstance();
     engine::Image frame;
     const bool idle = work == Work::Idle || work == Work::IdleReadBack;
-    const bool readBack = work == Work::IdleReadBack || work == Work::WaveReadBack;
+    const bool busiest = work == Work::Busiest || work == Work::BusiestReadBack;
+    const bool readBack =
+        work == Work::IdleReadBack || work == Work::WaveReadBack || work == Work::BusiestReadBack;
+    if (busiest && !addSnowAndPopups(screen)) {
+        state.SkipWithError("the snow or the popup overlay could not be made");
+        return;
+    }
+    PopupInterface* popup = nullptr;
     if (idle) {
         // An idle screen: the wave of an earlier run has ended and everything has settled.
         while (screen->scene->isClearing()) {
@@ -203,7 +312,17 @@ void frames(benchmark::State& state, Work work)
         if (!idle && !screen->scene->isClearing()) {
             // Off the clock and off the count: the drop that starts a wave is not a frame.
             state.PauseTiming();
-            startWave(screen->scene);
+            if (busiest) {
+                startCrossWave(screen->scene);
+            } else {
+                startWave(screen->scene);
+            }
+            state.ResumeTiming();
+        }
+        if (busiest && !popupOpening(popup)) {
+            // Likewise the tap that makes the popup: its opening frames are what is measured.
+            state.PauseTiming();
+            popup = openPausePopup();
             state.ResumeTiming();
         }
         const uint64_t before = gAllocations.load();
@@ -219,9 +338,8 @@ void frames(benchmark::State& state, Work work)
     state.counters["draws"] = static_cast<double>(screen->renderer->getLastFrameStats().drawCalls);
     state.SetLabel(screen->backend->getDescription());
     if (const char* dumpDir = std::getenv("VEXEL_QUAD_DUMP_DIR")) {
-        const std::string name =
-            std::string(work == Work::Idle || work == Work::IdleReadBack ? "idle" : "wave") + "_" +
-            std::to_string(state.range(0)) + "x" + std::to_string(state.range(1));
+        const std::string name = std::string(dumpName(work)) + "_" + std::to_string(state.range(0)) + "x" +
+                                 std::to_string(state.range(1));
         screen->renderer->writeLastFrameQuads(std::string(dumpDir) + "/" + name + ".quads");
     }
 }
@@ -252,5 +370,17 @@ BENCHMARK(BM_FrameWithClearingWaveReadBack)
     ->Args({768, 1152})
     ->Args({1536, 2304})
     ->Unit(benchmark::kMicrosecond);
+
+void BM_BusiestFrame(benchmark::State& state)
+{
+    frames(state, Work::Busiest);
+}
+BENCHMARK(BM_BusiestFrame)->Args({768, 1152})->Args({1536, 2304})->Unit(benchmark::kMicrosecond);
+
+void BM_BusiestFrameReadBack(benchmark::State& state)
+{
+    frames(state, Work::BusiestReadBack);
+}
+BENCHMARK(BM_BusiestFrameReadBack)->Args({768, 1152})->Args({1536, 2304})->Unit(benchmark::kMicrosecond);
 
 } // namespace
