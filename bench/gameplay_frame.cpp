@@ -9,6 +9,8 @@
 //                                     falling, a wave of a row and a column, and the pause popup
 //                                     opening over them; the wave and the popup start again off
 //                                     the clock whenever they end
+//   BM_SnowFrame                      the 300 snowflakes alone over the idle screen (the busiest
+//                                     frame's popup closed and its wave ended)
 //   BM_IdleFrameReadBack,             the same, with the frame read back into a kept image, as a
 //   BM_FrameWithClearingWaveReadBack, screenshot or a pixel-checking test step does
 //   BM_BusiestFrameReadBack
@@ -265,6 +267,7 @@ enum class Work
     WaveReadBack,
     Busiest,
     BusiestReadBack,
+    Snow,
 };
 
 const char* dumpName(Work work)
@@ -279,6 +282,8 @@ const char* dumpName(Work work)
     case Work::Busiest:
     case Work::BusiestReadBack:
         return "busiest";
+    case Work::Snow:
+        return "snow";
     }
     return "frame";
 }
@@ -292,8 +297,15 @@ void frames(benchmark::State& state, Work work)
     }
     engine::Director* director = engine::Director::getInstance();
     engine::Image frame;
-    const bool idle = work == Work::Idle || work == Work::IdleReadBack;
+    const bool idle = work == Work::Idle || work == Work::IdleReadBack || work == Work::Snow;
     const bool busiest = work == Work::Busiest || work == Work::BusiestReadBack;
+    if (work == Work::Snow) {
+        if (!addSnowAndPopups(screen)) {
+            state.SkipWithError("the snow could not be made");
+            return;
+        }
+        PopupManager::getInstance()->cancelAll(false);
+    }
     const bool readBack =
         work == Work::IdleReadBack || work == Work::WaveReadBack || work == Work::BusiestReadBack;
     if (busiest && !addSnowAndPopups(screen)) {
@@ -382,5 +394,11 @@ void BM_BusiestFrameReadBack(benchmark::State& state)
     frames(state, Work::BusiestReadBack);
 }
 BENCHMARK(BM_BusiestFrameReadBack)->Args({768, 1152})->Args({1536, 2304})->Unit(benchmark::kMicrosecond);
+
+void BM_SnowFrame(benchmark::State& state)
+{
+    frames(state, Work::Snow);
+}
+BENCHMARK(BM_SnowFrame)->Args({768, 1152})->Unit(benchmark::kMicrosecond);
 
 } // namespace
