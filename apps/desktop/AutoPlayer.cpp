@@ -6,10 +6,18 @@
 #include "gameplay/ScoreUI.h"
 #include "gameplay/ShapeTable.h"
 #include "gameplay/ThreeBlockUI.h"
+#include "menu/SceneMenu.h"
+#include "popups/MenuItemSpriteEx.h"
+#include "popups/PopupEndGame.h"
+#include "popups/PopupManager.h"
+#include "popups/PopupPause.h"
+#include "shell/ManagerAll.h"
+#include "shell/SceneInterface.h"
 
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 
 #include <algorithm>
 
@@ -19,12 +27,21 @@ constexpr const char* kTag = "autoplay";
 constexpr int kSlideFrames = 8;
 constexpr int kHoldFrames = 12; // longer than the 0.15 s zoom at 60 frames a second
 constexpr int kMaxRefusals = 3; // a placement judged to fit but refused: give up then
-constexpr int kGameOverFrames = 30; // let the end of the game sound and settle
 constexpr float kDetourHeight = 160.0f; // the slide first rises, so a short drag still travels
 
 engine::EventDispatcher* dispatcher()
 {
     return engine::Director::getInstance()->getEventDispatcher();
+}
+
+// The main layer of the scene on show; nullptr while a fade runs between two scenes.
+SceneInterface* layerOnShow()
+{
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    if (running == nullptr) {
+        return nullptr;
+    }
+    return dynamic_cast<SceneInterface*>(running->getChildByTag(SceneInterface::kMainLayerTag));
 }
 
 } // namespace
@@ -96,23 +113,119 @@ void AutoPlayer::finish(int afterFrames)
     _idleFramesLeft = afterFrames;
 }
 
-void AutoPlayer::onFrame(SceneVexel* scene)
+bool AutoPlayer::tapOnce(const engine::Node* screen, const engine::Node* button, const char* what)
 {
-    if (scene == nullptr || _phase == Phase::Done) {
+    ++_screenFrames;
+    ++_framesSincePress;
+    if (button == nullptr || !button->isVisible() || _screenFrames < kSettleFrames) {
+        return false;
+    }
+    if (_pressed == screen && _framesSincePress < kRetryFrames) {
+        return false;
+    }
+    const engine::Vec2 centre = button->convertToWorldSpace(
+        engine::Vec2(button->getContentSize().width / 2, button->getContentSize().height / 2));
+    engine::log::info(kTag, "pressing %s", what);
+    dispatcher()->handleTouchBegan(kTouchId, centre);
+    dispatcher()->handleTouchEnded(kTouchId, centre);
+    _pressed = screen;
+    _framesSincePress = 0;
+    return true;
+}
+
+void AutoPlayer::noticeScreen(const engine::Node* screen)
+{
+    if (_screen != screen) {
+        _screen = screen;
+        _screenFrames = 0;
+    }
+}
+
+void AutoPlayer::forgetScreen()
+{
+    _screen = nullptr;
+    _pressed = nullptr;
+    _screenFrames = 0;
+}
+
+void AutoPlayer::answerPopup(engine::Node* popup)
+{
+    const bool firstSight = _screen != popup;
+    noticeScreen(popup);
+    if (auto* end = dynamic_cast<PopupEndGame*>(popup)) {
+        if (_dropsMade >= _dropsWanted) {
+            finish(1);
+            return;
+        }
+        if (firstSight) {
+            // Decided once per popup: after the press the offer hides while the video plays.
+            _takeContinue = end->isContinueOffered() && !_continuedThisGame;
+        }
+        MenuItemSpriteEx* watch = end->getWatchVideoButton();
+        if (_takeContinue && _pressed != popup && (watch == nullptr || !watch->isVisible())) {
+            _takeContinue = false; // the offer went before it was taken
+        }
+        if (_takeContinue) {
+            if (tapOnce(popup, watch, "continue (watch a video)")) {
+                _continuedThisGame = true;
+                ++_continues;
+            }
+        } else if (tapOnce(popup, end->getReplayButton(), "replay")) {
+            _continuedThisGame = false;
+            ++_replays;
+        }
+        return;
+    }
+    if (auto* pause = dynamic_cast<PopupPause*>(popup)) {
+        tapOnce(popup, pause->getResumeButton(), "resume");
+    }
+}
+
+void AutoPlayer::pressPlay(engine::Node* menu)
+{
+    noticeScreen(menu);
+    tapOnce(menu, static_cast<SceneMenu*>(menu)->getPlayButton(), "play");
+}
+
+void AutoPlayer::onFrame()
+{
+    if (_phase == Phase::Done) {
         return;
     }
     if (_phase == Phase::Finishing) {
         if (--_idleFramesLeft <= 0) {
             _phase = Phase::Done;
-            engine::log::info(kTag, "%i drops made; ending the run", _dropsMade);
+            engine::log::info(kTag, "%i drops made, %i continues, %i replays; ending the run", _dropsMade,
+                              _continues, _replays);
             engine::Director::getInstance()->end();
         }
         return;
     }
+    // A finger in the middle of a drag finishes it first, whatever shows up meanwhile.
+    if (_phase == Phase::Waiting) {
+        if (PopupInterface* popup = PopupManager::getInstance()->getCurrentPopup()) {
+            answerPopup(popup);
+            return;
+        }
+        SceneInterface* layer = layerOnShow();
+        if (auto* menu = dynamic_cast<SceneMenu*>(layer)) {
+            pressPlay(menu);
+            return;
+        }
+        // Neither a popup nor the menu: the next one seen is new, even where a popup reuses the
+        // memory of the last or the kept menu shows again.
+        forgetScreen();
+        if (dynamic_cast<SceneVexel*>(layer) == nullptr || ManagerAll::sceneVexel == nullptr) {
+            return;
+        }
+    }
+    playOn(ManagerAll::sceneVexel);
+}
+
+void AutoPlayer::playOn(SceneVexel* scene)
+{
     if (SceneVexel::isGameOver && _phase == Phase::Waiting) {
-        engine::log::info(kTag, "the game is over after %i drops", _dropsMade);
-        finish(kGameOverFrames);
-        return;
+        return; // the end-game popup comes
     }
     switch (_phase) {
     case Phase::Waiting: {

@@ -1,11 +1,14 @@
 // The built-in player of --autoplay: it makes a given number of drops through real touches,
 // injected into the engine's event dispatcher one frame at a time as a finger would (press on a
 // block in the tray, slide, hold while the block grows, release), choosing a placement that
-// fits and preferring one that clears lines. When it is done, or the game is over, it asks the
-// director to end, so the run closes like a window and saves.
+// fits and preferring one that clears lines. It goes through the screens as a player does: the
+// menu's play button, and at the end of a game the end-game popup, where it takes the continue
+// offer once per game when there is one and otherwise replays, so a long run plays many games.
+// An open pause popup is resumed. When it has made its drops it asks the director to end, so
+// the run closes like a window and saves.
 //
-// It is stepped after every frame with the live game scene and keeps no pointer into the scene
-// between frames except the block it is dragging.
+// It is stepped after every frame, finds the screen on show itself, and keeps no pointer into
+// the scenes between frames except the block it is dragging and the popup it last pressed.
 #pragma once
 
 #include "gameplay/BoardGrid.h"
@@ -18,18 +21,29 @@
 class BlockUI;
 class SceneVexel;
 
+namespace engine {
+class Node;
+}
+
 class AutoPlayer
 {
 public:
     // Touch id of the built-in finger: the first finger's, the only one the game lets through.
     static constexpr int kTouchId = 0;
 
+    // Frames a popup or the menu is left to settle (its open animation, the fade) before a press.
+    static constexpr int kSettleFrames = 30;
+    // Frames after which a press that changed nothing is made again.
+    static constexpr int kRetryFrames = 600;
+
     explicit AutoPlayer(int drops);
 
     // One frame has been drawn; press, move or release the finger as the plan says.
-    void onFrame(SceneVexel* scene);
+    void onFrame();
     bool isDone() const { return _phase == Phase::Done; }
     int dropsMade() const { return _dropsMade; }
+    int continuesTaken() const { return _continues; }
+    int replaysPressed() const { return _replays; }
 
     struct Placement
     {
@@ -55,9 +69,26 @@ private:
     };
     static bool isIdle(const SceneVexel* scene);
     void finish(int afterFrames);
+    void playOn(SceneVexel* scene);
+    // A popup or the menu is on show: press what a player would, once it has settled.
+    void answerPopup(engine::Node* popup);
+    void pressPlay(engine::Node* menu);
+    void noticeScreen(const engine::Node* screen);
+    void forgetScreen();
+    // Taps a button (touch down and up at its centre) when `screen` has been on show long enough
+    // and was not pressed in the last kRetryFrames frames; true when it tapped.
+    bool tapOnce(const engine::Node* screen, const engine::Node* button, const char* what);
 
     int _dropsWanted;
     int _dropsMade = 0;
+    int _continues = 0;
+    int _replays = 0;
+    bool _continuedThisGame = false;
+    bool _takeContinue = false; // the choice made for the end-game popup on show
+    const engine::Node* _screen = nullptr; // the popup or menu seen last
+    int _screenFrames = 0;
+    const engine::Node* _pressed = nullptr;
+    int _framesSincePress = 0;
     int _refusals = 0;
     Phase _phase = Phase::Waiting;
     int _frame = 0;

@@ -7,7 +7,9 @@
 #include "gameplay/SceneVexel.h"
 #include "menu/SceneMenu.h"
 #include "platform/DesktopHostBridge.h"
-#include "popups/MenuItemSpriteEx.h"
+#include "popups/PopupEndGame.h"
+#include "popups/PopupManager.h"
+#include "popups/PopupPause.h"
 #include "shell/ManagerAll.h"
 #include "storage/Setting.h"
 
@@ -122,17 +124,17 @@ bool DesktopLauncher::launch()
     if (!_options.preview) {
         Setting::getInstance()->setLandingPreviewForThisRun(false);
     }
-    // Keyboard play; after a game over, Enter or Space starts a new game (the end-game panel
-    // will offer it).
+    // Keyboard play while the game scene is on the screen and no popup is open; Escape stands in
+    // for a phone's back key when it sends no held block home. Enter and Space start no game
+    // of their own: a new game starts from the end-game popup's replay.
     auto* keys = engine::EventListenerKeyboard::create();
     keys->onKeyPressed = [this](engine::KeyCode key, engine::Event*) {
-        // The keys play only while the game scene is on the screen.
-        if (_keyboard.onKey(key, dynamic_cast<SceneVexel*>(layerOnStage()))) {
+        const bool popupOpen = PopupManager::getInstance()->getCurrentPopup() != nullptr;
+        if (!popupOpen && _keyboard.onKey(key, dynamic_cast<SceneVexel*>(layerOnStage()))) {
             return;
         }
-        if (ManagerAll::sceneVexel != nullptr && SceneVexel::isGameOver &&
-            (key == engine::KeyCode::Enter || key == engine::KeyCode::Space)) {
-            engine::NotificationCenter::getInstance()->postNotification("evt_Replay_Game");
+        if (key == engine::KeyCode::Back) {
+            onBackKey();
         }
     };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(keys, 1);
@@ -153,38 +155,34 @@ void DesktopLauncher::watchScenes()
     }
     // The game scene is made on its first request and kept: the trace watches it from then on.
     if (auto* game = dynamic_cast<SceneVexel*>(layer); game != nullptr && _trace && !_traceWatchesGame) {
-        _trace->setScene(game);
         game->setPlayObserver(_trace.get());
         _traceWatchesGame = true;
     }
 }
 
-void DesktopLauncher::pressPlay()
+void DesktopLauncher::onBackKey()
 {
-    auto* menu = dynamic_cast<SceneMenu*>(_layerOnStage);
-    if (menu == nullptr || menu->getPlayButton() == nullptr) {
+    if (PopupInterface* popup = PopupManager::getInstance()->getCurrentPopup()) {
+        if (auto* pause = dynamic_cast<PopupPause*>(popup)) {
+            pause->onBtnResume(nullptr); // closes it as its resume button does, snow and music back
+        } else if (dynamic_cast<PopupEndGame*>(popup) == nullptr) {
+            popup->closePopupAnimation();
+        }
+        // The end-game popup stays: without it a finished game could neither go on nor restart.
         return;
     }
-    const engine::Vec2 button =
-        menu->getPlayButton()->getParent()->convertToWorldSpace(menu->getPlayButton()->getPosition());
-    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-    dispatcher->handleTouchBegan(AutoPlayer::kTouchId, button);
-    dispatcher->handleTouchEnded(AutoPlayer::kTouchId, button);
+    SceneVexel* game = scene();
+    if (game != nullptr && layerOnStage() == game && !SceneVexel::isGameOver) {
+        game->onBtnPause(nullptr);
+    }
 }
 
 void DesktopLauncher::afterFrame()
 {
     watchScenes();
     _keyboard.onFrame(dynamic_cast<SceneVexel*>(layerOnStage()));
-    if (!_player || _layerOnStage == nullptr) {
-        return;
-    }
-    if (auto* game = dynamic_cast<SceneVexel*>(_layerOnStage)) {
-        _player->onFrame(game);
-    } else if (dynamic_cast<SceneMenu*>(_layerOnStage) != nullptr &&
-               engine::Director::getInstance()->getRunningScene() == _layerOnStage->getParent()) {
-        // The built-in player starts from the menu as a player does: with the play button.
-        pressPlay();
+    if (_player) {
+        _player->onFrame();
     }
 }
 

@@ -35,6 +35,10 @@ public:
     // exit code (0 on a normal end).
     int run();
 
+    // Escape: the pause popup during play; closes the popup on show (the pause popup resumes,
+    // the end-game popup stays).
+    static void onBackKey();
+
 private:
     bool launch();
     void enterBackground();
@@ -44,8 +48,6 @@ private:
     // Notes a new scene on stage in the trace, and has the trace watch the game scene once it
     // exists.
     void watchScenes();
-    // The built-in player's tap on the menu's play button.
-    void pressPlay();
     // The live game layer, or nullptr.
     static SceneVexel* scene();
 

@@ -6,6 +6,7 @@
 #include "gameplay/ScoreUI.h"
 #include "gameplay/ThreeBlockUI.h"
 #include "gameplay/TileUI.h"
+#include "shell/ManagerAll.h"
 
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -72,26 +73,30 @@ std::string GameTrace::numbersJson(const std::vector<int>& numbers)
 
 std::string GameTrace::stateFields(bool asSaved) const
 {
+    const SceneVexel* scene = ManagerAll::sceneVexel;
+    if (scene == nullptr) {
+        return ",\"score\":0,\"cells\":[],\"blocks\":[]";
+    }
     std::vector<BoardCell> occupied;
     for (int i = 0; i < BoardGrid::kCellCount; ++i) {
-        if (!_scene->getBoard()->isAvailableAtIndex(i)) {
+        if (!scene->getBoard()->isAvailableAtIndex(i)) {
             occupied.push_back(BoardGrid::cellOf(i));
         }
     }
     if (asSaved) {
         // A save leaves out the tiles of a wave still running: the board as it will be once the
         // wave has ended.
-        for (const TileUI* tile : _scene->getClearingTiles()) {
+        for (const TileUI* tile : scene->getClearingTiles()) {
             const BoardCell cell{static_cast<int>(tile->getPosInBoard().x),
                                  static_cast<int>(tile->getPosInBoard().y)};
             occupied.erase(std::remove(occupied.begin(), occupied.end(), cell), occupied.end());
         }
     }
     std::vector<OfferedBlock> blocks;
-    for (const BlockUI* block : _scene->getTray()->getBlockList()) {
+    for (const BlockUI* block : scene->getTray()->getBlockList()) {
         blocks.push_back({block->getBlockType(), block->getRotation(), block->getColor()});
     }
-    return ",\"score\":" + std::to_string(_scene->getScoreUI()->getScore()) +
+    return ",\"score\":" + std::to_string(scene->getScoreUI()->getScore()) +
            ",\"cells\":" + cellsJson(occupied) + ",\"blocks\":" + blocksJson(blocks);
 }
 
@@ -132,8 +137,19 @@ void GameTrace::onCleared(const std::vector<BoardCell>& cells)
 
 void GameTrace::onGameOver(const std::vector<OfferedBlock>& blocks)
 {
-    writeLine("gameover", ",\"score\":" + std::to_string(_scene->getScoreUI()->getScore()) +
-                              ",\"blocks\":" + blocksJson(blocks));
+    const int score =
+        ManagerAll::sceneVexel == nullptr ? 0 : ManagerAll::sceneVexel->getScoreUI()->getScore();
+    writeLine("gameover", ",\"score\":" + std::to_string(score) + ",\"blocks\":" + blocksJson(blocks));
+}
+
+void GameTrace::onContinue(const std::vector<BoardCell>& freed)
+{
+    writeLine("continue", ",\"freed\":" + cellsJson(freed));
+}
+
+void GameTrace::onRestart()
+{
+    writeLine("restart", "");
 }
 
 void GameTrace::onSceneChanged(int sceneId)

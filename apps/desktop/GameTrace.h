@@ -1,6 +1,6 @@
 // The --trace file: one JSON object per line for every deal or restore, drop, clearing, the end
-// of the game and the quit, so that a run can be checked or replayed outside the game. It
-// watches the game scene as its GamePlayObserver; the file is opened at construction, flushed
+// of the game, continue, restart, scene change and the quit, so that a run can be checked or replayed outside
+// the game. It watches the game scene as its GamePlayObserver; the file is opened at construction, flushed
 // after every line and closed with the object.
 #pragma once
 
@@ -16,17 +16,17 @@ class SceneVexel;
 class GameTrace : public GamePlayObserver
 {
 public:
+    // The live game scene is read for the score and the board when an event needs them.
     explicit GameTrace(const std::string& path);
-    // The game scene, read for the score and the board when an event needs them (non-owning);
-    // set once it exists.
-    void setScene(const SceneVexel* scene) { _scene = scene; }
     bool isOpen() const { return _file.is_open(); }
 
     void onOffer(const std::vector<OfferedBlock>& blocks, bool restored) override;
     void onDrop(const DropReport& drop) override;
     void onCleared(const std::vector<BoardCell>& cells) override;
     void onGameOver(const std::vector<OfferedBlock>& blocks) override;
-    // A scene came on stage, named by its SceneID (2 the game, 3 the menu, 1 the splash).
+    void onContinue(const std::vector<BoardCell>& freed) override;
+    void onRestart() override;
+    // The running scene changed to the one named (written by the launcher, which sees it).
     void onSceneChanged(int sceneId);
     // The last line: what the save at this moment kept (saved = false when the game is over:
     // then the board as it stands).
@@ -41,5 +41,4 @@ private:
     static std::string numbersJson(const std::vector<int>& numbers);
 
     std::ofstream _file;
-    const SceneVexel* _scene = nullptr;
 };

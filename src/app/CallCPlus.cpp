@@ -3,6 +3,7 @@
 #include "engine/NotificationCenter.h"
 #include "engine/UserDefault.h"
 #include "gameplay/SceneVexel.h"
+#include "popups/PopupEndGame.h"
 #include "services/AdmobUtility.h"
 #include "shell/ManagerAll.h"
 #include "shell/SnowFlake.h"
@@ -104,11 +105,10 @@ void CallCPlus::setSnowLieOnBanner(bool lie)
 
 void CallCPlus::unblockGameOver()
 {
-    if (!ManagerAll::popUpEndGame) {
-        return;
+    // Without an end-game popup there is nothing to unblock.
+    if (PopupEndGame* popup = ManagerAll::popUpEndGame) {
+        popup->unblockGameOver();
     }
-    // The end-game popup re-enables its button menu here once it exists; until then there is
-    // no menu to unblock.
 }
 
 bool CallCPlus::userPlayingScenceVexel()

@@ -1,7 +1,7 @@
 // What a watcher of the game (the desktop launcher's trace, tests) hears from the game scene:
-// deals and restores, drops with their score, the freeing of cleared cells and the end of the
-// game. The scene holds one non-owning pointer to an observer and calls it synchronously on the
-// main thread; the observer must outlive the scene or be unset first.
+// deals and restores, drops with their score, the freeing of cleared cells, the end of the
+// game, the continue and the restart. The scene holds one non-owning pointer to an observer and calls it
+// synchronously on the main thread; the observer must outlive the scene or be unset first.
 #pragma once
 
 #include "gameplay/BlockType.h"
@@ -39,4 +39,8 @@ public:
     virtual void onCleared(const std::vector<BoardCell>& cells) = 0;
     // No block on offer fits the board.
     virtual void onGameOver(const std::vector<OfferedBlock>& blocks) = 0;
+    // A finished game goes on: these cells were freed (a new set is reported through onOffer).
+    virtual void onContinue(const std::vector<BoardCell>& freed) = 0;
+    // The board was emptied and the score set to 0 (the new set follows through onOffer).
+    virtual void onRestart() = 0;
 };

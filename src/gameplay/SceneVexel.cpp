@@ -6,8 +6,17 @@
 #include "gameplay/ScoreUI.h"
 #include "gameplay/ThreeBlockUI.h"
 #include "gameplay/TileUI.h"
+#include "popups/MenuEx.h"
+#include "popups/MenuItemSpriteEx.h"
+#include "popups/PopupEndGame.h"
+#include "popups/PopupManager.h"
+#include "popups/PopupPause.h"
 #include "services/AdmobUtility.h"
+#include "services/GameConfig.h"
+#include "services/Utility.h"
+#include "shell/LayerSnowFlake.h"
 #include "shell/ManagerAll.h"
+#include "shell/SnowFlake.h"
 #include "shell/SoundHelper.h"
 #include "shell/UIHelper.h"
 #include "storage/DataBlockUI.h"
@@ -21,8 +30,14 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListener.h"
+#include "engine/FileUtils.h"
+#include "engine/Label.h"
 #include "engine/LayerColor.h"
 #include "engine/Log.h"
+#include "engine/NotificationCenter.h"
+#include "engine/Random.h"
+#include "engine/RenderTexture.h"
+#include "engine/Sprite.h"
 #include "engine/Touch.h"
 
 #include <algorithm>
@@ -37,8 +52,19 @@ constexpr const char* kSoundNewThreeBlock = "Sounds/new_three_block.mp3";
 constexpr const char* kSoundAddFail = "Sounds/add_fail.mp3";
 constexpr const char* kSoundGetScore = "Sounds/get_score.mp3";
 constexpr const char* kSoundEndGame = "Sounds/end_game.mp3";
+constexpr const char* kSoundButtonClick = "Sounds/button_click.mp3";
+constexpr const char* kFontShare = "Font/futura light bt.ttf";
+constexpr float kShareFontSize = 60.0f;
+constexpr const char* kFontReservedAds = "Font/Digitalt.ttf";
+constexpr float kReservedAdsFontSize = 150.0f;
+constexpr engine::Color3B kReservedAdsColour{80, 80, 80};
+constexpr engine::Color3B kPauseTint{125, 143, 208};
+constexpr engine::Color3B kSnowTint{224, 100, 89};
+constexpr const char* kFramePause = "pause_btn.png";
+constexpr const char* kFrameSnowOn = "snowon.png";
+constexpr const char* kFrameSnowOff = "snowoff.png";
+const engine::Size kPopupSize{975.0f, 975.0f};
 constexpr engine::Color3B kNightBackground{15, 15, 15};
-constexpr float kStripHeight = 220.0f;
 constexpr float kTopStripBelowTop = 200.0f;
 constexpr int kStripZOrder = 1001;
 
@@ -81,8 +107,15 @@ SceneVexel::~SceneVexel()
     if (ManagerAll::sceneVexel == this) {
         ManagerAll::sceneVexel = nullptr;
     }
+    if (_afterDrawListener != nullptr) {
+        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(_afterDrawListener);
+        _afterDrawListener = nullptr;
+    }
     _clearingTiles.clear();
+    _clearingTiles.shrink_to_fit();
     _triggerTiles.clear();
+    _triggerTiles.shrink_to_fit();
+    engine::NotificationCenter::getInstance()->removeAllObservers(this);
 }
 
 bool SceneVexel::init()
@@ -90,6 +123,7 @@ bool SceneVexel::init()
     if (!SceneInterface::init()) {
         return false;
     }
+    closeLoadingPanel();
     initUI();
     return _board != nullptr && _tray != nullptr && _score != nullptr;
 }
@@ -102,8 +136,12 @@ void SceneVexel::onEnter()
 
 void SceneVexel::registerObserverEvent()
 {
+    registerObserver("evt_Resume_Game", [this](engine::Ref* object) { resumeGame(object); });
+    registerObserver("evt_Go_Menu", [this](engine::Ref* object) { goMenu(object); });
     registerObserver("evt_Change_Mode", [this](engine::Ref* object) { changeMode(object); });
     registerObserver("evt_Replay_Game", [this](engine::Ref* object) { handlEventRestartGame(object); });
+    registerObserver("evt_Screen_Shot", [this](engine::Ref* object) { screenShot(object); });
+    registerObserver("evt_Reset_Three_Block", [this](engine::Ref* object) { resetThreeBlock(object); });
 }
 
 void SceneVexel::initUI()
@@ -126,20 +164,27 @@ void SceneVexel::initUI()
     if (!initBoardUI() || !initBlocks()) {
         return;
     }
+    initPause();
     AdmobUtility::getInstance()->showAdmobBaner();
+    initSnow();
     ManagerAll::sceneVexel = this;
     isGameOver = false;
+    initShareLabel();
 
     const engine::Vec2 raise(0.0f, kLayoutRaise);
-    _board->setPosition(_board->getPosition() + raise);
-    _tray->setPosition(_tray->getPosition() + raise);
-    _score->setPosition(_score->getPosition() + raise);
+    for (engine::Node* node :
+         std::initializer_list<engine::Node*>{_btnPause, _board, _btnSnow, _tray, _score}) {
+        if (node != nullptr) {
+            node->setPosition(node->getPosition() + raise);
+        }
+    }
     // A game saved during its last wave, or with nothing left on offer, may have no move: it
     // ends as after a drop instead of waiting for one that can never come.
     if (_offerRestored && !isPlayNext(false)) {
         delayShowPopupEndGame();
     }
 
+    schedule([this](float dt) { updateCheckBannerLoaded(dt); }, 1.0f, "updateCheckBannerLoaded");
     if (!Setting::getInstance()->getAlreadySaveBackgroundDayMode()) {
         schedule([this](float dt) { updateBackgroundDayModeLoaded(dt); }, 2.0f,
                  "updateBackgroundDayModeLoaded");
@@ -162,6 +207,13 @@ void SceneVexel::initBackground()
     _bottomStrip->setColor(kNightBackground);
     _bottomStrip->setVisible(false);
     addChild(_bottomStrip, kStripZOrder);
+    if (engine::Label* reserved =
+            engine::Label::createWithTTF("Reserved Ads", kFontReservedAds, kReservedAdsFontSize)) {
+        reserved->setColor(kReservedAdsColour);
+        reserved->setPosition(visible.width / 2, kStripHeight / 2);
+        reserved->setVisible(false);
+        _bottomStrip->addChild(reserved);
+    }
     _topStrip->setColor(kNightBackground);
     _topStrip->setPosition(0.0f, visible.height - kTopStripBelowTop);
     _topStrip->setVisible(false);
@@ -232,6 +284,78 @@ bool SceneVexel::initBlocks()
         AdmobUtility::getInstance()->setCountRewardedVideoShown(0);
     }
     return true;
+}
+
+void SceneVexel::initPause()
+{
+    _menu = MenuEx::create();
+    if (_menu == nullptr) {
+        engine::log::error(kTag, "could not make the button menu");
+        return;
+    }
+    _menu->setPosition(engine::Vec2::ZERO);
+    addChild(_menu, kMenuZOrder);
+    const engine::Size& visible = uiHelper->visibleSize;
+    const float y = visible.height / 2 + kScoreOffsetY;
+
+    _btnPause = MenuItemSpriteEx::createWithSpriteFrameName(kFramePause, kFramePause);
+    if (_btnPause != nullptr) {
+        _btnPause->setCallback([this](engine::Ref* sender) { onBtnPause(sender); });
+        _btnPause->setPosition(visible.width - kButtonInsetX, y);
+        _btnPause->setExpandTouch(kButtonTouchMargin);
+        _btnPause->setCascadeColorEnabled(true);
+        _btnPause->setColor(kPauseTint);
+        _menu->addChild(_btnPause);
+    }
+    _btnSnow = MenuItemSpriteEx::createWithSpriteFrameName(kFrameSnowOn, kFrameSnowOff);
+    if (_btnSnow != nullptr) {
+        _btnSnow->setCallback([this](engine::Ref* sender) { onBtnSnow(sender); });
+        _btnSnow->setPosition(kButtonInsetX, y);
+        _btnSnow->setCascadeColorEnabled(true);
+        if (!Setting::getInstance()->isSnowOn()) {
+            _btnSnow->setNormalImage(engine::Sprite::createWithSpriteFrameName(kFrameSnowOff));
+        }
+        _btnSnow->setColor(kSnowTint);
+        _menu->addChild(_btnSnow);
+    }
+    if (_btnPause == nullptr || _btnSnow == nullptr) {
+        engine::log::error(kTag, "the pause or snow button is missing its frames");
+    }
+}
+
+void SceneVexel::initSnow()
+{
+    _snowLayer = LayerSnowFlake::create();
+    if (_snowLayer == nullptr) {
+        engine::log::error(kTag, "could not make the snow layer; playing without snow");
+    } else {
+        _snowLayer->setVisible(Setting::getInstance()->isSnowOn());
+        addChild(_snowLayer, kSnowZOrder);
+    }
+    // Above the snow, so the flakes fall behind the banner's backdrop.
+    _bottomStrip->setLocalZOrder(kSnowZOrder + 1);
+    _topStrip->setLocalZOrder(kSnowZOrder + 1);
+}
+
+void SceneVexel::initShareLabel()
+{
+    const std::string text = "Download here: " + GameConfig::getInstance()->getShareLink();
+    _shareLabel = engine::Label::createWithTTF(text, kFontShare, kShareFontSize);
+    if (_shareLabel == nullptr) {
+        engine::log::error(kTag, "could not make the share line; screenshots go without it");
+        return;
+    }
+    _shareLabel->setAnchorPoint(engine::Vec2::ZERO);
+    _shareLabel->setPosition(engine::Vec2::ZERO);
+    // A long link would run off the picture: the whole line is shrunk to the width instead.
+    const float width = _shareLabel->getContentSize().width;
+    if (width > uiHelper->visibleSize.width) {
+        _shareLabel->setScale(uiHelper->visibleSize.width / width);
+    }
+    _shareLabel->setColor(Setting::getInstance()->isNightMode() ? engine::Color3B::WHITE
+                                                                : engine::Color3B::BLACK);
+    _shareLabel->setVisible(false);
+    addChild(_shareLabel);
 }
 
 engine::Color3B SceneVexel::backgroundColour(bool night) const
@@ -421,11 +545,11 @@ void SceneVexel::scheduleVanish(TileUI* tile, float delay)
     appendOnce(_clearingTiles, tile);
 }
 
-void SceneVexel::scheduleCell(int x, int y, float& delay)
+void SceneVexel::scheduleCell(const BoardCell& cell, float& delay)
 {
     for (TileUI* tile : _board->getTileListInBoard()) {
-        const BoardCell cell = cellOfTile(tile);
-        if (cell.x == x && cell.y == y) {
+        const BoardCell at = cellOfTile(tile);
+        if (at.x == cell.x && at.y == cell.y) {
             scheduleVanish(tile, delay);
             delay += kWaveStep;
         }
@@ -443,33 +567,27 @@ void SceneVexel::clearFullTile()
     for (TileUI* trigger : _triggerTiles) {
         _tray->setDetectBlock(false);
         const BoardCell cell = cellOfTile(trigger);
-        // The wave of a line starts on its cell of the diagonal and runs outward both ways.
         if (trigger->getHasColClear() && cell.x >= 0 && cell.x < BoardGrid::kSide) {
-            const int c = cell.x;
-            float delay = 0.0f;
-            for (int r = c; r < BoardGrid::kSide; ++r) {
-                scheduleCell(c, r, delay);
-            }
-            if (c >= 1) {
-                delay = 0.0f;
-                for (int r = c - 1; r >= 0; --r) {
-                    scheduleCell(c, r, delay);
-                }
-            }
+            scheduleLine(cell.x, true);
         }
         if (trigger->getHasRowClear() && cell.y >= 0 && cell.y < BoardGrid::kSide) {
-            const int r = cell.y;
-            float delay = 0.0f;
-            for (int k = r; k < BoardGrid::kSide; ++k) {
-                scheduleCell(k, r, delay);
-            }
-            if (r >= 1) {
-                delay = 0.0f;
-                for (int k = r - 1; k >= 0; --k) {
-                    scheduleCell(k, r, delay);
-                }
-            }
+            scheduleLine(cell.y, false);
         }
+    }
+}
+
+void SceneVexel::scheduleLine(int line, bool column)
+{
+    // The wave of a line starts on its cell of the diagonal and runs outward both ways, each way
+    // with its own delays.
+    const auto cellAt = [line, column](int k) { return column ? BoardCell{line, k} : BoardCell{k, line}; };
+    float delay = 0.0f;
+    for (int k = line; k < BoardGrid::kSide; ++k) {
+        scheduleCell(cellAt(k), delay);
+    }
+    delay = 0.0f;
+    for (int k = line - 1; k >= 0; --k) {
+        scheduleCell(cellAt(k), delay);
     }
 }
 
@@ -549,22 +667,23 @@ bool SceneVexel::isPlayNext(bool keep)
 
 void SceneVexel::delayShowPopupEndGame()
 {
+    _bottomStrip->setVisible(false);
+    showSnow(false);
     isGameOver = true;
     engine::log::info(kTag, "hhh game over: no block on offer fits the board, score %i", _score->getScore());
     if (_observer != nullptr) {
         _observer->onGameOver(offeredBlocks());
     }
-    // The end-game panel discards the snapshot when it is made and sounds the end; until it
-    // exists the scene does both, so a finished game is never restored at the next launch.
-    runAction(
-        engine::Sequence::create({engine::DelayTime::create(kEndGameDelay), engine::CallFunc::create([] {
-                                      DataGameStorage::getInstance()->clearLocal();
-                                      SoundHelper::playEffect(kSoundEndGame);
-                                  })}));
+    runAction(engine::Sequence::create({engine::DelayTime::create(kEndGameDelay),
+                                        engine::CallFunc::create([this] { showPopupEndGame(); })}));
     AdmobUtility* ads = AdmobUtility::getInstance();
     if (Setting::getInstance()->getKeepHideBanana()) {
         ads->hideAdmobBaner();
-    } else if (ads->checkToUnbeAdmob()) {
+        return;
+    }
+    const bool bannerBack = ads->checkToUnbeAdmob();
+    _topStrip->setVisible(bannerBack);
+    if (bannerBack) {
         ads->moveBannerToTop();
         ads->showAdmobBaner();
     } else {
@@ -599,6 +718,51 @@ void SceneVexel::resetBlocksAnimation()
     }
 }
 
+void SceneVexel::freeTileToContinue()
+{
+    isGameOver = false;
+    const std::vector<TileUI*>& tiles = _board->getTileListInBoard();
+    const int count = static_cast<int>(tiles.size());
+    const int half = count / 2;
+    // Single precision, as the draw has always been made: the product may round up to the count.
+    const float draw =
+        static_cast<float>(engine::random::nextC()) / 2147483648.0f * static_cast<float>(count);
+    const int s = static_cast<int>(draw);
+    const int first = s - half > 0 ? s - half : s;
+    std::vector<TileUI*> chosen;
+    for (int i = first; i < first + half && i < count; ++i) {
+        chosen.push_back(tiles[static_cast<size_t>(i)]);
+    }
+    std::vector<BoardCell> freed;
+    for (TileUI* tile : chosen) {
+        const BoardCell cell = cellOfTile(tile);
+        _board->setAvailableAtIndex(BoardGrid::indexOf(cell), true);
+        freed.push_back(cell);
+    }
+    for (TileUI* tile : chosen) {
+        tile->stopAllActions();
+        _board->removeTileFormBoard(tile);
+    }
+    engine::log::info(kTag, "hhh continue: %i of %i tiles freed from arrival %i", half, count, first);
+    SoundHelper::playBackground();
+
+    _bottomStrip->setVisible(true);
+    // The banner goes back to the bottom: its backdrop at the top, shown at the end of the game,
+    // would otherwise stay over the buttons.
+    _topStrip->setVisible(false);
+    AdmobUtility* ads = AdmobUtility::getInstance();
+    ads->showAdmobBaner();
+    ads->sendNewRequestBannerAdmob();
+    ads->moveBannerToBottom();
+    Setting* setting = Setting::getInstance();
+    if (setting->getShowSnowAfterContinue()) {
+        showSnow(setting->isSnowOn());
+    }
+    if (_observer != nullptr) {
+        _observer->onContinue(freed);
+    }
+}
+
 void SceneVexel::freeAllTile()
 {
     const std::vector<TileUI*> tiles = _board->getTileListInBoard();
@@ -612,16 +776,44 @@ void SceneVexel::freeAllTile()
     SoundHelper::playBackground();
 }
 
-void SceneVexel::handlEventRestartGame(engine::Ref*)
+void SceneVexel::forgetClearing()
 {
-    AdmobUtility::getInstance()->setCountRewardedVideoShown(0);
+    // Tiles of a wave still running stay where they are: they are freed with the rest below, and
+    // their vanishing must no longer count towards the end of a wave.
     _clearingTiles.clear();
     _triggerTiles.clear();
     _clearedCount = 0;
+}
+
+void SceneVexel::resetThreeBlock(engine::Ref*)
+{
+    forgetClearing();
+    freeTileToContinue();
+    _tray->resetUI();
+    reportOffer(false);
+    if (!isPlayNext(false)) {
+        delayShowPopupEndGame();
+    }
+    if (_tray->getBlockList().size() == ThreeBlockUI::kBlocksPerDeal) {
+        resetBlocksAnimation();
+    }
+}
+
+void SceneVexel::handlEventRestartGame(engine::Ref*)
+{
+    AdmobUtility* ads = AdmobUtility::getInstance();
+    ads->setCountRewardedVideoShown(0);
+    forgetClearing();
+    _topStrip->setVisible(false);
+    _bottomStrip->setVisible(true);
+    selfShowSnow();
     // Still over at this point, so the banner stays down when a finished game restarts; a
     // restart during play shows it.
-    AdmobUtility::getInstance()->showAdmobBaner();
+    ads->showAdmobBaner();
     freeAllTile();
+    if (_observer != nullptr) {
+        _observer->onRestart();
+    }
     _tray->resetUI();
     reportOffer(false);
     resetBlocksAnimation();
@@ -629,6 +821,31 @@ void SceneVexel::handlEventRestartGame(engine::Ref*)
     _score->setScore(0);
     _score->updateScore(0);
     isGameOver = false;
+}
+
+void SceneVexel::checkRestartGameIfGameOver()
+{
+    if (isGameOver) {
+        handlEventRestartGame(nullptr);
+    }
+    resetSnow();
+    selfShowSnow();
+    SoundHelper::playBackground();
+}
+
+void SceneVexel::goMenu(engine::Ref*)
+{
+    if (isGameOver) {
+        DataGameStorage::getInstance()->clearLocal();
+    } else {
+        saveDataGameOnLocal();
+    }
+    prepareToChangeScene(SceneIDMenu, 0, true);
+}
+
+void SceneVexel::resumeGame(engine::Ref*)
+{
+    selfShowSnow();
 }
 
 // ---- saving, night mode ---------------------------------------------------------------------
@@ -646,16 +863,7 @@ void SceneVexel::saveDataGameOnLocal()
 
 void SceneVexel::updateStatusBackground()
 {
-    const bool night = Setting::getInstance()->isNightMode();
-    if (_background != nullptr) {
-        _background->setColor(backgroundColour(night));
-    }
-    if (_score != nullptr) {
-        _score->updateColorScore(night);
-    }
-    if (_board != nullptr) {
-        _board->updateBackgroundWithNight();
-    }
+    applyNightMode(Setting::getInstance()->isNightMode());
 }
 
 void SceneVexel::changeMode(engine::Ref* object)
@@ -665,12 +873,25 @@ void SceneVexel::changeMode(engine::Ref* object)
         engine::log::warn(kTag, "evt_Change_Mode without its boolean; night mode left as it is");
         return;
     }
-    const bool night = boxed->getValue();
+    applyNightMode(boxed->getValue());
+}
+
+void SceneVexel::applyNightMode(bool night)
+{
     if (_background != nullptr) {
         _background->setColor(backgroundColour(night));
     }
-    _score->updateColorScore(night);
-    _board->updateBackgroundWithNight();
+    if (_score != nullptr) {
+        _score->updateColorScore(night);
+    }
+    // The share line and the board's tiles follow the stored setting, not the value carried.
+    if (_shareLabel != nullptr) {
+        _shareLabel->setColor(Setting::getInstance()->isNightMode() ? engine::Color3B::WHITE
+                                                                    : engine::Color3B::BLACK);
+    }
+    if (_board != nullptr) {
+        _board->updateBackgroundWithNight();
+    }
 }
 
 void SceneVexel::updateBackgroundDayModeLoaded(float)
@@ -680,6 +901,130 @@ void SceneVexel::updateBackgroundDayModeLoaded(float)
     }
     unschedule("updateBackgroundDayModeLoaded");
     _board->updateBackgroundWithNight();
+}
+
+void SceneVexel::updateCheckBannerLoaded(float)
+{
+    if (!Setting::getInstance()->getSnowLieOnBanner()) {
+        SnowFlake::gloGroundFlor = 0;
+        return;
+    }
+    AdmobUtility* ads = AdmobUtility::getInstance();
+    if (ads->isBannerRecivedAndShow()) {
+        const float height = ads->getScreenRateGame() * kStripHeight;
+        _bottomStrip->setContentSize(engine::Size(uiHelper->visibleSize.width, height));
+        _bottomStrip->setVisible(true);
+        SnowFlake::gloGroundFlor = static_cast<int>(height);
+    } else {
+        _bottomStrip->setVisible(false);
+        SnowFlake::gloGroundFlor = 0;
+    }
+}
+
+// ---- buttons, popups, snow ------------------------------------------------------------------
+
+void SceneVexel::onBtnPause(engine::Ref*)
+{
+    showSnow(false);
+    SoundHelper::playEffect(kSoundButtonClick);
+    if (PopupPause* popup = PopupPause::create(kPopupSize)) {
+        PopupManager::getInstance()->showPopup(popup, PopupPriorityQueue);
+    } else {
+        engine::log::error(kTag, "could not make the pause popup");
+    }
+    SoundHelper::stopBackground();
+}
+
+void SceneVexel::onBtnSnow(engine::Ref*)
+{
+    Setting* setting = Setting::getInstance();
+    setting->setSnowOn(!setting->isSnowOn());
+    const bool on = setting->isSnowOn();
+    showSnow(on);
+    if (_btnSnow != nullptr) {
+        _btnSnow->setNormalImage(
+            engine::Sprite::createWithSpriteFrameName(on ? kFrameSnowOn : kFrameSnowOff));
+    }
+}
+
+void SceneVexel::showPopupEndGame()
+{
+    if (PopupEndGame* popup = PopupEndGame::create(kPopupSize)) {
+        PopupManager::getInstance()->showPopup(popup, PopupPriorityQueue);
+    } else {
+        // Without the panel the finished game must still not come back at the next launch.
+        engine::log::error(kTag, "could not make the end-game popup");
+        DataGameStorage::getInstance()->clearLocal();
+    }
+    SoundHelper::playEffect(kSoundEndGame);
+}
+
+void SceneVexel::showSnow(bool visible)
+{
+    if (_snowLayer != nullptr) {
+        _snowLayer->setVisible(visible);
+    }
+}
+
+void SceneVexel::selfShowSnow()
+{
+    if (_snowLayer != nullptr) {
+        _snowLayer->selfShow();
+    }
+}
+
+void SceneVexel::resetSnow()
+{
+    if (_snowLayer != nullptr) {
+        _snowLayer->resetSnowFlake();
+    }
+}
+
+// ---- screenshot -----------------------------------------------------------------------------
+
+void SceneVexel::screenShot(engine::Ref*)
+{
+    if (_shareLabel != nullptr) {
+        _shareLabel->setVisible(true);
+    }
+    _tray->setVisible(false);
+    const engine::Size size = getContentSize();
+    engine::RenderTexture* capture =
+        engine::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
+    bool saved = false;
+    if (capture != nullptr) {
+        capture->retain();
+        capture->beginWithClear(0.0f, 0.0f, 0.0f, 0.0f);
+        capture->draw(this);
+        saved = capture->end() && capture->saveToFile(kScreenShotFile, false);
+        capture->release();
+    }
+    _tray->setVisible(true);
+    if (!saved) {
+        engine::log::error(kTag, "the screenshot %s could not be saved; nothing is shared", kScreenShotFile);
+    }
+
+    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    if (_afterDrawListener != nullptr) {
+        // A second press before the first share went out: one share of the newer image.
+        dispatcher->removeEventListener(_afterDrawListener);
+    }
+    _afterDrawListener = dispatcher->addCustomEventListener(
+        engine::EventDispatcher::kEventAfterDraw, [this, saved](engine::EventCustom*) {
+            engine::Director::getInstance()->getEventDispatcher()->removeEventListener(_afterDrawListener);
+            _afterDrawListener = nullptr;
+            if (saved) {
+                shareScreenShot();
+            }
+            if (_shareLabel != nullptr) {
+                _shareLabel->setVisible(false);
+            }
+        });
+}
+
+void SceneVexel::shareScreenShot()
+{
+    Utility::shareContent(engine::FileUtils::getInstance()->getWritablePath() + kScreenShotFile);
 }
 
 std::vector<OfferedBlock> SceneVexel::offeredBlocks() const

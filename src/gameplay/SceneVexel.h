@@ -1,15 +1,19 @@
-// The playing screen: the main layer of the game scene. It builds and places the board, the tray
-// and the score display, restores a saved game or deals a fresh one, receives the touches that
-// pick, drag and drop blocks, scores drops, runs the clearing wave, searches for a block that
-// still fits, and answers the host's save request.
+// The playing screen: the main layer of the game scene. It builds and places the board, the tray,
+// the score display, the pause and snow buttons, the snow and the banner strips, restores a
+// saved game or deals a fresh one, receives the touches that pick, drag and drop blocks, scores
+// drops, runs the clearing wave, searches for a block that still fits, ends, continues and
+// restarts games, keeps the look in step with night mode and the banner, takes the screenshot
+// to share, and answers the host's save request.
 //
 // The scene framework makes it once and keeps it for the whole run. While it exists
 // ManagerAll::sceneVexel points to it (tiles report the end of their vanishing through it);
-// the destructor clears that pointer. Board, tray, score display and background are children;
-// the member pointers to them and the tile lists are non-owning.
+// the destructor clears that pointer and ends its subscriptions. Every node it shows is a
+// child; the member pointers to them and the tile lists are non-owning.
 #pragma once
 
 #include "shell/SceneInterface.h"
+
+#include "gameplay/BoardGrid.h"
 
 #include "engine/Geometry.h"
 
@@ -17,6 +21,7 @@
 
 namespace engine {
 class Event;
+class EventListenerCustom;
 class EventListenerTouchOneByOne;
 class LayerColor;
 class Label;
@@ -28,6 +33,9 @@ class Touch;
 class BlockUI;
 class BoardUI;
 class GamePlayObserver;
+class LayerSnowFlake;
+class MenuEx;
+class MenuItemSpriteEx;
 struct OfferedBlock;
 class ScoreUI;
 class ThreeBlockUI;
@@ -36,7 +44,6 @@ class TileUI;
 class SceneVexel : public SceneInterface
 {
 public:
-    static constexpr int kMainLayerTag = 999;
     static constexpr float kLayoutRaise = 110.0f; // board, tray and score are raised together
     static constexpr float kScoreOffsetY = 810.0f; // above the centre, before the raise
     static constexpr float kTrayOffsetY = -870.0f; // below the centre, before the raise
@@ -48,6 +55,12 @@ public:
     static constexpr float kDealOffsetX = 400.0f; // blocks fly in from beyond the right edge
     static constexpr float kEndGameDelay = 0.01f;
     static constexpr int kDealActionTag = 7102;
+    static constexpr int kSnowZOrder = 1000;
+    static constexpr int kMenuZOrder = 2;
+    static constexpr float kButtonInsetX = 100.0f; // the pause and snow buttons from the sides
+    static constexpr float kButtonTouchMargin = 30.0f;
+    static constexpr float kStripHeight = 220.0f;
+    static constexpr const char* kScreenShotFile = "savefile1.png";
 
     // Set while a game is over; read by the host, the save paths and the ads manager.
     static bool isGameOver;
@@ -76,11 +89,21 @@ public:
     // True when some block on offer fits somewhere on the board; with keep false the probed
     // blocks are put back as they were.
     bool isPlayNext(bool keep);
+    // Ends the game: strips, snow and banner at once, the end-game popup a moment later.
     void delayShowPopupEndGame();
     void resetBlocksAnimation();
+    // Frees half of the board's tiles: a run of consecutive drops from the arrival list.
+    void freeTileToContinue();
     // Frees every tile of the board.
     void freeAllTile();
+    // The continue after a watched video: half the board freed and a new set dealt.
+    void resetThreeBlock(engine::Ref* object);
     void handlEventRestartGame(engine::Ref* object);
+    // The kept scene is handed out again: a finished game restarts, the snow starts over.
+    void checkRestartGameIfGameOver() override;
+    // Saves the game in progress (or discards a finished one) and leaves for the menu.
+    void goMenu(engine::Ref* object);
+    void resumeGame(engine::Ref* object);
 
     // The host's save request, also made after every drop: the blocks on offer, the tiles on
     // the board (those of a wave left out) and the score, committed as one; nothing while the
@@ -90,11 +113,26 @@ public:
     void updateStatusBackground();
     void changeMode(engine::Ref* object);
     void updateBackgroundDayModeLoaded(float dt);
+    // Every second: the bottom strip and the snow's ground follow the banner.
+    void updateCheckBannerLoaded(float dt);
+
+    void onBtnPause(engine::Ref* sender);
+    void onBtnSnow(engine::Ref* sender);
+    // Saves the screen without the tray (and with the share line) as the screenshot file, and
+    // asks the host to share it once the next frame is drawn.
+    void screenShot(engine::Ref* object);
 
     BoardUI* getBoard() const { return _board; }
     ThreeBlockUI* getTray() const { return _tray; }
     ScoreUI* getScoreUI() const { return _score; }
     engine::LayerColor* getBackgroundLayer() const { return _background; }
+    engine::LayerColor* getBottomStrip() const { return _bottomStrip; }
+    engine::LayerColor* getTopStrip() const { return _topStrip; }
+    LayerSnowFlake* getSnowLayer() const { return _snowLayer; }
+    MenuEx* getButtonMenu() const { return _menu; }
+    MenuItemSpriteEx* getPauseButton() const { return _btnPause; }
+    MenuItemSpriteEx* getSnowButton() const { return _btnSnow; }
+    engine::Label* getShareLabel() const { return _shareLabel; }
     const std::vector<TileUI*>& getClearingTiles() const { return _clearingTiles; }
     const std::vector<TileUI*>& getTriggerTiles() const { return _triggerTiles; }
     bool isClearing() const { return !_clearingTiles.empty(); }
@@ -113,15 +151,29 @@ private:
     void initScore();
     bool initBoardUI();
     bool initBlocks();
+    void initPause();
+    void initSnow();
+    void initShareLabel();
+    void showPopupEndGame();
+    // Ends the bookkeeping of a wave that a continue or restart cuts short.
+    void forgetClearing();
+    void showSnow(bool visible);
+    void selfShowSnow();
+    void resetSnow();
+    void shareScreenShot();
     // Whether a snapshot is there: a saved score of at least 1 and both files loading, in the
     // order given.
     bool loadSnapshot(bool tilesFirst);
     // Puts `tile` on the wave after `delay` seconds, once.
     void scheduleVanish(TileUI* tile, float delay);
-    // The tiles in board lying on `cell`.
-    void scheduleCell(int x, int y, float& delay);
+    // The tiles in board lying on `cell`, each one step of the wave after the last.
+    void scheduleCell(const BoardCell& cell, float& delay);
+    // The wave along a completed column (or row) `line`.
+    void scheduleLine(int line, bool column);
     void finishClearing();
     engine::Color3B backgroundColour(bool night) const;
+    // Background and score from `night`; the share line and the board from the setting.
+    void applyNightMode(bool night);
     std::vector<OfferedBlock> offeredBlocks() const;
     void reportOffer(bool restored);
 
@@ -132,6 +184,12 @@ private:
     ThreeBlockUI* _tray = nullptr;
     ScoreUI* _score = nullptr;
     engine::EventListenerTouchOneByOne* _touchListener = nullptr;
+    engine::EventListenerCustom* _afterDrawListener = nullptr;
+    MenuEx* _menu = nullptr;
+    MenuItemSpriteEx* _btnPause = nullptr;
+    MenuItemSpriteEx* _btnSnow = nullptr;
+    LayerSnowFlake* _snowLayer = nullptr;
+    engine::Label* _shareLabel = nullptr;
     bool _moved = false;
     std::vector<TileUI*> _triggerTiles;
     std::vector<TileUI*> _clearingTiles;

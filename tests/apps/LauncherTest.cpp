@@ -43,9 +43,11 @@ ChildRun runCommand(const std::string& command)
 // In a sanitizer build the launcher is checked for memory errors, but not for leaks: the GL
 // driver it loads for off-screen frames keeps allocations to the end of the process, which the
 // leak checker reports against a library it can no longer name.
+// A run that hangs is ended after 100 s (exit code 124), so it fails instead of outliving the test.
 ChildRun runVexel(const std::string& arguments, const std::string& logLevel = "warning")
 {
-    return runCommand("VEXEL_LOG_LEVEL=" + logLevel + " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" +
+    return runCommand("VEXEL_LOG_LEVEL=" + logLevel +
+                      " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 timeout 100 '" +
                       VEXEL_LAUNCHER_PATH + "' " + arguments);
 }
 
@@ -162,35 +164,68 @@ TEST(Launcher, AHeadlessAutoplayRunSavesAndTheNextRunFindsTheSameGame)
     EXPECT_EQ(check.exitCode, 0) << check.output;
 }
 
-TEST(Launcher, APlayerWhoRunsOutOfRoomEndsTheGameAndTheNextRunStartsAfresh)
+TEST(Launcher, ALongAutoplayRunPlaysManyGamesThroughTheEndGamePopup)
 {
     engine::test::TempDataDir data;
     const std::string dataDir = data.file("game");
     const std::string first = data.file("first.jsonl");
     const std::string second = data.file("second.jsonl");
-    const ChildRun play = runVexel("--headless --size=192x288 --autoplay=100000 --seed=5 --data-dir='" +
+    const ChildRun play = runVexel("--headless --size=192x288 --autoplay=150 --seed=5 --data-dir='" +
                                        dataDir + "' --trace='" + first + "'",
                                    "info");
     ASSERT_EQ(play.exitCode, 0) << play.output;
     // The desktop host logs the game's requests in the order they were made: the banner shown
-    // when the scene is built, hidden at the end of the game.
+    // when the scene is built, hidden at the end of the first game.
     const size_t shown = play.output.find("host: showBannerAdmob()");
     const size_t hidden = play.output.find("host: hideBanner()");
     ASSERT_NE(shown, std::string::npos) << play.output;
     ASSERT_NE(hidden, std::string::npos) << play.output;
     EXPECT_LT(shown, hidden);
+    // The rewarded video of the continue is the desktop host's stand-in.
+    EXPECT_NE(play.output.find("host: showRewardedVideo(): a rewarded video plays"), std::string::npos);
+
+    // Game over, the continue offered by the popup is taken once, the next game over replays.
     const std::string trace = readText(first);
-    EXPECT_EQ(countLines(trace, "\"event\":\"gameover\""), 1);
-    EXPECT_NE(trace.find("\"saved\":false"), std::string::npos);
+    EXPECT_EQ(countLines(trace, "\"event\":\"drop\""), 150);
+    EXPECT_GE(countLines(trace, "\"event\":\"gameover\""), 2);
+    EXPECT_GE(countLines(trace, "\"event\":\"continue\""), 1);
+    // One continue per game: the game over after a continue is answered with a replay.
+    bool continuedThisGame = false;
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("\"event\":\"continue\"") != std::string::npos) {
+            EXPECT_FALSE(continuedThisGame) << "a second continue in one game: " << line;
+            continuedThisGame = true;
+        } else if (line.find("\"event\":\"restart\"") != std::string::npos) {
+            continuedThisGame = false;
+        }
+    }
+    EXPECT_GE(countLines(trace, "\"event\":\"restart\""), 1);
+    const size_t over = trace.find("\"event\":\"gameover\"");
+    EXPECT_LT(over, trace.find("\"event\":\"continue\""));
+    EXPECT_LT(trace.find("\"event\":\"continue\""), trace.find("\"event\":\"restart\""));
     const ChildRun check =
         runCommand("python3 '" + std::string(VEXEL_TEST_SOURCE_DIR) + "apps/check_trace.py' '" + first + "'");
     EXPECT_EQ(check.exitCode, 0) << check.output;
+    EXPECT_NE(check.output.find("drops 150, games over"), std::string::npos) << check.output;
 
+    // The run ends with a game in progress or just over; the next run restores the first and
+    // opens on the menu after the second.
+    const bool saved = trace.find("\"event\":\"quit\"") != std::string::npos &&
+                       trace.find("\"saved\":true") != std::string::npos;
     const ChildRun again = runVexel("--headless --size=192x288 --frames=3 --data-dir='" + dataDir +
                                     "' --trace='" + second + "'");
     ASSERT_EQ(again.exitCode, 0) << again.output;
-    // The finished game was not kept: the next run opens on the menu, with no game under way.
-    EXPECT_EQ(readText(second), "{\"event\":\"scene\",\"frame\":0,\"scene\":3}\n");
+    if (saved) {
+        EXPECT_EQ(readText(second).rfind(
+                      "{\"event\":\"scene\",\"frame\":0,\"scene\":2}\n{\"event\":\"restore\"", 0),
+                  0u);
+        const ChildRun both = runCommand("python3 '" + std::string(VEXEL_TEST_SOURCE_DIR) +
+                                         "apps/check_trace.py' '" + first + "' '" + second + "'");
+        EXPECT_EQ(both.exitCode, 0) << both.output;
+    } else {
+        EXPECT_EQ(readText(second), "{\"event\":\"scene\",\"frame\":0,\"scene\":3}\n");
+    }
 }
 
 } // namespace

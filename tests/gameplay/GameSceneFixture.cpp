@@ -6,7 +6,13 @@
 #include "gameplay/ShapeTable.h"
 #include "gameplay/ThreeBlockUI.h"
 #include "gameplay/TileUI.h"
+#include "popups/PopupManager.h"
+#include "services/AdmobUtility.h"
+#include "shell/ManagerAll.h"
 #include "storage/DataBlockUI.h"
+#include "storage/DataGameStorage.h"
+#include "storage/Setting.h"
+#include "storage/UserData.h"
 
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
@@ -14,6 +20,7 @@
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture2D.h"
+#include "engine/UserDefault.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +44,8 @@ void registerStandInFrames()
         {"tile_green3.png", 130, 130},      {"tile_blue2.png", 130, 130},
         {"tile_background.png", 130, 130},  {"tile_background2.png", 130, 130},
         {"tile_background3.png", 130, 130}, {"white_trophy.png", 180, 200},
+        {"pause_btn.png", 200, 200},        {"snowon.png", 200, 200},
+        {"snowoff.png", 200, 200},          {"snowflakes.png", 48, 48},
         {"tile_outline.png", 130, 130},     {"tile_glow.png", 130, 130},
     };
     auto* cache = engine::SpriteFrameCache::getInstance();
@@ -50,8 +59,47 @@ void registerStandInFrames()
     }
 }
 
+void forgetStoredState()
+{
+    engine::UserDefault* store = engine::UserDefault::getInstance();
+    for (const char* key : {Setting::kKeySound,
+                            Setting::kKeyMusic,
+                            Setting::kKeyVibrate,
+                            Setting::kKeyNightMode,
+                            Setting::kKeySnow,
+                            Setting::kKeyRemoteColorRed,
+                            Setting::kKeyRemoteColorGreen,
+                            Setting::kKeyRemoteColorBlue,
+                            Setting::kKeyRemoteColorSetDone,
+                            Setting::kKeyContinuePlayMusic,
+                            Setting::kKeyPlaySoundSelectBlock,
+                            Setting::kKeyRemoteSoundSetDone,
+                            Setting::kKeyBackgroundDayMode,
+                            Setting::kKeyAlreadySaveBackgroundDayMode,
+                            Setting::kKeyKeepHideBanana,
+                            Setting::kKeyShowSnowAfterContinue,
+                            Setting::kKeyNumOfLimitClickToDay,
+                            Setting::kKeySnowLieOnBanner,
+                            UserData::kKeyCurrentScore,
+                            UserData::kKeyCurrentScoreAddend,
+                            UserData::kKeyCurrentScoreSum,
+                            AdmobUtility::kKeyCountVideoRewarded}) {
+        store->deleteValueForKey(key);
+    }
+    // The switches the settings keep in memory.
+    Setting::getInstance()->setSoundEnable(true);
+    Setting::getInstance()->setVibrateEnable(true);
+    DataGameStorage::getInstance()->clearLocal();
+    SceneVexel::isGameOver = false;
+    ManagerAll::firstLauchedColor = true;
+}
+
 void GameSceneTest::SetUp()
 {
+    // What an earlier test of the same process left behind (popups that would take this test's
+    // touches, settings, scores and snapshots) is gone, as in a process of its own.
+    PopupManager::getInstance()->cancelAll(false);
+    forgetStoredState();
     engine::test::setUpHeadlessDirector();
     engine::test::runEmptyScene();
     engine::test::stepFrames(1);

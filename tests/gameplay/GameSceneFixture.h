@@ -27,7 +27,8 @@ class RecordingAudioBackend;
 
 namespace gameplay_test {
 
-// Plain frames under every name the game scene asks for: tiles 130 x 130, the trophy 180 x 200.
+// Plain frames under every name the game scene asks for: tiles 130 x 130, the trophy 180 x 200,
+// the pause and snow buttons 200 x 200, a snowflake 48 x 48.
 void registerStandInFrames();
 
 struct Offered
@@ -36,6 +37,10 @@ struct Offered
     float angle = 0.0f;
     TileType colour = TileType::Blue;
 };
+
+// Clears the settings, the current game's score, ad counts and snapshot files that tests change
+// (the best score stays: the score records keep it in memory too).
+void forgetStoredState();
 
 class GameSceneTest : public ::testing::Test
 {

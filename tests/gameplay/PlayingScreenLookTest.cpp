@@ -54,6 +54,9 @@ protected:
         _render = std::make_unique<engine::test::HeadlessRender>(1536, 2304);
         ASSERT_TRUE(_render->ok());
         engine::FileUtils::getInstance()->setResourceRoot(VEXEL_TEST_RESOURCE_DIR);
+        // The real frames, also over the plain stand-ins that earlier tests of this process put
+        // under the same names.
+        engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile("GameUI.plist");
         ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("GameUI.plist"))
             << "the generated atlas is missing (build vexel_assets)";
         engine::test::runEmptyScene();

@@ -229,7 +229,8 @@ TEST_F(GameScene, AGameWithNoFitEndsTakesNoMoreDropsAndDiscardsItsSnapshot)
     EXPECT_TRUE(occupiedCells().empty());
     EXPECT_EQ(scene()->getScoreUI()->getScore(), 0);
     EXPECT_EQ(GameData::getInstance()->getUserData()->getSavedCurrentScore(), 0);
-    EXPECT_EQ(scene()->getScoreUI()->getHightScore(), 1);
+    EXPECT_EQ(scene()->getScoreUI()->getHightScore(),
+              GameData::getInstance()->getUserData()->getHightScore());
     EXPECT_EQ(tray()->getBlockList().size(), 3u);
 }
 

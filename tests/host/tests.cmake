@@ -83,6 +83,27 @@ set_tests_properties(host.java.game_run.play PROPERTIES
   FIXTURES_REQUIRED vexel_game_run_fresh FIXTURES_SETUP vexel_game_run_played)
 set_tests_properties(host.java.game_run.restore PROPERTIES FIXTURES_REQUIRED "vexel_game_run_fresh;vexel_game_run_played")
 
+# The host's entry points around the end of a game, on a game started through VexelEngine:
+# the save request on the menu and after a game over, unblockGameOver after a screenshot, and
+# both reward entry points continuing a finished game.
+set(game_over_dir ${host_build}/game-over)
+add_test(NAME host.java.game_over.fresh COMMAND ${CMAKE_COMMAND} -E rm -rf ${game_over_dir})
+set_tests_properties(host.java.game_over.fresh PROPERTIES FIXTURES_SETUP vexel_game_over_fresh)
+add_test(NAME host.java.game_over
+         COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -cp ${host_classes} com.vexel.game.GameOverHostTest
+                 $<TARGET_FILE:vexel_android> ${game_over_dir})
+set(game_over_env "VEXEL_LOG_LEVEL=warning")
+if(VEXEL_SANITIZE)
+  list(APPEND game_over_env "LD_PRELOAD=${asan_runtime}"
+       "ASAN_OPTIONS=detect_leaks=0:handle_segv=0:allow_user_segv_handler=1:detect_stack_use_after_return=0")
+endif()
+set_tests_properties(host.java.game_over PROPERTIES
+  ENVIRONMENT "${game_over_env}"
+  ENVIRONMENT_MODIFICATION "VEXEL_DATA_DIR=unset:"
+  FIXTURES_REQUIRED vexel_game_over_fresh
+  FAIL_REGULAR_EXPRESSION "WARNING in native method;FATAL ERROR in native method;FAILED:"
+  TIMEOUT 120)
+
 # The shipping library exports JNI_OnLoad, JNI_OnUnload and the Java_... natives, nothing else.
 find_program(VEXEL_NM nm)
 find_package(Python3 COMPONENTS Interpreter)

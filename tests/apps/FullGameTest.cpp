@@ -1,0 +1,251 @@
+// A whole session through real touches on a headless director, started as the desktop starts
+// the game (the application's launch, the desktop host): menu, play, drops until nothing fits,
+// the end-game popup, a continue after the host's rewarded video, the next game over, replay,
+// pause with a change of mode, resume, pause again, home, back to the same game, and a game over
+// left for the menu.
+#include "AutoPlayer.h"
+#include "DesktopLauncher.h"
+
+#include "app/CallCPlus.h"
+#include "app/GameApplication.h"
+#include "gameplay/BlockUI.h"
+#include "gameplay/BoardUI.h"
+#include "gameplay/SceneVexel.h"
+#include "gameplay/ScoreUI.h"
+#include "gameplay/ShapeTable.h"
+#include "gameplay/ThreeBlockUI.h"
+#include "menu/SceneMenu.h"
+#include "platform/DesktopHostBridge.h"
+#include "popups/MenuItemSpriteEx.h"
+#include "popups/PopupEndGame.h"
+#include "popups/PopupManager.h"
+#include "popups/PopupPause.h"
+#include "shell/LayerSnowFlake.h"
+#include "shell/ManagerAll.h"
+#include "shell/SceneInterface.h"
+#include "storage/Setting.h"
+#include "support/EngineFixture.h"
+#include "support/TempDataDir.h"
+
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/LayerColor.h"
+#include "engine/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using engine::Vec2;
+using namespace engine::test;
+
+void stepSeconds(float seconds)
+{
+    stepFrames(static_cast<int>(std::ceil(seconds / kFrameDt)));
+}
+
+SceneInterface* layerOnShow()
+{
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    return running == nullptr
+               ? nullptr
+               : dynamic_cast<SceneInterface*>(running->getChildByTag(SceneInterface::kMainLayerTag));
+}
+
+void tapButton(const engine::Node* button)
+{
+    ASSERT_NE(button, nullptr);
+    tap(button->convertToWorldSpace(
+        Vec2(button->getContentSize().width / 2, button->getContentSize().height / 2)));
+}
+
+int countOf(const std::string& effect)
+{
+    const std::vector<std::string> played = engine::AudioEngine::getInstance()->recording()->playedEffects();
+    return static_cast<int>(std::count(played.begin(), played.end(), effect));
+}
+
+// Drags blocks into place, preferring placements that complete no line, until nothing fits or
+// `most` drops are made.
+int dropUntilGameOver(SceneVexel* game, int most = 400)
+{
+    int drops = 0;
+    for (int guard = 0; guard < most && !SceneVexel::isGameOver; ++guard) {
+        stepSeconds(1.0f); // the deal flies in, a wave runs out
+        if (SceneVexel::isGameOver) {
+            break;
+        }
+        const BoardGrid& grid = game->getBoard()->getGrid();
+        const BlockUI* chosen = nullptr;
+        BoardCell anchor{};
+        bool clears = true;
+        for (const BlockUI* block : game->getTray()->getBlockList()) {
+            for (int i = 0; i < BoardGrid::kCellCount && (chosen == nullptr || clears); ++i) {
+                const auto cells = ShapeTable::cellsCovered(block->getBlockType(), block->getRotation(),
+                                                            BoardGrid::cellOf(i));
+                if (cells.empty() || !std::all_of(cells.begin(), cells.end(),
+                                                  [&](const BoardCell& c) { return grid.isFree(c); })) {
+                    continue;
+                }
+                BoardGrid after = grid;
+                for (const BoardCell& c : cells) {
+                    after.setFree(BoardGrid::indexOf(c), false);
+                }
+                const bool lines = std::any_of(cells.begin(), cells.end(), [&](const BoardCell& c) {
+                    return after.isRowFull(c.y) || after.isColumnFull(c.x);
+                });
+                if (chosen == nullptr || (clears && !lines)) {
+                    chosen = block;
+                    anchor = BoardGrid::cellOf(i);
+                    clears = lines;
+                }
+            }
+        }
+        if (chosen == nullptr) {
+            ADD_FAILURE() << "nothing fits, yet the game is not over";
+            break;
+        }
+        const Vec2 start = game->getTray()->convertToWorldSpace(chosen->getMyInitDraggingPos());
+        const Vec2 end = AutoPlayer::fingerFor(game, chosen, anchor);
+        touchBegan(start);
+        for (int i = 1; i <= 4; ++i) {
+            stepFrames(1);
+            touchMoved(start + (end - start) * (static_cast<float>(i) / 4.0f));
+        }
+        stepSeconds(0.2f);
+        touchEnded(end);
+        ++drops;
+    }
+    return drops;
+}
+
+TEST(FullGame, MenuPlayGameOverContinueReplayPauseModeHomeAndBack)
+{
+    TempDataDir data;
+    setUpHeadlessDirector();
+    engine::FileUtils::getInstance()->setResourceRoot(VEXEL_TEST_RESOURCE_DIR);
+    platform::setHostBridge(
+        std::make_unique<platform::DesktopHostBridge>(CallCPlus::rewardForUser, CallCPlus::bannerRecieved));
+    GameApplication application;
+    application.setSeed(3);
+    ASSERT_TRUE(application.applicationDidFinishLaunching());
+    stepSeconds(1.0f);
+
+    // No saved game: the menu, whose play button leads to a fresh game.
+    auto* menu = dynamic_cast<SceneMenu*>(layerOnShow());
+    ASSERT_NE(menu, nullptr);
+    tapButton(menu->getPlayButton());
+    stepSeconds(1.5f);
+    auto* game = dynamic_cast<SceneVexel*>(layerOnShow());
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(ManagerAll::sceneVexel, game);
+    stepSeconds(3.5f); // the desktop host's banner arrives; the strip follows within a second
+    EXPECT_TRUE(game->getBottomStrip()->isVisible());
+
+    // Drops until nothing fits: the end-game popup 0.01 s later, with the end sound, and the
+    // continue offer (the host has a video).
+    EXPECT_GT(dropUntilGameOver(game), 5);
+    ASSERT_TRUE(SceneVexel::isGameOver);
+    EXPECT_FALSE(game->getBottomStrip()->isVisible());
+    stepSeconds(0.3f);
+    auto* end = dynamic_cast<PopupEndGame*>(PopupManager::getInstance()->getCurrentPopup());
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(countOf("Sounds/end_game.mp3"), 1);
+    ASSERT_TRUE(end->isContinueOffered());
+    const int tilesAtTheEnd = game->getBoard()->getCountTileListInBoard();
+    const int scoreAtTheEnd = game->getScoreUI()->getScore();
+
+    // Continue: the host's video plays for 2 s, then half the tiles go and a new set comes.
+    tapButton(end->getWatchVideoButton());
+    EXPECT_TRUE(SceneVexel::isGameOver);
+    stepSeconds(2.5f);
+    EXPECT_FALSE(SceneVexel::isGameOver);
+    EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), nullptr);
+    EXPECT_EQ(game->getBoard()->getCountTileListInBoard(), tilesAtTheEnd - tilesAtTheEnd / 2);
+    EXPECT_EQ(game->getScoreUI()->getScore(), scoreAtTheEnd);
+    EXPECT_EQ(game->getTray()->getBlockList().size(), 3u);
+
+    // The next game over; replay starts afresh.
+    dropUntilGameOver(game);
+    ASSERT_TRUE(SceneVexel::isGameOver);
+    stepSeconds(0.3f);
+    end = dynamic_cast<PopupEndGame*>(PopupManager::getInstance()->getCurrentPopup());
+    ASSERT_NE(end, nullptr);
+    DesktopLauncher::onBackKey(); // the end-game popup stays: the game cannot go on without it
+    stepSeconds(0.3f);
+    EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), end);
+    tapButton(end->getReplayButton());
+    stepSeconds(1.0f);
+    EXPECT_FALSE(SceneVexel::isGameOver);
+    EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), nullptr);
+    EXPECT_EQ(game->getBoard()->getCountTileListInBoard(), 0);
+    EXPECT_EQ(game->getScoreUI()->getScore(), 0);
+
+    // A drop, then pause: the mode button switches to night at once, resume closes the popup.
+    ASSERT_EQ(dropUntilGameOver(game, 1), 1);
+    stepSeconds(0.5f);
+    const int score = game->getScoreUI()->getScore();
+    tapButton(game->getPauseButton());
+    stepSeconds(0.3f);
+    auto* pause = dynamic_cast<PopupPause*>(PopupManager::getInstance()->getCurrentPopup());
+    ASSERT_NE(pause, nullptr);
+    EXPECT_FALSE(game->getSnowLayer()->isVisible());
+    tapButton(pause->getModeButton());
+    EXPECT_TRUE(Setting::getInstance()->isNightMode());
+    EXPECT_EQ(game->getBackgroundLayer()->getColor(), engine::Color3B(15, 15, 15));
+    tapButton(pause->getResumeButton());
+    stepSeconds(0.3f);
+    EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), nullptr);
+    EXPECT_EQ(game->getSnowLayer()->isVisible(), Setting::getInstance()->isSnowOn());
+
+    // Escape pauses, and closes the pause popup as its resume button does.
+    DesktopLauncher::onBackKey();
+    stepSeconds(0.3f);
+    ASSERT_NE(dynamic_cast<PopupPause*>(PopupManager::getInstance()->getCurrentPopup()), nullptr);
+    DesktopLauncher::onBackKey();
+    stepSeconds(0.3f);
+    EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), nullptr);
+
+    // Pause again and home: the menu, at night; play brings back the same game.
+    tapButton(game->getPauseButton());
+    stepSeconds(0.3f);
+    pause = dynamic_cast<PopupPause*>(PopupManager::getInstance()->getCurrentPopup());
+    ASSERT_NE(pause, nullptr);
+    tapButton(pause->getHomeButton());
+    stepSeconds(1.5f);
+    menu = dynamic_cast<SceneMenu*>(layerOnShow());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getLayerBackground()->getColor(), engine::Color3B(15, 15, 15));
+    // Left for the menu during a game: a launch now would open on the game and restore it.
+    EXPECT_EQ(GameApplication::chooseFirstScene(), SceneIDGame);
+    tapButton(menu->getPlayButton());
+    stepSeconds(1.5f);
+    EXPECT_EQ(layerOnShow(), game);
+    EXPECT_EQ(game->getScoreUI()->getScore(), score);
+    EXPECT_FALSE(SceneVexel::isGameOver);
+
+    // A game over left for the menu: a launch now would open on the menu with a fresh game, and
+    // play from the menu starts one.
+    dropUntilGameOver(game);
+    ASSERT_TRUE(SceneVexel::isGameOver);
+    stepSeconds(0.3f);
+    end = dynamic_cast<PopupEndGame*>(PopupManager::getInstance()->getCurrentPopup());
+    ASSERT_NE(end, nullptr);
+    tapButton(end->getHomeButton());
+    stepSeconds(1.5f);
+    menu = dynamic_cast<SceneMenu*>(layerOnShow());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(GameApplication::chooseFirstScene(), SceneIDMenu);
+    tapButton(menu->getPlayButton());
+    stepSeconds(1.5f);
+    EXPECT_EQ(layerOnShow(), game);
+    EXPECT_FALSE(SceneVexel::isGameOver);
+    EXPECT_EQ(game->getScoreUI()->getScore(), 0);
+    EXPECT_EQ(game->getBoard()->getCountTileListInBoard(), 0);
+}
+
+} // namespace
