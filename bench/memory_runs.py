@@ -13,10 +13,10 @@ reports as "Maximum resident set size"):
   raw      bench/raw/raw_frame replaying the quads of the game's own last frame (recorded by the
            short run with --dump-quads) for the same frame counts on the same target size, and
            the game / raw ratio at each count.
-  autoplay `vexel --headless --autoplay=N` until --drops drops have been made in all. A run ends
-           at its last drop or earlier when its game is over, so as many runs are made (with
-           seeds 1, 2, ...) as the drops need; the script says how many runs it took. Each run's
-           peak RSS against the raw program's at the long frame count.
+  autoplay `vexel --headless --autoplay=N` until --drops drops have been made in all, each run
+           playing game after game (continue once, then replay) for up to --drops-per-run drops,
+           runs side by side --jobs at a time (seeds 1, 2, ...); should a run end early, more runs
+           are made. Each run's peak RSS against the raw program's at the long frame count.
 
 Runs of one kind go --jobs at a time: a process's peak RSS does not depend on its neighbours,
 and the long runs take minutes each on a loaded machine.
@@ -29,20 +29,28 @@ import shutil
 import statistics
 import subprocess
 import tempfile
+import time
 
 
 def spread(values, fmt="%.1f"):
     return " / ".join(fmt % v for v in (min(values), statistics.median(values), max(values)))
 
 
-def run(command, env=None):
-    """Runs a process to its end; returns (peak RSS MiB, standard error as text)."""
-    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
-    err = process.stderr.read().decode(errors="replace")
-    _, status, usage = os.wait4(process.pid, 0)
-    if os.waitstatus_to_exitcode(status) != 0:
-        raise SystemExit("failed (%d): %s\n%s" % (os.waitstatus_to_exitcode(status), " ".join(command), err[-2000:]))
-    return usage.ru_maxrss / 1024.0, err
+def run(command, env=None, crashes_allowed=0):
+    """Runs a process to its end; returns (peak RSS MiB, standard error as text). A run killed by
+    a signal is made again up to `crashes_allowed` times, and said so."""
+    while True:
+        process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
+        err = process.stderr.read().decode(errors="replace")
+        _, status, usage = os.wait4(process.pid, 0)
+        code = os.waitstatus_to_exitcode(status)
+        if code < 0 and crashes_allowed > 0:
+            crashes_allowed -= 1
+            print("killed by signal %d, run again: %s" % (-code, " ".join(command)), flush=True)
+            continue
+        if code != 0:
+            raise SystemExit("failed (%d): %s\n%s" % (code, " ".join(command), err[-2000:]))
+        return usage.ru_maxrss / 1024.0, err
 
 
 def game_run(vexel, size, extra, seed):
@@ -66,8 +74,11 @@ def main():
     parser.add_argument("--short", type=int, default=300, help="frames of the short run")
     parser.add_argument("--long", type=int, default=30000, help="frames of the long run")
     parser.add_argument("--drops", type=int, default=10000, help="autoplay drops in all (0: none)")
+    parser.add_argument("--drops-per-run", type=int, default=0,
+                        help="at most this many drops in one run (0: all in one run), so that runs go side by side")
     parser.add_argument("--jobs", type=int, default=3)
     parser.add_argument("--size", default="768x1152")
+    parser.add_argument("--max-seconds", type=float, default=0, help="stop the autoplay runs after this long (0: never)")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     vexel = os.path.join(build, "apps", "desktop", "vexel")
@@ -84,7 +95,9 @@ def main():
     for frames in (args.short, args.long):
         calls = [(game_run, vexel, args.size, ["--frames=%d" % frames], rep + 1) for rep in range(args.reps)]
         rss[("game", frames)] = [peak for peak, _ in parallel(args.jobs, calls)]
-        calls = [(run, [raw, quads, atlas, str(frames)]) for _ in range(args.reps)]
+        # The raw program has been seen to die of a segmentation fault in Mesa now and then when
+        # several run at once; such a run is made again (and reported) rather than counted.
+        calls = [(run, [raw, quads, atlas, str(frames)], None, 2) for _ in range(args.reps)]
         rss[("raw", frames)] = [peak for peak, _ in parallel(args.jobs, calls)]
 
     print("\npeak RSS of headless runs at %s, MiB (min / median / max over %d runs)" % (args.size, args.reps))
@@ -103,11 +116,17 @@ def main():
         made = 0
         seed = 0
         peaks, drops, frames_run = [], [], []
-        while made < args.drops:
+        deadline = time.monotonic() + args.max_seconds if args.max_seconds > 0 else None
+        while made < args.drops and (deadline is None or time.monotonic() < deadline):
             batch = []
             for _ in range(args.jobs):
                 seed += 1
-                batch.append((game_run, vexel, args.size, ["--autoplay=%d" % (args.drops - made)], seed))
+                drops_wanted = args.drops - made - sum(int(call[3][0].split("=")[1]) for call in batch)
+                if drops_wanted <= 0:
+                    break
+                if args.drops_per_run > 0:
+                    drops_wanted = min(drops_wanted, args.drops_per_run)
+                batch.append((game_run, vexel, args.size, ["--autoplay=%d" % drops_wanted], seed))
             for peak, err in parallel(args.jobs, batch):
                 drop = re.search(r"(\d+) drops made", err)
                 ended = re.search(r"ended after (\d+) frames", err)
@@ -118,8 +137,8 @@ def main():
             if sum(drops[-len(batch):]) == 0:
                 raise SystemExit("autoplay runs make no drops; stopping")
         raw_long = statistics.median(rss[("raw", args.long)])
-        print("\nautoplay at %s: %d drops in %d runs (a run ends at its first game over); per run:" % (
-            args.size, made, len(peaks)))
+        print("\nautoplay at %s: %d drops of %d in %d runs (a run plays game after game through the end-game popup); per run:" % (
+            args.size, made, args.drops, len(peaks)))
         print("drops   %s" % spread(drops, "%d"))
         print("frames  %s" % spread(frames_run, "%d"))
         print("peak RSS MiB %s; against the raw program's median at %d frames (%.1f MiB): %s  (at most 1.30)" % (
