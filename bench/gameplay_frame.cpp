@@ -15,13 +15,15 @@
 //   BM_FrameWithClearingWaveReadBack, screenshot or a pixel-checking test step does
 //   BM_BusiestFrameReadBack
 //
-// The game itself hides the snow while the pause or end-game popup is up; the busiest frame keeps
-// it showing, so that it bounds every frame the screen can draw. The busiest benchmarks come last:
-// the snow and the popup overlay they add stay on the kept screen.
+// The screen's own snow layer is on (the snow setting's default): in the idle and wave
+// benchmarks it holds the few flakes of the screen's first seconds. The busiest benchmarks grow
+// it to all 300 flakes and keep it showing under the popup, which the game itself hides it for,
+// so that they bound every frame the screen can draw. They come last: the full snow and the
+// popup overlay stay on the kept screen.
 //
 // With VEXEL_QUAD_DUMP_DIR set, each benchmark writes the quads of its last frame there
-// (idle_768x1152.quads, wave_1536x2304.quads, busiest_768x1152.quads, ...) for bench/raw/raw_frame to replay;
-// bench/compare_raw.py does both and prints the ratios.
+// (idle_768x1152.quads, wave_1536x2304.quads, busiest_768x1152.quads, ...) for
+// bench/raw/raw_frame to replay; bench/compare_raw.py does both and prints the ratios.
 //
 // Each reports the heap allocations per frame (every operator new of the process is counted).
 // The renderer keeps GL at most one frame behind, so frames without a read-back are charged for
@@ -214,8 +216,8 @@ void startCrossWave(SceneVexel* scene)
     tray->koXaiBlockNayNua(block);
 }
 
-// The snow at its fullest (all 300 flakes made, which takes 60 s of play) over the screen, and
-// the popup overlay in place. Once per process, off the clock.
+// The screen's own snow at its fullest (all 300 flakes made, which takes 60 s of play) and
+// showing, and the popup overlay in place. Once per process, off the clock.
 bool addSnowAndPopups(Screen* screen)
 {
     static bool added = false;
@@ -225,13 +227,11 @@ bool addSnowAndPopups(Screen* screen)
     }
     added = true;
     engine::Director* director = engine::Director::getInstance();
-    failed = !PopupManager::getInstance()->init();
-    LayerSnowFlake* snow = failed ? nullptr : LayerSnowFlake::create();
-    failed = snow == nullptr;
+    LayerSnowFlake* snow = screen->scene->getSnowLayer();
+    failed = snow == nullptr || !PopupManager::getInstance()->init();
     if (failed) {
         return false;
     }
-    director->getRunningScene()->addChild(snow, 1000);
     snow->setVisible(true);
     while (snow->getFlakeCount() < LayerSnowFlake::kMaxFlakes) {
         director->step(kDt);
@@ -240,7 +240,7 @@ bool addSnowAndPopups(Screen* screen)
     for (int i = 0; i < 300; ++i) {
         director->step(kDt);
     }
-    return screen->scene != nullptr;
+    return true;
 }
 
 // The pause popup, freshly made, shown in place of any on screen: its opening animation starts.
