@@ -162,16 +162,37 @@ Screen* screenAt(int width, int height)
     return screen;
 }
 
+// The tray offers `dropped` and two Line2 blocks, and `dropped` is the one picked up: the two
+// left over still fit after the wave, so the game goes on as it would in play (an empty tray is
+// a game over, whose end-game popup would join the measured frames).
+BlockUI* offerAndPick(ThreeBlockUI* tray, BlockType dropped)
+{
+    std::vector<DataBlockUI> offer;
+    for (int slot = 0; slot < 3; ++slot) {
+        const engine::Vec2 at = ThreeBlockUI::slotPosition(slot);
+        offer.emplace_back(static_cast<int32_t>(slot == 0 ? dropped : BlockType::Line2), 2, slot, at.x, at.y,
+                           0.0f);
+    }
+    std::vector<DataBlockUI*> records;
+    for (DataBlockUI& record : offer) {
+        records.push_back(&record);
+    }
+    tray->loadkStateAllBlocks(records);
+    for (BlockUI* block : tray->getBlockList()) {
+        if (block->getBlockType() == dropped) {
+            return block;
+        }
+    }
+    return tray->getBlockList().front();
+}
+
 // Rows 3 to 5 and columns 3 to 5 full, as a Square3 dropped at their crossing leaves them, and the
 // wave of all six lines started.
 void startWave(SceneVexel* scene)
 {
     BoardUI* board = scene->getBoard();
     ThreeBlockUI* tray = scene->getTray();
-    DataBlockUI record(static_cast<int32_t>(BlockType::Square3), 2, 0, 0.0f, 0.0f, 0.0f);
-    std::vector<DataBlockUI*> records = {&record};
-    tray->loadkStateAllBlocks(records);
-    BlockUI* block = tray->getBlockList().front();
+    BlockUI* block = offerAndPick(tray, BlockType::Square3);
     for (int i = 0; i < BoardGrid::kCellCount; ++i) {
         const BoardCell cell = BoardGrid::cellOf(i);
         const bool inLines = (cell.x >= 3 && cell.x <= 5) || (cell.y >= 3 && cell.y <= 5);
@@ -195,10 +216,7 @@ void startCrossWave(SceneVexel* scene)
 {
     BoardUI* board = scene->getBoard();
     ThreeBlockUI* tray = scene->getTray();
-    DataBlockUI record(static_cast<int32_t>(BlockType::Single), 2, 0, 0.0f, 0.0f, 0.0f);
-    std::vector<DataBlockUI*> records = {&record};
-    tray->loadkStateAllBlocks(records);
-    BlockUI* block = tray->getBlockList().front();
+    BlockUI* block = offerAndPick(tray, BlockType::Single);
     constexpr int kLine = 4;
     for (int i = 0; i < BoardGrid::kCellCount; ++i) {
         const BoardCell cell = BoardGrid::cellOf(i);
