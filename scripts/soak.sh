@@ -17,17 +17,9 @@ cmake --build "$build" -j "$jobs" --target vexel
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-# The GL driver that draws the off-screen frames is loaded and unloaded by SDL at run time; the
-# leak checker then reports what the driver still held against a library it can no longer name.
-# Preloaded, the driver stays mapped to the end and its memory stays reachable; the sanitizer's
-# own runtime must come first in the list.
-libdir="$(dirname "$(ldconfig -p | awk '/libEGL\.so\.1 .*x86-64|libEGL\.so\.1 \(libc6,x86-64/ {print $NF; exit}')")"
-preload="$(gcc -print-file-name=libasan.so)"
-for lib in libEGL.so.1 libGLESv2.so.2 libEGL_mesa.so.0 dri/swrast_dri.so; do
-  if [ -e "$libdir/$lib" ]; then
-    preload="$preload $libdir/$lib"
-  fi
-done
+# The sanitizer's runtime and the GL driver, preloaded so that the driver stays mapped to the end
+# and the leak checker can tell its memory from ours (see the script).
+preload="$("$root/scripts/sanitizer-preload.sh")"
 
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

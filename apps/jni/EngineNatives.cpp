@@ -42,6 +42,11 @@ JNIEXPORT void JNICALL Java_com_vexel_engine_VexelEngine_setResourceDirectory(JN
 JNIEXPORT jboolean JNICALL Java_com_vexel_engine_VexelEngine_surfaceChanged(JNIEnv*, jclass, jint width,
                                                                             jint height)
 {
+    // The launch happens on the thread the host runs the game on (a GL thread on Android, not
+    // the thread that loaded the library): from then on that thread is the game's main thread.
+    if (!runner()->isLaunched()) {
+        platform::setMainThread();
+    }
     platform::warnIfOffMainThread("VexelEngine.surfaceChanged");
     return toJava(runner()->surfaceChanged(width, height));
 }

@@ -2,6 +2,8 @@
 
 #include "engine/SdlMixerAudioBackend.h"
 
+#include <SDL2/SDL_thread.h> // Required for: SDL_TLSCleanup
+
 namespace engine {
 
 void RecordingAudioBackend::preloadBackgroundMusic(const std::string& path)
@@ -127,6 +129,9 @@ void AudioEngine::openMixerBackendInBackground()
     _openerDone = false;
     _opener = std::thread([this] {
         _opened = SdlMixerAudioBackend::open();
+        // SDL keeps state for each thread that calls it (its error text, for one) and frees it by
+        // itself only on the threads it made: this one's would be lost when it ends.
+        SDL_TLSCleanup();
         _openerDone.store(true, std::memory_order_release);
     });
 }

@@ -148,6 +148,9 @@ size_t RenderQueue::submit(SDL_Renderer* renderer)
     sortIntoDrawOrder();
     const SDL_Vertex* vertices = _drawVertices;
     ensureIndices(_commands.size());
+    SDL_RendererInfo info{};
+    const bool software =
+        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 
     size_t calls = 0;
     size_t first = _first;
@@ -163,9 +166,19 @@ size_t RenderQueue::submit(SDL_Renderer* renderer)
         } else {
             SDL_SetRenderDrawBlendMode(renderer, blend);
         }
-        const int quads = static_cast<int>(end - first);
-        if (SDL_RenderGeometry(renderer, texture, vertices + first * 4, quads * 4, _indices.data(),
-                               quads * 6) != 0) {
+        const SDL_Vertex* batch = vertices + first * 4;
+        size_t batchQuads = end - first;
+        int textureWidth = 0;
+        int textureHeight = 0;
+        if (software && texture &&
+            SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight) == 0 &&
+            _softwareSplitter.split(batch, batchQuads, textureWidth, textureHeight)) {
+            batch = _softwareSplitter.vertices().data();
+            batchQuads = _softwareSplitter.vertices().size() / 4;
+            ensureIndices(batchQuads);
+        }
+        const int quads = static_cast<int>(batchQuads);
+        if (SDL_RenderGeometry(renderer, texture, batch, quads * 4, _indices.data(), quads * 6) != 0) {
             log::warn(kTag, "SDL_RenderGeometry failed: %s", SDL_GetError());
         }
         ++calls;

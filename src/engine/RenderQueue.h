@@ -4,13 +4,16 @@
 // Each quad carries a pass layer (scene, transition cover, overlay), its node's global z-order
 // and its arrival; drawing orders them by layer, then global z-order, then arrival, so equal
 // z-orders keep the scene-graph order. Consecutive quads with the same texture and blend mode
-// go out as one SDL_RenderGeometry call. Storage is kept from pass to pass: once the vectors
+// go out as one SDL_RenderGeometry call (on the software renderer, with its large textured quads
+// cut into pieces: see SoftwareQuadSplitter). Storage is kept from pass to pass: once the vectors
 // have grown to the scene's size, a pass allocates nothing.
 //
 // A frame usually starts with an opaque background filling the screen; takeCoveringBottom()
 // hands its colour to the caller's clear, which paints it at no cost, instead of filling every
 // pixel twice.
 #pragma once
+
+#include "engine/SoftwareQuadSplitter.h"
 
 #include <SDL2/SDL.h>
 
@@ -71,6 +74,8 @@ private:
     const SDL_Vertex* _drawVertices = nullptr;
     // Commands before this one were taken out of the pass (the covering bottom quad).
     size_t _first = 0;
+    // On the software renderer, large textured quads go out cut into pieces it can fill.
+    SoftwareQuadSplitter _softwareSplitter;
 };
 
 } // namespace engine

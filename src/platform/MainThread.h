@@ -8,8 +8,8 @@
 
 namespace platform {
 
-// The calling thread becomes the game's main thread (the library's loading thread, the
-// launch). Until one is set, the first thread that asks is taken as it.
+// The calling thread becomes the game's main thread (the library's loading thread, then the
+// thread that launches the game). Until one is set, the first thread that asks is taken as it.
 void setMainThread();
 // True on the game's main thread.
 bool isOnMainThread();

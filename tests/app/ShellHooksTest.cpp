@@ -8,6 +8,7 @@
 #include "popups/PopupManager.h"
 
 #include "engine/Director.h"
+#include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
 #include "support/EngineFixture.h"
@@ -27,14 +28,21 @@ protected:
         PopupManager::getInstance()->init();
         installShellHooks();
     }
-    void TearDown() override { PopupManager::getInstance()->cancelAll(false); }
-    static SceneMenu* menuLayer()
+    void TearDown() override
     {
-        engine::Scene* scene = SceneMenu::createScene();
-        return dynamic_cast<SceneMenu*>(scene->getChildByTag(SceneInterface::kMainLayerTag));
+        PopupManager::getInstance()->cancelAll(false);
+        _menuScene.reset();
+    }
+    // The scene is not run, so nothing else retains it: held here, it outlives the frames a
+    // test steps after building it (the frame's autorelease pool would free it otherwise).
+    SceneMenu* menuLayer()
+    {
+        _menuScene = SceneMenu::createScene();
+        return dynamic_cast<SceneMenu*>(_menuScene->getChildByTag(SceneInterface::kMainLayerTag));
     }
 
     engine::test::TempDataDir _data;
+    engine::RefPtr<engine::Scene> _menuScene;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 // The desktop launcher: its options, and whole headless runs of `vexel` as a child process.
 #include "LauncherOptions.h"
+#include "SanitizerPreload.h"
 
 #include "support/CraftedSnapshot.h"
 #include "support/TempDataDir.h"
@@ -40,15 +41,13 @@ ChildRun runCommand(const std::string& command)
     return run;
 }
 
-// In a sanitizer build the launcher is checked for memory errors, but not for leaks: the GL
-// driver it loads for off-screen frames keeps allocations to the end of the process, which the
-// leak checker reports against a library it can no longer name.
-// A run that hangs is ended after 100 s (exit code 124), so it fails instead of outliving the test.
+// In a sanitizer build the launcher is checked for memory errors and leaks: a report makes the
+// exit code non-zero. A run that hangs is ended after 100 s (exit code 124), so it fails instead
+// of outliving the test.
 ChildRun runVexel(const std::string& arguments, const std::string& logLevel = "warning")
 {
-    return runCommand("VEXEL_LOG_LEVEL=" + logLevel +
-                      " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 timeout 100 '" +
-                      VEXEL_LAUNCHER_PATH + "' " + arguments);
+    return runCommand("VEXEL_LOG_LEVEL=" + logLevel + " SDL_AUDIODRIVER=dummy timeout 100 " +
+                      sanitizerPreloadPrefix() + "'" + VEXEL_LAUNCHER_PATH + "' " + arguments);
 }
 
 std::string readText(const std::string& path)

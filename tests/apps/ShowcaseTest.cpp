@@ -1,5 +1,6 @@
 // The showcase program renders its frame headless into a PNG of the requested size, with the
 // atlas grid, the panels, the labels and the group where it puts them.
+#include "SanitizerPreload.h"
 #include "support/TempDataDir.h"
 
 #include "engine/SdlHandles.h"
@@ -44,11 +45,8 @@ TEST(Showcase, RendersItsFrameIntoAPng)
     }
     TempDataDir data;
     const std::string output = data.file("showcase.png");
-    // The program unloads Mesa's GL driver before it exits, after which a sanitizer build's leak
-    // report cannot tell the driver's leftovers from ours; the same engine code is leak-checked
-    // in process by the render tests, so the child skips that check.
     const std::string command =
-        "LSAN_OPTIONS=detect_leaks=0 '" + showcasePath() + "' '" + output + "' --width 384 --height 576";
+        sanitizerPreloadPrefix() + "'" + showcasePath() + "' '" + output + "' --width 384 --height 576";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     sdl::SurfacePtr png(IMG_Load(output.c_str()));

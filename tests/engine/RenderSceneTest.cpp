@@ -3,11 +3,13 @@
 #include "RenderFixtures.h"
 
 #include "engine/Director.h"
+#include "engine/Image.h"
 #include "engine/LayerColor.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/Texture2D.h"
 #include "engine/TransitionFade.h"
 #include "engine/View.h"
 #include "support/HeadlessRender.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace engine::test {
@@ -284,6 +287,78 @@ TEST_P(RenderScene, FadeTransitionCoversTheScreenWithItsColour)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RenderScene,
+                         ::testing::Values(HeadlessBackend::Mode::PreferGl, HeadlessBackend::Mode::Software),
+                         [](const ::testing::TestParamInfo<HeadlessBackend::Mode>& mode) {
+                             return mode.param == HeadlessBackend::Mode::PreferGl ? "Gl" : "Software";
+                         });
+
+// A small frame far into a large texture, stretched over most of a large frame (a share card's
+// centre, a full-screen panel): SDL's software triangle filler loses the texture coordinates
+// once the drawn area times the texel position grows past about 2^29, and then samples the
+// wrong texels or reads outside the texture. Both backends must show the frame's own texels,
+// half transparent over the cleared frame, evenly: no pixel left out or blended twice.
+class LargeQuad : public ::testing::TestWithParam<HeadlessBackend::Mode>
+{
+};
+
+TEST_P(LargeQuad, AFrameFarIntoItsTextureStretchedOverTheFrameShowsItsOwnTexelsEvenly)
+{
+    HeadlessRender render(1024, 1024, Size(1024, 1024), GetParam());
+    ASSERT_TRUE(render.ok());
+    Image image(2048, 2048, kBlue);
+    for (int y = 2000; y < 2032; ++y) {
+        for (int x = 2000; x < 2032; ++x) {
+            image.setPixel(x, y, kRed);
+        }
+    }
+    RefPtr<Texture2D> texture(Texture2D::createWithImage(std::move(image)));
+    ASSERT_TRUE(texture);
+    RefPtr<SpriteFrame> frame(
+        SpriteFrame::create(texture.get(), Rect(2000, 2000, 32, 32), false, Vec2(0, 0), Size(32, 32)));
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+
+    struct Case
+    {
+        float scale;
+        float rotation;
+        float halfSide; // of the drawn square, in pixels
+    };
+    for (const Case& c :
+         {Case{30.0f, 0.0f, 480.0f}, Case{21.0f, 45.0f, 336.0f}, Case{30.0f, 10.0f, 480.0f}}) {
+        scene->removeAllChildren();
+        Sprite* sprite = Sprite::createWithSpriteFrame(frame.get());
+        ASSERT_NE(sprite, nullptr);
+        sprite->setPosition(512, 512);
+        sprite->setScale(c.scale);
+        sprite->setRotation(c.rotation);
+        sprite->setOpacity(160);
+        scene->addChild(sprite);
+        render.step();
+        // Every pixel well inside the square (a texel is 20 to 30 pixels, so filtering at the
+        // frame's border stays out of reach).
+        const float radians = c.rotation * 3.14159265f / 180.0f;
+        const float reach = c.halfSide - 40.0f;
+        int wrong = 0;
+        Color4B firstWrong;
+        for (float a = -reach; a <= reach; a += 1.0f) {
+            for (float b = -reach; b <= reach; b += 1.0f) {
+                const float x = 512.0f + a * std::cos(radians) - b * std::sin(radians);
+                const float y = 512.0f + a * std::sin(radians) + b * std::cos(radians);
+                const Color4B pixel = render.pixelAt(static_cast<int>(x), static_cast<int>(y));
+                if (!colorNear(pixel, Color4B(160, 0, 0, 255), 2)) {
+                    firstWrong = wrong == 0 ? pixel : firstWrong;
+                    ++wrong;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "scale " << c.scale << ", rotation " << c.rotation << ", first wrong pixel "
+                            << static_cast<int>(firstWrong.r) << "," << static_cast<int>(firstWrong.g) << ","
+                            << static_cast<int>(firstWrong.b);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, LargeQuad,
                          ::testing::Values(HeadlessBackend::Mode::PreferGl, HeadlessBackend::Mode::Software),
                          [](const ::testing::TestParamInfo<HeadlessBackend::Mode>& mode) {
                              return mode.param == HeadlessBackend::Mode::PreferGl ? "Gl" : "Software";

@@ -37,13 +37,19 @@ target_link_options(vexel_host_probe PRIVATE -Wl,--no-undefined -Wl,--exclude-li
 add_dependencies(vexel_host_probe vexel_host_java)
 
 set(host_env "VEXEL_DATA_DIR=${host_build}/data/" "VEXEL_LOG_LEVEL=warning")
+set(host_sanitizer_env "")
 if(VEXEL_SANITIZE)
-  # The JVM is not built with the sanitizers: their runtime must come first in the process,
-  # and the JVM's own use of SIGSEGV (and its allocations) must be left to it.
+  # The JVM is not built with the sanitizers: their runtime must come first in the process, and
+  # the JVM's own use of SIGSEGV and of its thread stacks must be left to it. Leaks are checked,
+  # with the JVM's own blocks suppressed by the names of its allocators (the file says why). The
+  # sanitizer's tracking of __tls_get_addr is off: in a JVM it records dynamic TLS ranges that
+  # are no memory at all, and the leak checker then faults on them; TLS itself is still scanned.
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
                   OUTPUT_VARIABLE asan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
-  list(APPEND host_env "LD_PRELOAD=${asan_runtime}"
-       "ASAN_OPTIONS=detect_leaks=0:handle_segv=0:allow_user_segv_handler=1:detect_stack_use_after_return=0")
+  set(host_sanitizer_env "LD_PRELOAD=${asan_runtime}"
+      "ASAN_OPTIONS=detect_leaks=1:handle_segv=0:allow_user_segv_handler=1:detect_stack_use_after_return=0:intercept_tls_get_addr=0"
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp")
+  list(APPEND host_env ${host_sanitizer_env})
 endif()
 
 add_test(NAME host.java.fresh_data COMMAND ${CMAKE_COMMAND} -E rm -rf ${host_build}/data)
@@ -68,11 +74,7 @@ foreach(step play restore)
   add_test(NAME host.java.game_run.${step}
            COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -cp ${host_classes} com.vexel.game.GameRunTest
                    ${step} $<TARGET_FILE:vexel_android> ${game_run_dir})
-  set(game_run_env "VEXEL_LOG_LEVEL=warning")
-  if(VEXEL_SANITIZE)
-    list(APPEND game_run_env "LD_PRELOAD=${asan_runtime}"
-         "ASAN_OPTIONS=detect_leaks=0:handle_segv=0:allow_user_segv_handler=1:detect_stack_use_after_return=0")
-  endif()
+  set(game_run_env "VEXEL_LOG_LEVEL=warning" ${host_sanitizer_env})
   set_tests_properties(host.java.game_run.${step} PROPERTIES
     ENVIRONMENT "${game_run_env}"
     ENVIRONMENT_MODIFICATION "VEXEL_DATA_DIR=unset:"
@@ -92,11 +94,7 @@ set_tests_properties(host.java.game_over.fresh PROPERTIES FIXTURES_SETUP vexel_g
 add_test(NAME host.java.game_over
          COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -cp ${host_classes} com.vexel.game.GameOverHostTest
                  $<TARGET_FILE:vexel_android> ${game_over_dir})
-set(game_over_env "VEXEL_LOG_LEVEL=warning")
-if(VEXEL_SANITIZE)
-  list(APPEND game_over_env "LD_PRELOAD=${asan_runtime}"
-       "ASAN_OPTIONS=detect_leaks=0:handle_segv=0:allow_user_segv_handler=1:detect_stack_use_after_return=0")
-endif()
+set(game_over_env "VEXEL_LOG_LEVEL=warning" ${host_sanitizer_env})
 set_tests_properties(host.java.game_over PROPERTIES
   ENVIRONMENT "${game_over_env}"
   ENVIRONMENT_MODIFICATION "VEXEL_DATA_DIR=unset:"
