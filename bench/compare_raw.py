@@ -2,7 +2,7 @@
 """The game's frame beside the raw floor (bench/raw/raw_frame: plain SDL, the same quads in one
 SDL_RenderGeometry call, the same target and read-back), and the cold start of both.
 
-    bench/compare_raw.py [--build build] [--reps 5] [--frames 300]
+    bench/compare_raw.py [--build build] [--reps 5] [--frames 300] [--only REGEX]
 
 Each repetition runs the game's frame benchmarks (bench_gameplay_frame, one process) and then the
 raw program on the quads those benchmarks recorded, so the two sides of a pair share the
@@ -29,6 +29,9 @@ PAIRS = [
     ("BM_IdleFrameReadBack", "idle", True),
     ("BM_FrameWithClearingWave", "wave", False),
     ("BM_FrameWithClearingWaveReadBack", "wave", True),
+    # 300 snowflakes, a row-and-column wave and the pause popup opening
+    ("BM_BusiestFrame", "busiest", False),
+    ("BM_BusiestFrameReadBack", "busiest", True),
 ]
 SIZES = [(768, 1152), (1536, 2304)]
 
@@ -81,6 +84,8 @@ def main():
     parser.add_argument("--frames", type=int, default=300, help="frames per raw measurement")
     parser.add_argument("--min-time", default="0.5", help="Google Benchmark's --benchmark_min_time")
     parser.add_argument("--cold-start-only", action="store_true", help="only the cold starts")
+    parser.add_argument("--only", default="", help="only the frame benchmarks whose names match (e.g. Busiest)")
+    parser.add_argument("--no-cold-start", action="store_true", help="only the frames")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     atlas = os.path.join(build, "resources", "GameUI.png")
@@ -92,12 +97,16 @@ def main():
     ratios = {}
     _, _, _, out = run_timed([bench, "--benchmark_filter=BM_IdleFrame/768", "--benchmark_min_time=0.01"], env=env)
     for rep in range(0 if args.cold_start_only else args.reps):
-        _, _, _, out = run_timed([bench, "--benchmark_format=json", "--benchmark_min_time=%s" % args.min_time],
-                                 env=env)
+        command = [bench, "--benchmark_format=json", "--benchmark_min_time=%s" % args.min_time]
+        if args.only:
+            command.append("--benchmark_filter=" + args.only)
+        _, _, _, out = run_timed(command, env=env)
         game = {b["name"]: b for b in json.loads(out)["benchmarks"]}
         for name, kind, read_back in PAIRS:
             for width, height in SIZES:
                 key = "%s/%d/%d" % (name, width, height)
+                if key not in game:
+                    continue
                 dump = os.path.join(dumps, "%s_%dx%d.quads" % (kind, width, height))
                 raw_wall, raw_cpu = raw_frame(build, dump, atlas, args.frames, read_back)
                 entry = ratios.setdefault(key, {"wall": [], "cpu": [], "game_wall": [], "raw_wall": [],
@@ -120,7 +129,7 @@ def main():
 
     vexel = os.path.join(build, "apps", "desktop", "vexel")
     starts = {"wall": [], "cpu": [], "rss": [], "raw_wall": [], "raw_cpu": [], "raw_rss": []}
-    for rep in range(args.reps):
+    for rep in range(0 if args.no_cold_start else args.reps):
         data = tempfile.mkdtemp(prefix="vexel-start-")
         wall, cpu, rss = time_to_first_frame([vexel, "--headless", "--frames=1", "--seed=1", "--data-dir=" + data],
                                              env=dict(os.environ, VEXEL_LOG_LEVEL="info"))
@@ -130,6 +139,10 @@ def main():
         for name, value in (("wall", wall), ("cpu", cpu), ("rss", rss), ("raw_wall", raw_wall),
                             ("raw_cpu", raw_cpu), ("raw_rss", raw_rss)):
             starts[name].append(value)
+    if args.no_cold_start:
+        print("load at the end %.2f %.2f %.2f" % os.getloadavg())
+        shutil.rmtree(dumps, ignore_errors=True)
+        return
     print("\ncold start headless at 768x1152: wall to the first frame, CPU and RSS of the whole run, "
           "game / raw (min / median / max)")
     for name in ("wall", "cpu", "rss"):

@@ -5,12 +5,25 @@
 //   BM_IdleFrame                      the playing screen waiting for a touch
 //   BM_FrameWithClearingWave          a wave of three rows and three columns (up to 51 vanishing
 //                                     tiles), started again off the clock whenever it ends
+//   BM_BusiestFrame                   the most the screen ever draws at once: 300 snowflakes
+//                                     falling, a wave of a row and a column, and the pause popup
+//                                     opening over them; the wave and the popup start again off
+//                                     the clock whenever they end
+//   BM_SnowFrame                      the 300 snowflakes alone over the idle screen (the busiest
+//                                     frame's popup closed and its wave ended)
 //   BM_IdleFrameReadBack,             the same, with the frame read back into a kept image, as a
-//   BM_FrameWithClearingWaveReadBack  screenshot or a pixel-checking test step does
+//   BM_FrameWithClearingWaveReadBack, screenshot or a pixel-checking test step does
+//   BM_BusiestFrameReadBack
+//
+// The screen's own snow layer is on (the snow setting's default): in the idle and wave
+// benchmarks it holds the few flakes of the screen's first seconds. The busiest benchmarks grow
+// it to all 300 flakes and keep it showing under the popup, which the game itself hides it for,
+// so that they bound every frame the screen can draw. They come last: the full snow and the
+// popup overlay stay on the kept screen.
 //
 // With VEXEL_QUAD_DUMP_DIR set, each benchmark writes the quads of its last frame there
-// (idle_768x1152.quads, wave_1536x2304.quads, ...) for bench/raw/raw_frame to replay;
-// bench/compare_raw.py does both and prints the ratios.
+// (idle_768x1152.quads, wave_1536x2304.quads, busiest_768x1152.quads, ...) for
+// bench/raw/raw_frame to replay; bench/compare_raw.py does both and prints the ratios.
 //
 // Each reports the heap allocations per frame (every operator new of the process is counted).
 // The renderer keeps GL at most one frame behind, so frames without a read-back are charged for
@@ -20,6 +33,9 @@
 #include "gameplay/SceneVexel.h"
 #include "gameplay/ThreeBlockUI.h"
 #include "gameplay/TileUI.h"
+#include "popups/PopupManager.h"
+#include "popups/PopupPause.h"
+#include "shell/LayerSnowFlake.h"
 #include "storage/DataBlockUI.h"
 
 #include "BenchData.h"
@@ -146,16 +162,37 @@ Screen* screenAt(int width, int height)
     return screen;
 }
 
+// The tray offers `dropped` and two Line2 blocks, and `dropped` is the one picked up: the two
+// left over still fit after the wave, so the game goes on as it would in play (an empty tray is
+// a game over, whose end-game popup would join the measured frames).
+BlockUI* offerAndPick(ThreeBlockUI* tray, BlockType dropped)
+{
+    std::vector<DataBlockUI> offer;
+    for (int slot = 0; slot < 3; ++slot) {
+        const engine::Vec2 at = ThreeBlockUI::slotPosition(slot);
+        offer.emplace_back(static_cast<int32_t>(slot == 0 ? dropped : BlockType::Line2), 2, slot, at.x, at.y,
+                           0.0f);
+    }
+    std::vector<DataBlockUI*> records;
+    for (DataBlockUI& record : offer) {
+        records.push_back(&record);
+    }
+    tray->loadkStateAllBlocks(records);
+    for (BlockUI* block : tray->getBlockList()) {
+        if (block->getBlockType() == dropped) {
+            return block;
+        }
+    }
+    return tray->getBlockList().front();
+}
+
 // Rows 3 to 5 and columns 3 to 5 full, as a Square3 dropped at their crossing leaves them, and the
 // wave of all six lines started.
 void startWave(SceneVexel* scene)
 {
     BoardUI* board = scene->getBoard();
     ThreeBlockUI* tray = scene->getTray();
-    DataBlockUI record(static_cast<int32_t>(BlockType::Square3), 2, 0, 0.0f, 0.0f, 0.0f);
-    std::vector<DataBlockUI*> records = {&record};
-    tray->loadkStateAllBlocks(records);
-    BlockUI* block = tray->getBlockList().front();
+    BlockUI* block = offerAndPick(tray, BlockType::Square3);
     for (int i = 0; i < BoardGrid::kCellCount; ++i) {
         const BoardCell cell = BoardGrid::cellOf(i);
         const bool inLines = (cell.x >= 3 && cell.x <= 5) || (cell.y >= 3 && cell.y <= 5);
@@ -173,13 +210,101 @@ void startWave(SceneVexel* scene)
     tray->koXaiBlockNayNua(block);
 }
 
+// Row 4 and column 4 full but for their crossing, and a Single dropped there: the wave of one row
+// and one column (19 vanishing tiles).
+void startCrossWave(SceneVexel* scene)
+{
+    BoardUI* board = scene->getBoard();
+    ThreeBlockUI* tray = scene->getTray();
+    BlockUI* block = offerAndPick(tray, BlockType::Single);
+    constexpr int kLine = 4;
+    for (int i = 0; i < BoardGrid::kCellCount; ++i) {
+        const BoardCell cell = BoardGrid::cellOf(i);
+        const bool crossing = cell.x == kLine && cell.y == kLine;
+        const bool inLines = cell.x == kLine || cell.y == kLine;
+        if (inLines && !crossing && board->isAvailableAtIndex(i)) {
+            board->ve1TileTaiViTri(i, engine::Vec2(static_cast<float>(cell.x), static_cast<float>(cell.y)),
+                                   TileType::Blue);
+            board->setAvailableAtIndex(i, false);
+        }
+    }
+    block->getTileAtIndex(0)->setPosInBoardTemp(
+        engine::Vec2(static_cast<float>(kLine), static_cast<float>(kLine)));
+    scene->handleCalculatorScore(block);
+    tray->koXaiBlockNayNua(block);
+}
+
+// The screen's own snow at its fullest (all 300 flakes made, which takes 60 s of play) and
+// showing, and the popup overlay in place. Once per process, off the clock.
+bool addSnowAndPopups(Screen* screen)
+{
+    static bool added = false;
+    static bool failed = false;
+    if (added || failed) {
+        return !failed;
+    }
+    added = true;
+    engine::Director* director = engine::Director::getInstance();
+    LayerSnowFlake* snow = screen->scene->getSnowLayer();
+    failed = snow == nullptr || !PopupManager::getInstance()->init();
+    if (failed) {
+        return false;
+    }
+    snow->setVisible(true);
+    while (snow->getFlakeCount() < LayerSnowFlake::kMaxFlakes) {
+        director->step(kDt);
+    }
+    // Some flakes have fallen out of sight and rest; a few seconds more mixes the two as play does.
+    for (int i = 0; i < 300; ++i) {
+        director->step(kDt);
+    }
+    return true;
+}
+
+// The pause popup, freshly made, shown in place of any on screen: its opening animation starts.
+PopupInterface* openPausePopup()
+{
+    PopupPause* popup = PopupPause::create(engine::Size(975, 975));
+    if (popup != nullptr) {
+        PopupManager::getInstance()->showPopup(popup, PopupPriorityClearQueue);
+    }
+    return popup;
+}
+
+bool popupOpening(const PopupInterface* popup)
+{
+    const auto* standard = dynamic_cast<const PopupDefault*>(popup);
+    return standard != nullptr && standard->getPopupNode()->getNumberOfRunningActions() > 0;
+}
+
 enum class Work
 {
     Idle,
     IdleReadBack,
     Wave,
     WaveReadBack,
+    Busiest,
+    BusiestReadBack,
+    Snow,
 };
+
+const char* dumpName(Work work)
+{
+    switch (work) {
+    case Work::Idle:
+    case Work::IdleReadBack:
+        return "idle";
+    case Work::Wave:
+    case Work::WaveReadBack:
+        return "wave";
+    case Work::Busiest:
+    case Work::BusiestReadBack:
+        return "busiest";
+    case Work::Snow:
+        return "snow";
+    }
+    return "frame";
+}
 
 void frames(benchmark::State& state, Work work)
 {
@@ -190,8 +315,22 @@ void frames(benchmark::State& state, Work work)
     }
     engine::Director* director = engine::Director::getInstance();
     engine::Image frame;
-    const bool idle = work == Work::Idle || work == Work::IdleReadBack;
-    const bool readBack = work == Work::IdleReadBack || work == Work::WaveReadBack;
+    const bool idle = work == Work::Idle || work == Work::IdleReadBack || work == Work::Snow;
+    const bool busiest = work == Work::Busiest || work == Work::BusiestReadBack;
+    if (work == Work::Snow) {
+        if (!addSnowAndPopups(screen)) {
+            state.SkipWithError("the snow could not be made");
+            return;
+        }
+        PopupManager::getInstance()->cancelAll(false);
+    }
+    const bool readBack =
+        work == Work::IdleReadBack || work == Work::WaveReadBack || work == Work::BusiestReadBack;
+    if (busiest && !addSnowAndPopups(screen)) {
+        state.SkipWithError("the snow or the popup overlay could not be made");
+        return;
+    }
+    PopupInterface* popup = nullptr;
     if (idle) {
         // An idle screen: the wave of an earlier run has ended and everything has settled.
         while (screen->scene->isClearing()) {
@@ -203,7 +342,17 @@ void frames(benchmark::State& state, Work work)
         if (!idle && !screen->scene->isClearing()) {
             // Off the clock and off the count: the drop that starts a wave is not a frame.
             state.PauseTiming();
-            startWave(screen->scene);
+            if (busiest) {
+                startCrossWave(screen->scene);
+            } else {
+                startWave(screen->scene);
+            }
+            state.ResumeTiming();
+        }
+        if (busiest && !popupOpening(popup)) {
+            // Likewise the tap that makes the popup: its opening frames are what is measured.
+            state.PauseTiming();
+            popup = openPausePopup();
             state.ResumeTiming();
         }
         const uint64_t before = gAllocations.load();
@@ -219,9 +368,8 @@ void frames(benchmark::State& state, Work work)
     state.counters["draws"] = static_cast<double>(screen->renderer->getLastFrameStats().drawCalls);
     state.SetLabel(screen->backend->getDescription());
     if (const char* dumpDir = std::getenv("VEXEL_QUAD_DUMP_DIR")) {
-        const std::string name =
-            std::string(work == Work::Idle || work == Work::IdleReadBack ? "idle" : "wave") + "_" +
-            std::to_string(state.range(0)) + "x" + std::to_string(state.range(1));
+        const std::string name = std::string(dumpName(work)) + "_" + std::to_string(state.range(0)) + "x" +
+                                 std::to_string(state.range(1));
         screen->renderer->writeLastFrameQuads(std::string(dumpDir) + "/" + name + ".quads");
     }
 }
@@ -252,5 +400,23 @@ BENCHMARK(BM_FrameWithClearingWaveReadBack)
     ->Args({768, 1152})
     ->Args({1536, 2304})
     ->Unit(benchmark::kMicrosecond);
+
+void BM_BusiestFrame(benchmark::State& state)
+{
+    frames(state, Work::Busiest);
+}
+BENCHMARK(BM_BusiestFrame)->Args({768, 1152})->Args({1536, 2304})->Unit(benchmark::kMicrosecond);
+
+void BM_BusiestFrameReadBack(benchmark::State& state)
+{
+    frames(state, Work::BusiestReadBack);
+}
+BENCHMARK(BM_BusiestFrameReadBack)->Args({768, 1152})->Args({1536, 2304})->Unit(benchmark::kMicrosecond);
+
+void BM_SnowFrame(benchmark::State& state)
+{
+    frames(state, Work::Snow);
+}
+BENCHMARK(BM_SnowFrame)->Args({768, 1152})->Unit(benchmark::kMicrosecond);
 
 } // namespace
