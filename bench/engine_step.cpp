@@ -18,42 +18,13 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/View.h"
+#include "support/CountingAllocator.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <new>
-
-namespace {
-
-std::atomic<uint64_t> g_allocations{0};
-
-} // namespace
-
-// Every other form of new (arrays, nothrow) ends up here; aligned ones are not used by the engine.
-// Kept out of line: inlined into this file's own new/delete pairs, GCC would take the malloc/free
-// inside for a mismatch with new/delete.
-__attribute__((noinline)) void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-__attribute__((noinline)) void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -123,14 +94,14 @@ void BM_EngineStep(benchmark::State& state)
     runBusyScene(director);
 
     double totalMs = 0.0;
-    const uint64_t allocationsBefore = g_allocations.load();
+    const uint64_t allocationsBefore = bench::allocationCount();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         director->step(kFrameDt);
         totalMs +=
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
-    const uint64_t allocations = g_allocations.load() - allocationsBefore;
+    const uint64_t allocations = bench::allocationCount() - allocationsBefore;
     benchmark::DoNotOptimize(gCalls);
     state.counters["ms/frame"] = benchmark::Counter(totalMs / static_cast<double>(state.iterations()));
     reportAllocationsPerFrame(state, allocations);
@@ -161,11 +132,11 @@ void BM_StepOfStaticNodes(benchmark::State& state)
     director->step(kFrameDt); // releases the replaced scene and settles the autorelease pool
     director->step(kFrameDt);
 
-    const uint64_t allocationsBefore = g_allocations.load();
+    const uint64_t allocationsBefore = bench::allocationCount();
     for (auto _ : state) {
         director->step(kFrameDt);
     }
-    const uint64_t allocations = g_allocations.load() - allocationsBefore;
+    const uint64_t allocations = bench::allocationCount() - allocationsBefore;
     reportAllocationsPerFrame(state, allocations);
 }
 

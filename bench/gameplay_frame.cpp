@@ -47,60 +47,14 @@
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/View.h"
+#include "support/CountingAllocator.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
-
-namespace {
-
-std::atomic<uint64_t> gAllocations{0};
-
-[[gnu::noinline]] void* allocate(std::size_t size)
-{
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-
-[[gnu::noinline]] void deallocate(void* p) noexcept
-{
-    std::free(p);
-}
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (void* p = allocate(size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void operator delete(void* p) noexcept
-{
-    deallocate(p);
-}
-void operator delete[](void* p) noexcept
-{
-    deallocate(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    deallocate(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    deallocate(p);
-}
 
 namespace {
 
@@ -355,12 +309,12 @@ void frames(benchmark::State& state, Work work)
             popup = openPausePopup();
             state.ResumeTiming();
         }
-        const uint64_t before = gAllocations.load();
+        const uint64_t before = bench::allocationCount();
         director->step(kDt);
         if (readBack) {
             screen->renderer->readFrame(frame);
         }
-        allocations += gAllocations.load() - before;
+        allocations += bench::allocationCount() - before;
     }
     state.counters["allocs/frame"] =
         static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));

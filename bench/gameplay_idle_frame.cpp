@@ -17,41 +17,13 @@
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/View.h"
+#include "support/CountingAllocator.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <new>
-
-namespace {
-
-std::atomic<uint64_t> g_allocations{0};
-
-} // namespace
-
-// Kept out of line, as in engine_step.cpp: GCC would otherwise pair the inlined malloc and free
-// against new and delete.
-__attribute__((noinline)) void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-__attribute__((noinline)) void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -104,12 +76,12 @@ void measure(benchmark::State& state, Screen* screen)
     for (int i = 0; i < 30; ++i) {
         director->step(kDt); // the zoom ends, the autorelease pool settles
     }
-    const uint64_t before = g_allocations.load();
+    const uint64_t before = bench::allocationCount();
     for (auto _ : state) {
         director->step(kDt);
     }
-    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before) /
-                                                        static_cast<double>(state.iterations()));
+    state.counters["allocs/frame"] = benchmark::Counter(
+        static_cast<double>(bench::allocationCount() - before) / static_cast<double>(state.iterations()));
     state.SetLabel(screen->backend->getDescription());
 }
 

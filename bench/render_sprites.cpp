@@ -20,68 +20,15 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture2D.h"
 #include "engine/View.h"
+#include "support/CountingAllocator.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
-
-namespace {
-
-std::atomic<uint64_t> gAllocations{0};
-
-} // namespace
-
-// Counts every C++ allocation of the process; the idle-frame benchmark reads the difference.
-// The frees go through one out-of-line function so the compiler does not pair them with the
-// allocation it sees (they are matched: this file replaces both sides).
-namespace {
-
-[[gnu::noinline]] void* allocate(std::size_t size)
-{
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-
-[[gnu::noinline]] void deallocate(void* p) noexcept
-{
-    std::free(p);
-}
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (void* p = allocate(size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void operator delete(void* p) noexcept
-{
-    deallocate(p);
-}
-void operator delete[](void* p) noexcept
-{
-    deallocate(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    deallocate(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    deallocate(p);
-}
 
 namespace {
 
@@ -337,11 +284,11 @@ void BM_IdleFrameAllocations(benchmark::State& state)
     uint64_t stepAllocations = 0;
     uint64_t drawAllocations = 0;
     for (auto _ : state) {
-        const uint64_t before = gAllocations.load(std::memory_order_relaxed);
+        const uint64_t before = bench::allocationCount();
         stage.renderer->drawFrame(Director::getInstance()->getRunningScene(), nullptr);
-        const uint64_t drawn = gAllocations.load(std::memory_order_relaxed);
+        const uint64_t drawn = bench::allocationCount();
         Director::getInstance()->step(kFrame);
-        const uint64_t stepped = gAllocations.load(std::memory_order_relaxed);
+        const uint64_t stepped = bench::allocationCount();
         drawAllocations += drawn - before;
         stepAllocations += stepped - drawn;
         stage.finish();
