@@ -4,6 +4,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Plist.h"
+#include "support/FileDescriptorWrite.h"
 #include "support/TempDataDir.h"
 
 #include <algorithm>
@@ -28,26 +29,11 @@ using engine::ValueMap;
 using engine::test::namesIn;
 namespace fs = std::filesystem;
 
+using engine::test::writeAll;
+
 namespace {
 
 constexpr int64_t kNowSeconds = 1'700'000'000;
-
-bool writeAll(int fd, const void* data, size_t size)
-{
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, bytes, size);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        bytes += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 struct ChildResult
 {

@@ -8,6 +8,7 @@
 #include "storage/DataGameStorage.h"
 #include "storage/GameData.h"
 #include "storage/UserData.h"
+#include "support/FileDescriptorWrite.h"
 #include "support/TempDataDir.h"
 
 #include "engine/FileUtils.h"
@@ -28,6 +29,8 @@
 #include <sys/time.h> // Required for: setitimer(), arming that instant
 #include <sys/wait.h> // Required for: waitpid()
 #include <unistd.h> // Required for: fork(), pipe()
+
+using engine::test::writeAll;
 
 namespace {
 
@@ -52,23 +55,6 @@ std::vector<DataTitleUp> tilesOf(int k)
                            static_cast<float>(i / 10));
     }
     return tiles;
-}
-
-bool writeAll(int fd, const void* data, size_t size)
-{
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, bytes, size);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        bytes += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 // What the saver tells the test: save `k` is about to start (done = 0) or has returned.
