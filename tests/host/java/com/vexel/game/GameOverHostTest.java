@@ -1,5 +1,11 @@
 package com.vexel.game;
 
+import static com.vexel.game.EngineDriver.FRAME;
+import static com.vexel.game.EngineDriver.px;
+import static com.vexel.game.EngineDriver.py;
+import static com.vexel.game.EngineDriver.read;
+import static com.vexel.game.EngineDriver.steps;
+
 import com.vexel.engine.VexelEngine;
 import java.io.File;
 import java.nio.file.Files;
@@ -20,8 +26,6 @@ import java.util.Random;
 public final class GameOverHostTest {
     private static final int WIDTH = 1080;
     private static final int HEIGHT = 1620;
-    private static final float SCALE = 1080.0f / 1536.0f;
-    private static final double FRAME = 1.0 / 60.0;
     private static final float[] SLOTS_X = {313.0f, 768.0f, 1223.0f};
     private static final float TRAY_Y = 392.0f;
     // Design points of the end-game popup's tiles around the centre (768, 1152).
@@ -144,24 +148,6 @@ public final class GameOverHostTest {
         VexelEngine.step(FRAME);
         VexelEngine.touchEnded(0, px(x), py(y));
         VexelEngine.step(FRAME);
-    }
-
-    private static void steps(int frames) {
-        for (int i = 0; i < frames; i++) {
-            VexelEngine.step(FRAME);
-        }
-    }
-
-    private static float px(float designX) {
-        return designX * SCALE;
-    }
-
-    private static float py(float designY) {
-        return (2304.0f - designY) * SCALE;
-    }
-
-    private static String read(Path path) throws Exception {
-        return Files.exists(path) ? new String(Files.readAllBytes(path), "UTF-8") : "";
     }
 
     private static void check(String what, boolean ok) {

@@ -1,5 +1,11 @@
 package com.vexel.game;
 
+import static com.vexel.game.EngineDriver.FRAME;
+import static com.vexel.game.EngineDriver.px;
+import static com.vexel.game.EngineDriver.py;
+import static com.vexel.game.EngineDriver.read;
+import static com.vexel.game.EngineDriver.steps;
+
 import com.vexel.engine.VexelEngine;
 import java.io.File;
 import java.nio.file.Files;
@@ -25,8 +31,6 @@ public final class GameRunTest {
     // 1080 x 1620 pixels shows the 1536 x 2304 design area at 0.703125 with no bars.
     private static final int WIDTH = 1080;
     private static final int HEIGHT = 1620;
-    private static final float SCALE = 1080.0f / 1536.0f;
-    private static final double FRAME = 1.0 / 60.0;
     // Design points (y up): the middle tray slot, and where the finger lets go so that the
     // lifted block lands near the middle of the empty board.
     private static final float TRAY_X = 768.0f;
@@ -104,24 +108,6 @@ public final class GameRunTest {
               Arrays.equals(tiles, Files.readAllBytes(dir.resolve("dataTitleUpStorage.plist"))));
         VexelEngine.backKey();
         steps(10);
-    }
-
-    private static void steps(int frames) {
-        for (int i = 0; i < frames; i++) {
-            VexelEngine.step(FRAME);
-        }
-    }
-
-    private static float px(float designX) {
-        return designX * SCALE;
-    }
-
-    private static float py(float designY) {
-        return (2304.0f - designY) * SCALE;
-    }
-
-    private static String read(Path path) throws Exception {
-        return Files.exists(path) ? new String(Files.readAllBytes(path), "UTF-8") : "";
     }
 
     private static void check(String what, boolean ok) {
