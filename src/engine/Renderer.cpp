@@ -152,7 +152,11 @@ void Renderer::drawFrame(Node* runningScene, Node* overlay)
     SDL_RenderSetClipRect(_sdl, nullptr);
     SDL_SetRenderDrawColor(_sdl, _lastClear.r, _lastClear.g, _lastClear.b, 255);
     SDL_RenderClear(_sdl);
-    SDL_RenderSetClipRect(_sdl, &_viewport);
+    // A scissor test the size of the target changes no pixel but costs Mesa's software GL on
+    // every triangle, so only letterbox bars get one.
+    if (!viewportFillsTarget) {
+        SDL_RenderSetClipRect(_sdl, &_viewport);
+    }
     _lastStats.drawCalls = _frameQueue.submit(_sdl);
     SDL_RenderSetClipRect(_sdl, nullptr);
     SDL_RenderFlush(_sdl);
