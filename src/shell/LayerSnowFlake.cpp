@@ -3,12 +3,10 @@
 #include "shell/SnowFlake.h"
 #include "storage/Setting.h"
 
-#include "engine/Action.h"
 #include "engine/Random.h"
 
 namespace {
 
-constexpr float kStepSeconds = 0.01f; // one move of the repeated fall
 constexpr float kLeftMargin = 0.05f; // flakes start in [0.05 W, 0.9 W)
 constexpr float kStartSpan = 0.85f;
 
@@ -62,17 +60,11 @@ void LayerSnowFlake::updateCreateSnowflakes(float /*dt*/)
     float dx = 0.0f;
     float dy = 0.0f;
     drawDrift(dx, dy);
-    startFalling(flake, dx, dy);
+    flake->startFalling(engine::Vec2(dx, dy));
     if (flakeCount++ >= kMaxFlakes - 1) {
         unschedule(kCreateKey);
     }
     flake->onCycleDone = [this](SnowFlake* f) { recycle(f); };
-}
-
-void LayerSnowFlake::startFalling(SnowFlake* flake, float dx, float dy)
-{
-    flake->runAction(
-        engine::RepeatForever::create(engine::MoveBy::create(kStepSeconds, engine::Vec2(dx, dy))));
 }
 
 void LayerSnowFlake::recycle(SnowFlake* flake)
@@ -92,7 +84,7 @@ void LayerSnowFlake::recycle(SnowFlake* flake)
     float dy = 0.0f;
     drawDrift(dx, dy);
     flake->setPosition(size.width * kLeftMargin + size.width * nextFraction() * kStartSpan, size.height);
-    startFalling(flake, dx, dy);
+    flake->startFalling(engine::Vec2(dx, dy));
 }
 
 void LayerSnowFlake::selfShow()

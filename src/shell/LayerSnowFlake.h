@@ -51,8 +51,6 @@ private:
     void scheduleCreation();
     // The flake's turn: a fallen flake rests, a rested one falls again from the top edge.
     void recycle(SnowFlake* flake);
-    // Draws a drift and runs it forever on `flake`.
-    void startFalling(SnowFlake* flake, float dx, float dy);
 
     int32_t flakeCount = 0;
 };

@@ -1,7 +1,5 @@
 #include "shell/SnowFlake.h"
 
-#include "engine/Action.h"
-
 int32_t SnowFlake::gloGroundFlor = 0;
 
 SnowFlake* SnowFlake::create()
@@ -15,6 +13,17 @@ bool SnowFlake::initFlake()
         return false;
     }
     flakeState = kStateFalling;
+    _fallStep = engine::MoveBy::create(kFallStepSeconds, engine::Vec2());
+    _fall = engine::RepeatForever::create(_fallStep.get());
+    _rest =
+        engine::Sequence::create({engine::DelayTime::create(kRestSeconds), engine::CallFunc::create([this] {
+                                      if (onCycleDone) {
+                                          onCycleDone(this);
+                                      }
+                                  })});
+    if (!_fall || !_rest) {
+        return false;
+    }
     scheduleUpdate();
     return true;
 }
@@ -34,10 +43,11 @@ void SnowFlake::startState1()
 {
     stopAllActions();
     flakeState = kStateResting;
-    runAction(
-        engine::Sequence::create({engine::DelayTime::create(kRestSeconds), engine::CallFunc::create([this] {
-                                      if (onCycleDone) {
-                                          onCycleDone(this);
-                                      }
-                                  })}));
+    runAction(_rest.get());
+}
+
+void SnowFlake::startFalling(const engine::Vec2& stepDelta)
+{
+    _fallStep->setDelta(stepDelta);
+    runAction(_fall.get());
 }
