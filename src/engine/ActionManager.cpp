@@ -94,6 +94,25 @@ ActionManager::Element* ActionManager::makeElement(Node* target, bool paused)
     return raw;
 }
 
+void ActionManager::reserveTargets(size_t count)
+{
+    _elements.reserve(_elements.size() + _spareElements.size() + count);
+    _index.reserve(_index.size() + _spareIndexEntries.size() + count);
+    _spareElements.reserve(_spareElements.size() + count);
+    _spareIndexEntries.reserve(_spareIndexEntries.size() + count);
+    for (size_t i = 0; i < count; ++i) {
+        auto element = std::make_unique<Element>();
+        // Room for an action and the one that replaces it in the same frame.
+        element->actions.reserve(2);
+        // An index entry is made by inserting it; the spare element's own address is a key no
+        // node can have.
+        const Node* placeholder = reinterpret_cast<const Node*>(element.get());
+        _index.emplace(placeholder, nullptr);
+        _spareIndexEntries.push_back(_index.extract(placeholder));
+        _spareElements.push_back(std::move(element));
+    }
+}
+
 void ActionManager::retireElement(std::unique_ptr<Element> element)
 {
     if (Index::node_type entry = _index.extract(element->target)) {

@@ -40,6 +40,10 @@ public:
     void removeAllActionsByTag(int tag, Node* target);
     Action* getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    // Makes the bookkeeping for `count` more targets ahead of time, so that the next targets to
+    // run their first action (up to `count` of them at once) allocate nothing for it. For owners
+    // that know they will start many nodes' actions later, one at a time, during play.
+    void reserveTargets(size_t count);
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
 

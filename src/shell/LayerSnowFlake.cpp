@@ -3,6 +3,7 @@
 #include "shell/SnowFlake.h"
 #include "storage/Setting.h"
 
+#include "engine/ActionManager.h"
 #include "engine/Random.h"
 
 namespace {
@@ -31,11 +32,23 @@ LayerSnowFlake* LayerSnowFlake::create()
                                       [&](LayerSnowFlake& layer) { return layer.init(); });
 }
 
+LayerSnowFlake::~LayerSnowFlake() = default;
+
 bool LayerSnowFlake::init()
 {
     if (!engine::Layer::init()) {
         return false;
     }
+    _flakes.reserve(kMaxFlakes);
+    while (_flakes.size() < static_cast<size_t>(kMaxFlakes)) {
+        SnowFlake* flake = SnowFlake::create();
+        if (flake == nullptr) {
+            break; // no frame: no flake will ever fall (logged by the engine)
+        }
+        _flakes.emplace_back(flake);
+    }
+    // Each flake runs its first action when it is handed out.
+    getActionManager()->reserveTargets(_flakes.size());
     scheduleCreation();
     return true;
 }
@@ -48,12 +61,13 @@ void LayerSnowFlake::scheduleCreation()
 void LayerSnowFlake::updateCreateSnowflakes(float /*dt*/)
 {
     const engine::Size size = getContentSize();
-    SnowFlake* flake = SnowFlake::create();
-    if (flake == nullptr) {
-        // Without the frame no flake can ever be made; stop asking every 0.2 s.
+    if (static_cast<size_t>(flakeCount) >= _flakes.size()) {
+        // Without the frame no flake could be made; stop asking every 0.2 s.
         unschedule(kCreateKey);
         return;
     }
+    SnowFlake* flake = _flakes[static_cast<size_t>(flakeCount)].get();
+    flake->prepareToFall();
     addChild(flake, kFlakeZOrder);
     flake->setPosition(size.width * kLeftMargin + size.width * nextFraction() * kStartSpan, size.height);
     flake->setScale(nextFraction() * 0.5f + 0.5f);

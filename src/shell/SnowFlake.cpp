@@ -12,7 +12,6 @@ bool SnowFlake::initFlake()
     if (!engine::Sprite::initWithSpriteFrameName(kFrameName)) {
         return false;
     }
-    flakeState = kStateFalling;
     _fallStep = engine::MoveBy::create(kFallStepSeconds, engine::Vec2());
     _fall = engine::RepeatForever::create(_fallStep.get());
     _rest =
@@ -24,8 +23,23 @@ bool SnowFlake::initFlake()
     if (!_fall || !_rest) {
         return false;
     }
-    scheduleUpdate();
+    prepareToFall();
     return true;
+}
+
+void SnowFlake::prepareToFall()
+{
+    flakeState = kStateFalling;
+    if (!_watching) {
+        scheduleUpdate();
+        _watching = true;
+    }
+}
+
+void SnowFlake::cleanup()
+{
+    engine::Sprite::cleanup();
+    _watching = false;
 }
 
 void SnowFlake::update(float /*dt*/)

@@ -3,7 +3,7 @@
 // below the bottom edge, hands itself to onCycleDone; the layer then rests it (state 1, out of
 // sight, 5 s) and, when onCycleDone runs again, drops it anew from the top edge. Flakes are made
 // once and reused, and so are their two actions (the fall and the rest): a flake that cycles
-// allocates nothing. The layer that owns them sets onCycleDone.
+// allocates nothing. The layer that owns them makes them ahead and sets onCycleDone.
 //
 // gloGroundFlor is a shared height written by the banner notifications (the banner's top, 220,
 // or the game scene's banner strip, 0 without one); the flakes themselves do not read it.
@@ -30,8 +30,12 @@ public:
     static SnowFlake* create();
 
     void update(float dt) override;
+    void cleanup() override;
     // Stops the flake and rests it; after the rest onCycleDone runs with it.
     void startState1();
+    // Ready to be dropped (again, after its layer was reset): falling, and watching its height
+    // every frame once it is on stage.
+    void prepareToFall();
     // Runs the flake's fall from where it stands: a move by `stepDelta` every kFallStepSeconds,
     // repeated forever.
     void startFalling(const engine::Vec2& stepDelta);
@@ -50,6 +54,7 @@ protected:
     bool initFlake();
 
 private:
+    bool _watching = false; // the per-frame update is scheduled
     engine::RefPtr<engine::MoveBy> _fallStep;
     engine::RefPtr<engine::RepeatForever> _fall;
     engine::RefPtr<engine::Sequence> _rest;

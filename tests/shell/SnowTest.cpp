@@ -227,6 +227,36 @@ TEST_F(SnowTest, ResetRemovesEveryFlakeAndCreationStartsAgainFromNone)
     EXPECT_EQ(_snow->getFlakeCount(), 1);
 }
 
+TEST_F(SnowTest, AResetHandsTheSameFlakesOutAgainAndTheyCycleAsBefore)
+{
+    _draw = kLargestDraw; // fastest fall
+    stepSeconds(61.0f, 0.25f);
+    ASSERT_EQ(_snow->getChildrenCount(), 300u);
+    std::vector<const engine::Node*> before(_snow->getChildren().begin(), _snow->getChildren().end());
+    _snow->resetSnowFlake();
+    ASSERT_EQ(_snow->getChildrenCount(), 0u);
+
+    stepSeconds(61.0f, 0.25f);
+    ASSERT_EQ(_snow->getChildrenCount(), 300u);
+    std::vector<const engine::Node*> after(_snow->getChildren().begin(), _snow->getChildren().end());
+    EXPECT_EQ(after, before) << "the same flakes, handed out in the same order";
+
+    // The first flake handed out after the reset watches its height again: it rests and falls.
+    SnowFlake* f = flake(0);
+    int rests = 0;
+    int restarts = 0;
+    int previous = f->flakeState;
+    for (int frame = 0; frame < 60 * 25; ++frame) {
+        engine::Director::getInstance()->step(1.0f / 60.0f);
+        if (f->flakeState != previous) {
+            (f->flakeState == SnowFlake::kStateResting ? rests : restarts)++;
+            previous = f->flakeState;
+        }
+    }
+    EXPECT_GE(rests, 1);
+    EXPECT_GE(restarts, 1);
+}
+
 TEST(SnowFlakeGround, SharedGroundStartsAtZero)
 {
     EXPECT_EQ(SnowFlake::gloGroundFlor, 0);
