@@ -6,6 +6,8 @@
 #include "engine/ActionManager.h"
 #include "engine/Random.h"
 
+#include <string>
+
 namespace {
 
 constexpr float kLeftMargin = 0.05f; // flakes start in [0.05 W, 0.9 W)
@@ -22,6 +24,14 @@ void drawDrift(float& dx, float& dy)
 {
     dy = -1.0f - nextFraction();
     dx = (2.0f * nextFraction() - 1.0f) * 0.5f;
+}
+
+// The schedule's key as a string made once: the key is too long for the short-string buffer, and
+// the 300th flake unschedules by it in play.
+const std::string& createKey()
+{
+    static const std::string key(LayerSnowFlake::kCreateKey);
+    return key;
 }
 
 } // namespace
@@ -55,7 +65,7 @@ bool LayerSnowFlake::init()
 
 void LayerSnowFlake::scheduleCreation()
 {
-    schedule([this](float dt) { updateCreateSnowflakes(dt); }, kCreateInterval, kCreateKey);
+    schedule([this](float dt) { updateCreateSnowflakes(dt); }, kCreateInterval, createKey());
 }
 
 void LayerSnowFlake::updateCreateSnowflakes(float /*dt*/)
@@ -63,7 +73,7 @@ void LayerSnowFlake::updateCreateSnowflakes(float /*dt*/)
     const engine::Size size = getContentSize();
     if (static_cast<size_t>(flakeCount) >= _flakes.size()) {
         // Without the frame no flake could be made; stop asking every 0.2 s.
-        unschedule(kCreateKey);
+        unschedule(createKey());
         return;
     }
     SnowFlake* flake = _flakes[static_cast<size_t>(flakeCount)].get();
@@ -76,7 +86,7 @@ void LayerSnowFlake::updateCreateSnowflakes(float /*dt*/)
     drawDrift(dx, dy);
     flake->startFalling(engine::Vec2(dx, dy));
     if (flakeCount++ >= kMaxFlakes - 1) {
-        unschedule(kCreateKey);
+        unschedule(createKey());
     }
     flake->onCycleDone = [this](SnowFlake* f) { recycle(f); };
 }
@@ -110,6 +120,6 @@ void LayerSnowFlake::resetSnowFlake()
 {
     removeAllChildren();
     flakeCount = 0;
-    unschedule(kCreateKey);
+    unschedule(createKey());
     scheduleCreation();
 }
