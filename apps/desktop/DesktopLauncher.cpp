@@ -83,6 +83,8 @@ int DesktopLauncher::run()
     } else if (std::getenv("VEXEL_LOG_LEVEL") == nullptr) {
         engine::log::setLevel(engine::log::Level::Info);
     }
+    // The atlas decodes while the run loop makes the window (or the off-screen target).
+    GameApplication::prefetchResources();
     engine::RunOptions run;
     run.headless = _options.headless;
     // Headless runs never open a sound device: the recording backend stays.
