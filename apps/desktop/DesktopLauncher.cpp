@@ -22,6 +22,7 @@
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
 #include "engine/Scene.h"
+#include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
 
 #include <cstdlib>
@@ -103,6 +104,7 @@ int DesktopLauncher::run()
     run.onEnterForeground = [this] { enterForeground(); };
     run.onQuit = [this] { quit(); };
     const int code = engine::runApp(run);
+    engine::TextureCache::getInstance()->finishBackgroundDecoding();
     return _launchFailed ? 1 : code;
 }
 

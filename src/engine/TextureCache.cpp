@@ -120,7 +120,7 @@ std::optional<Image> TextureCache::takeDecoded(const std::string& fullPath, int6
     return image;
 }
 
-void TextureCache::waitForDecodings()
+void TextureCache::finishBackgroundDecoding()
 {
     for (auto& entry : _decodings) {
         entry.second.image.wait();
@@ -145,7 +145,7 @@ void TextureCache::removeTextureForKey(const std::string& path)
 
 void TextureCache::removeAllTextures()
 {
-    waitForDecodings();
+    finishBackgroundDecoding();
     for (auto& entry : _textures) {
         entry.second.texture->release();
     }

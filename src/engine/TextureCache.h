@@ -34,6 +34,9 @@ public:
     // and its GL context are made. Does nothing for a missing file or one already cached or on
     // its way; addImage() decodes afresh when the file changed meanwhile or the decoding failed.
     void decodeInBackground(const std::string& path);
+    // Waits for the decodings no addImage() took (a launch that failed before loading the atlas)
+    // and drops them, so that no worker outlives the run that started it.
+    void finishBackgroundDecoding();
     // nullptr when the file has not been loaded.
     Texture2D* getTextureForKey(const std::string& path) const;
     void removeTextureForKey(const std::string& path);
@@ -61,7 +64,6 @@ private:
     // decoding.
     std::optional<Image> takeDecoded(const std::string& fullPath, int64_t modifiedNanoseconds,
                                      int64_t fileSize);
-    void waitForDecodings();
     std::map<std::string, Entry> _textures;
     // By full path, until addImage() takes the result.
     std::map<std::string, Decoding> _decodings;
