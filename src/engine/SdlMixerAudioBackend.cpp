@@ -49,7 +49,10 @@ void preferSoundServersWithoutCard()
 class SdlMixerAudioBackend::Device
 {
 public:
-    explicit Device(const MixerLibrary& mixer) : _mixer(mixer) {}
+    // Takes over the audio subsystem, already started.
+    Device(const MixerLibrary& mixer, sdl::SubsystemGuard audio) : _mixer(mixer), _subsystem(std::move(audio))
+    {
+    }
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
     ~Device()
@@ -67,11 +70,6 @@ public:
     // False with the reason in `why` when no output can be opened.
     bool open(std::string& why)
     {
-        _subsystem = sdl::SubsystemGuard(SDL_INIT_AUDIO);
-        if (!_subsystem.ok()) {
-            why = SDL_GetError();
-            return false;
-        }
         // WAV is built into SDL_mixer; MP3 and OGG need their decoders loaded.
         const int wanted = MIX_INIT_MP3 | MIX_INIT_OGG;
         _decodersLoaded = _mixer.init(wanted);
@@ -99,12 +97,19 @@ private:
 
 std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::open()
 {
+    preferSoundServersWithoutCard();
+    // The sound device first: without one, SDL_mixer and the codec libraries behind it are never
+    // loaded at all.
+    sdl::SubsystemGuard audio(SDL_INIT_AUDIO);
+    if (!audio.ok()) {
+        log::warn(kTag, "no audio device (%s): the game plays silently", SDL_GetError());
+        return nullptr;
+    }
     const MixerLibrary* mixer = MixerLibrary::get();
     if (mixer == nullptr) {
         return nullptr; // MixerLibrary said why
     }
-    preferSoundServersWithoutCard();
-    auto device = std::make_unique<Device>(*mixer);
+    auto device = std::make_unique<Device>(*mixer, std::move(audio));
     std::string why;
     if (!device->open(why)) {
         log::warn(kTag, "no audio device (%s): the game plays silently", why.c_str());

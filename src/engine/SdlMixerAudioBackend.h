@@ -1,5 +1,6 @@
 // The audio backend that really plays: SDL_mixer on the default output device, reached through
-// MixerLibrary (opened by the first open(), off the path to the first frame).
+// MixerLibrary, opened by the first open() that finds a sound device (off the path to the first
+// frame).
 //
 // It owns the device for its whole life (open() opens it, the destructor closes it), the decoded
 // effects cached by the name the game uses, and the background tracks it has loaded. Every
