@@ -111,7 +111,9 @@ void RenderQueue::addQuad(const SDL_Vertex (&vertices)[4], SDL_Texture* texture,
         }
     }
     _commands.push_back(Command{layer, globalZ, static_cast<uint32_t>(_commands.size()), texture, blend});
-    _vertices.insert(_vertices.end(), vertices, vertices + 4);
+    const size_t at = _vertices.size();
+    _vertices.resize(at + 4);
+    std::copy_n(vertices, 4, _vertices.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 void RenderQueue::ensureIndices(size_t quads)

@@ -175,6 +175,10 @@ void Renderer::addQuad(const AffineTransform& nodeToWorld, const Quad& quad, Tex
             return;
         }
     }
+    // Blended or added at alpha 0, a quad leaves every pixel as it was (a fully faded node).
+    if (color.a == 0 && (blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_ADD)) {
+        return;
+    }
     // Blending an opaque quad gives the same pixels at the cost of reading the target first.
     if (blend == SDL_BLENDMODE_BLEND && color.a == 255 && (!texture || texture->isOpaque())) {
         blend = SDL_BLENDMODE_NONE;
