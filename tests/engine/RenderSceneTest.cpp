@@ -229,15 +229,22 @@ TEST_P(RenderScene, AQuadJoinsAnEarlierCallOfItsTextureOnlyPastQuadsItDoesNotOve
     }
 }
 
-// Nothing is drawn of a quad wholly outside the frame; a quad reaching past its edge keeps its
-// place under what is drawn over it (on GL it goes out in a call of its own).
+// Nothing is drawn of a quad wholly outside the frame, nor queued of a fully faded one; a quad
+// reaching past the frame's edge keeps its place under what is drawn over it (on GL it goes out
+// in a call of its own).
 TEST_P(RenderScene, QuadsOutsideTheFrameAreLeftOutAndQuadsPastItsEdgeKeepTheirOrder)
 {
     addSprite("white.png", Vec2(50, 50));
     addSprite("white.png", Vec2(-40, 50));
+    LayerColor* faded = LayerColor::create(kRed, 20, 20);
+    faded->setPosition(40, 40);
+    faded->setOpacity(0);
+    _scene->addChild(faded);
     _render->step();
     EXPECT_EQ(_render->renderer().getLastFrameStats().quads, 2u);
     EXPECT_EQ(_render->renderer().getLastFrameStats().drawCalls, 1u);
+    EXPECT_TRUE(colorNear(at(50, 50), kWhite, 0));
+    EXPECT_TRUE(colorNear(at(59, 59), kBlack, 0));
 
     _scene->removeAllChildren();
     addSprite("white.png", Vec2(50, 50));
