@@ -12,7 +12,8 @@ the raw program's CLOCK_THREAD_CPUTIME_ID). The cold start is headless, from the
 process to its "first frame drawn" line (the game's after its first frame went to GL, the raw
 program's after its first frame was also read back): `vexel --headless --frames=1` (a first
 launch: a fresh data directory) against `raw_frame ... 1`; CPU (all threads) and peak RSS are
-the whole run's, the game's including its save at exit.
+the whole run's, the game's including its save at exit. Last, the number of shared libraries
+each program has the loader map at start.
 """
 import argparse
 import json
@@ -65,6 +66,13 @@ def time_to_first_frame(command, env=None):
     if os.waitstatus_to_exitcode(status) != 0 or first is None:
         raise SystemExit("failed or no first frame: %s" % " ".join(command))
     return first, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0
+
+
+def linked_libraries(program):
+    """The shared libraries the dynamic loader maps before main() (ldd's list): what a start pays
+    for before its first line of code, whatever it opens later at run time."""
+    out = subprocess.run(["ldd", program], capture_output=True, text=True, check=True).stdout
+    return sum(1 for line in out.splitlines() if line.strip())
 
 
 def raw_frame(build, dump, atlas, frames, read_back):
@@ -150,6 +158,8 @@ def main():
         unit = "MiB" if name == "rss" else "s"
         print("%-5s ratio %s  (game %s %s, raw %s %s)" % (name, spread(ratio), spread(starts[name]), unit,
                                                          spread(starts["raw_" + name]), unit))
+    print("shared libraries loaded at start (ldd): game %d, raw %d" % (
+        linked_libraries(vexel), linked_libraries(os.path.join(build, "bench", "raw_frame"))))
     print("load at the end %.2f %.2f %.2f" % os.getloadavg())
     shutil.rmtree(dumps, ignore_errors=True)
 

@@ -22,6 +22,7 @@
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
 #include "engine/Scene.h"
+#include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
 
 #include <cstdlib>
@@ -83,6 +84,8 @@ int DesktopLauncher::run()
     } else if (std::getenv("VEXEL_LOG_LEVEL") == nullptr) {
         engine::log::setLevel(engine::log::Level::Info);
     }
+    // The atlas decodes while the run loop makes the window (or the off-screen target).
+    GameApplication::prefetchResources();
     engine::RunOptions run;
     run.headless = _options.headless;
     // Headless runs never open a sound device: the recording backend stays.
@@ -101,6 +104,7 @@ int DesktopLauncher::run()
     run.onEnterForeground = [this] { enterForeground(); };
     run.onQuit = [this] { quit(); };
     const int code = engine::runApp(run);
+    engine::TextureCache::getInstance()->finishBackgroundDecoding();
     return _launchFailed ? 1 : code;
 }
 

@@ -47,6 +47,11 @@ GameApplication::GameApplication()
 
 GameApplication::~GameApplication() = default;
 
+void GameApplication::prefetchResources()
+{
+    engine::SpriteFrameCache::getInstance()->decodeTextureInBackground(kAtlas);
+}
+
 bool GameApplication::applicationDidFinishLaunching()
 {
     engine::Director* director = engine::Director::getInstance();

@@ -35,6 +35,11 @@ public:
     // here (the desktop's --seed, for replayable runs). The generator is seeded once.
     void setSeed(unsigned int seed) { _seed = seed; }
 
+    // Starts decoding the atlas's texture on a worker thread. A launcher that makes the window
+    // itself calls it first, with the resource directory chosen, so that the decoding overlaps
+    // the making of the window and its GL context; the launch then finds the pixels ready.
+    static void prefetchResources();
+
     // The launch sequence. False only when the game cannot be shown at all (the atlas or the
     // first scene is missing), after one log line; the platform then ends the run.
     bool applicationDidFinishLaunching() override;

@@ -1,8 +1,9 @@
 // Owning handles for libcurl's objects, beside SdlHandles.h: each frees its object with the
-// matching curl call when it goes out of scope, so no early return leaks a transfer.
+// matching curl call (through CurlLibrary) when it goes out of scope, so no early return leaks a
+// transfer.
 #pragma once
 
-#include <curl/curl.h>
+#include "engine/CurlLibrary.h"
 
 #include <memory>
 
@@ -10,11 +11,13 @@ namespace engine::curl {
 
 struct EasyDeleter
 {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    const CurlLibrary* api = nullptr;
+    void operator()(CURL* easy) const { api->easyCleanup(easy); }
 };
 struct MultiDeleter
 {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+    const CurlLibrary* api = nullptr;
+    void operator()(CURLM* multi) const { api->multiCleanup(multi); }
 };
 
 using EasyPtr = std::unique_ptr<CURL, EasyDeleter>;
@@ -24,11 +27,14 @@ using MultiPtr = std::unique_ptr<CURLM, MultiDeleter>;
 class GlobalGuard
 {
 public:
-    GlobalGuard() : _ok(curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) {}
+    explicit GlobalGuard(const CurlLibrary& api)
+        : _api(api), _ok(api.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK)
+    {
+    }
     ~GlobalGuard()
     {
         if (_ok) {
-            curl_global_cleanup();
+            _api.globalCleanup();
         }
     }
     GlobalGuard(const GlobalGuard&) = delete;
@@ -36,6 +42,7 @@ public:
     bool ok() const { return _ok; }
 
 private:
+    const CurlLibrary& _api;
     bool _ok;
 };
 
@@ -43,14 +50,14 @@ private:
 class Attachment
 {
 public:
-    Attachment(CURLM* multi, CURL* easy)
-        : _multi(multi), _easy(easy), _ok(curl_multi_add_handle(multi, easy) == CURLM_OK)
+    Attachment(const CurlLibrary& api, CURLM* multi, CURL* easy)
+        : _api(api), _multi(multi), _easy(easy), _ok(api.multiAddHandle(multi, easy) == CURLM_OK)
     {
     }
     ~Attachment()
     {
         if (_ok) {
-            curl_multi_remove_handle(_multi, _easy);
+            _api.multiRemoveHandle(_multi, _easy);
         }
     }
     Attachment(const Attachment&) = delete;
@@ -58,6 +65,7 @@ public:
     bool ok() const { return _ok; }
 
 private:
+    const CurlLibrary& _api;
     CURLM* _multi;
     CURL* _easy;
     bool _ok;

@@ -6,8 +6,6 @@
 #include "engine/Scheduler.h"
 #include "engine/Url.h"
 
-#include <curl/curl.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -30,19 +28,21 @@ std::string withoutQuery(const std::string& url)
     return url.substr(0, url.find_first_of("?#"));
 }
 
-// libcurl's process-wide state, set up on the main thread before the worker exists.
-class CurlGlobal
+// libcurl's process-wide state and the multi handle the worker drives, made on the main thread
+// with the first request (which is when the library is opened), before the worker exists.
+struct CurlSession
 {
-public:
-    CurlGlobal()
+    explicit CurlSession(const CurlLibrary& library)
+        : api(library), global(library), multi(library.multiInit(), curl::MultiDeleter{&library})
     {
-        if (!_guard.ok()) {
+        if (!global.ok()) {
             log::error(kTag, "libcurl could not be initialised; requests will fail");
         }
     }
 
-private:
-    curl::GlobalGuard _guard;
+    const CurlLibrary& api;
+    curl::GlobalGuard global; // before the handle: cleaned up last
+    curl::MultiPtr multi;
 };
 
 // Where a reply's body goes: kept or dropped, and refused past the request's limit.
@@ -80,8 +80,9 @@ int checkStop(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 
 struct HttpClient::Impl
 {
-    CurlGlobal curlGlobal; // first: cleaned up last
-    curl::MultiPtr multi{curl_multi_init()};
+    // Made by the first send(); nullptr while none came or when libcurl is missing. First: cleaned
+    // up last, after the worker is gone.
+    std::unique_ptr<CurlSession> session;
 
     std::mutex mutex;
     std::condition_variable wake;
@@ -140,67 +141,73 @@ void HttpClient::Impl::run()
 HttpResponse HttpClient::Impl::perform(const HttpRequest& request, const Options& requestOptions)
 {
     HttpResponse response;
-    curl::EasyPtr easy(curl_easy_init());
-    if (!easy || !multi) {
+    if (!session || !session->multi) {
+        response.error = "libcurl is not available";
+        return response;
+    }
+    const CurlLibrary& api = session->api;
+    CURLM* const multi = session->multi.get();
+    curl::EasyPtr easy(api.easyInit(), curl::EasyDeleter{&api});
+    if (!easy) {
         response.error = "libcurl is not available";
         return response;
     }
     char errorBuffer[CURL_ERROR_SIZE] = {};
     CURL* handle = easy.get();
-    curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+    api.easySetopt(handle, CURLOPT_URL, request.url.c_str());
+    api.easySetopt(handle, CURLOPT_HTTPGET, 1L);
     // No signals from a worker thread (libcurl's own timeout alarm would hit the whole process).
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, requestOptions.connectTimeoutSeconds);
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT, requestOptions.totalTimeoutSeconds);
+    api.easySetopt(handle, CURLOPT_NOSIGNAL, 1L);
+    api.easySetopt(handle, CURLOPT_CONNECTTIMEOUT, requestOptions.connectTimeoutSeconds);
+    api.easySetopt(handle, CURLOPT_TIMEOUT, requestOptions.totalTimeoutSeconds);
     // Only the web: a URL (or a redirect) must never make us read a file or speak another protocol,
     // and a request that started encrypted is never redirected to plain http.
     const bool startsEncrypted = url::schemeOf(request.url) == "https";
 #if LIBCURL_VERSION_NUM >= 0x075500
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, startsEncrypted ? "https" : "http,https");
+    api.easySetopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    api.easySetopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, startsEncrypted ? "https" : "http,https");
 #else
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS,
-                     startsEncrypted ? static_cast<long>(CURLPROTO_HTTPS)
-                                     : static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    api.easySetopt(handle, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    api.easySetopt(handle, CURLOPT_REDIR_PROTOCOLS,
+                   startsEncrypted ? static_cast<long>(CURLPROTO_HTTPS)
+                                   : static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
-    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    api.easySetopt(handle, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
+    api.easySetopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
+    api.easySetopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    api.easySetopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!requestOptions.caFile.empty()) {
-        curl_easy_setopt(handle, CURLOPT_CAINFO, requestOptions.caFile.c_str());
+        api.easySetopt(handle, CURLOPT_CAINFO, requestOptions.caFile.c_str());
     }
-    curl_easy_setopt(handle, CURLOPT_USERAGENT, "Vexel/1.0");
+    api.easySetopt(handle, CURLOPT_USERAGENT, "Vexel/1.0");
     BodySink sink{&response.body, request.maxBodyBytes, 0, request.keepBody, false};
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, receiveBody);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
+    api.easySetopt(handle, CURLOPT_WRITEFUNCTION, receiveBody);
+    api.easySetopt(handle, CURLOPT_WRITEDATA, &sink);
     // A reply that announces a larger body is refused before it is read.
-    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, checkStop);
-    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &stopFlag);
+    api.easySetopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
+    api.easySetopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
+    api.easySetopt(handle, CURLOPT_NOPROGRESS, 0L);
+    api.easySetopt(handle, CURLOPT_XFERINFOFUNCTION, checkStop);
+    api.easySetopt(handle, CURLOPT_XFERINFODATA, &stopFlag);
 
     CURLcode result = CURLE_FAILED_INIT;
     {
-        curl::Attachment attachment(multi.get(), handle);
+        curl::Attachment attachment(api, multi, handle);
         if (!attachment.ok()) {
             response.error = "the transfer could not be started";
             return response;
         }
         int running = 1;
         while (running > 0 && !stopFlag.load()) {
-            if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            if (api.multiPerform(multi, &running) != CURLM_OK) {
                 break;
             }
             if (running > 0) {
-                curl_multi_poll(multi.get(), nullptr, 0, kPollMilliseconds, nullptr);
+                api.multiPoll(multi, nullptr, 0, kPollMilliseconds, nullptr);
             }
         }
         int pending = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi.get(), &pending)) {
+        while (CURLMsg* message = api.multiInfoRead(multi, &pending)) {
             if (message->msg == CURLMSG_DONE && message->easy_handle == handle) {
                 result = message->data.result;
             }
@@ -210,12 +217,12 @@ HttpResponse HttpClient::Impl::perform(const HttpRequest& request, const Options
         }
     }
     response.succeeded = result == CURLE_OK;
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.responseCode);
+    api.easyGetinfo(handle, CURLINFO_RESPONSE_CODE, &response.responseCode);
     if (!response.succeeded) {
         if (sink.overLimit || result == CURLE_FILESIZE_EXCEEDED) {
             response.error = "the reply is larger than " + std::to_string(request.maxBodyBytes) + " bytes";
         } else {
-            response.error = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result);
+            response.error = errorBuffer[0] != '\0' ? errorBuffer : api.easyStrerror(result);
         }
         response.body.clear();
     }
@@ -296,8 +303,14 @@ bool HttpClient::send(HttpRequest request)
             return false;
         }
         _impl->queue.push_back(std::move(request));
-        // The worker starts with the first request, so a run that never goes online has no thread.
+        // The worker starts with the first request, so a run that never goes online has no thread
+        // and never opens libcurl.
         if (!_impl->worker.joinable()) {
+            if (!_impl->session) {
+                if (const CurlLibrary* library = CurlLibrary::get()) {
+                    _impl->session = std::make_unique<CurlSession>(*library);
+                }
+            }
             _impl->worker = std::thread([impl = _impl.get()] { impl->run(); });
         }
     }
@@ -329,8 +342,8 @@ void HttpClient::shutdown()
     }
     _impl->stopFlag = true;
     _impl->wake.notify_all();
-    if (_impl->multi) {
-        curl_multi_wakeup(_impl->multi.get());
+    if (_impl->session && _impl->session->multi) {
+        _impl->session->api.multiWakeup(_impl->session->multi.get());
     }
     if (_impl->worker.joinable()) {
         _impl->worker.join();

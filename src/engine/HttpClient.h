@@ -4,8 +4,9 @@
 //
 // A process-wide client, called from the main thread. Only http and https URLs are fetched, and
 // redirects are followed only to those (and never from https, in any letter case, to http).
-// Replies are bounded per request (1 MiB by default). The worker starts with the first request; shutdown(),
-// also run at process exit, aborts the transfer in flight and joins it before the director goes.
+// Replies are bounded per request (1 MiB by default). The worker starts, and libcurl is opened
+// (CurlLibrary), with the first request; shutdown(), also run at process exit, aborts the
+// transfer in flight and joins it before the director goes.
 #pragma once
 
 #include <cstddef>

@@ -1,10 +1,9 @@
-// Owning handles for every SDL, SDL_ttf and SDL_mixer object the engine creates: each frees its
+// Owning handles for every SDL and SDL_ttf object the engine creates: each frees its
 // object with the matching call when it goes out of scope, so no early return can leak a
-// surface, a texture, a file or a sound.
+// surface, a texture, a font or a file. SDL_mixer's own sit with its backend (SdlMixerAudioBackend).
 #pragma once
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 #include <SDL2/SDL_ttf.h>
 
 #include <memory>
@@ -35,15 +34,6 @@ struct FileDeleter
 {
     void operator()(SDL_RWops* file) const { SDL_RWclose(file); }
 };
-// SDL_mixer halts every channel still playing a chunk before freeing it.
-struct ChunkDeleter
-{
-    void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
-};
-struct MusicDeleter
-{
-    void operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
-};
 
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
@@ -51,8 +41,6 @@ using RendererPtr = std::unique_ptr<SDL_Renderer, RendererDeleter>;
 using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
 using FontPtr = std::unique_ptr<TTF_Font, FontDeleter>;
 using FilePtr = std::unique_ptr<SDL_RWops, FileDeleter>;
-using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
-using MusicPtr = std::unique_ptr<Mix_Music, MusicDeleter>;
 
 // Holds one reference to an SDL subsystem (SDL_InitSubSystem / SDL_QuitSubSystem are counted).
 class SubsystemGuard
@@ -78,49 +66,6 @@ public:
 
 private:
     Uint32 _flags = 0;
-};
-
-// SDL_mixer's decoders (Mix_Init), unloaded by Mix_Quit.
-class MixerDecoders
-{
-public:
-    explicit MixerDecoders(int wanted) : _loaded(Mix_Init(wanted)) {}
-    MixerDecoders(const MixerDecoders&) = delete;
-    MixerDecoders& operator=(const MixerDecoders&) = delete;
-    ~MixerDecoders()
-    {
-        if (_loaded != 0) {
-            Mix_Quit();
-        }
-    }
-    int loaded() const { return _loaded; }
-
-private:
-    int _loaded;
-};
-
-// SDL_mixer's output device (Mix_OpenAudio); closing halts every sound first.
-class MixerOutput
-{
-public:
-    MixerOutput(int frequency, Uint16 format, int channels, int chunkSize)
-        : _open(Mix_OpenAudio(frequency, format, channels, chunkSize) == 0)
-    {
-    }
-    MixerOutput(const MixerOutput&) = delete;
-    MixerOutput& operator=(const MixerOutput&) = delete;
-    ~MixerOutput()
-    {
-        if (_open) {
-            Mix_HaltChannel(-1);
-            Mix_HaltMusic();
-            Mix_CloseAudio();
-        }
-    }
-    bool ok() const { return _open; }
-
-private:
-    bool _open;
 };
 
 } // namespace engine::sdl

@@ -2,6 +2,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/SdlHandles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,58 +49,84 @@ void preferSoundServersWithoutCard()
 class SdlMixerAudioBackend::Device
 {
 public:
+    // Takes over the audio subsystem, already started.
+    Device(const MixerLibrary& mixer, sdl::SubsystemGuard audio) : _mixer(mixer), _subsystem(std::move(audio))
+    {
+    }
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+    ~Device()
+    {
+        if (_outputOpen) {
+            _mixer.haltChannel(-1);
+            _mixer.haltMusic();
+            _mixer.closeAudio();
+        }
+        if (_decodersLoaded != 0) {
+            _mixer.quit();
+        }
+    }
+
     // False with the reason in `why` when no output can be opened.
     bool open(std::string& why)
     {
-        _subsystem = sdl::SubsystemGuard(SDL_INIT_AUDIO);
-        if (!_subsystem.ok()) {
-            why = SDL_GetError();
-            return false;
-        }
         // WAV is built into SDL_mixer; MP3 and OGG need their decoders loaded.
         const int wanted = MIX_INIT_MP3 | MIX_INIT_OGG;
-        _decoders = std::make_unique<sdl::MixerDecoders>(wanted);
-        _output = std::make_unique<sdl::MixerOutput>(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkSize);
-        if (!_output->ok()) {
+        _decodersLoaded = _mixer.init(wanted);
+        _outputOpen = _mixer.openAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkSize) == 0;
+        if (!_outputOpen) {
             why = Mix_GetError();
             return false;
         }
-        Mix_AllocateChannels(kEffectChannels);
-        const int loaded = _decoders->loaded();
-        if ((loaded & wanted) != wanted) {
+        _mixer.allocateChannels(kEffectChannels);
+        if ((_decodersLoaded & wanted) != wanted) {
             log::warn(kTag, "decoders missing (%s%s): those sounds will not play",
-                      (loaded & MIX_INIT_MP3) ? "" : "mp3 ", (loaded & MIX_INIT_OGG) ? "" : "ogg ");
+                      (_decodersLoaded & MIX_INIT_MP3) ? "" : "mp3 ",
+                      (_decodersLoaded & MIX_INIT_OGG) ? "" : "ogg ");
         }
         return true;
     }
 
 private:
-    // Declared in opening order, so that they close in reverse.
+    const MixerLibrary& _mixer;
+    // Opened in this order (the audio subsystem, the decoders, the output) and closed in reverse.
     sdl::SubsystemGuard _subsystem;
-    std::unique_ptr<sdl::MixerDecoders> _decoders;
-    std::unique_ptr<sdl::MixerOutput> _output;
+    int _decodersLoaded = 0;
+    bool _outputOpen = false;
 };
 
 std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::open()
 {
     preferSoundServersWithoutCard();
-    auto device = std::make_unique<Device>();
+    // The sound device first: without one, SDL_mixer and the codec libraries behind it are never
+    // loaded at all.
+    sdl::SubsystemGuard audio(SDL_INIT_AUDIO);
+    if (!audio.ok()) {
+        log::warn(kTag, "no audio device (%s): the game plays silently", SDL_GetError());
+        return nullptr;
+    }
+    const MixerLibrary* mixer = MixerLibrary::get();
+    if (mixer == nullptr) {
+        return nullptr; // MixerLibrary said why
+    }
+    auto device = std::make_unique<Device>(*mixer, std::move(audio));
     std::string why;
     if (!device->open(why)) {
         log::warn(kTag, "no audio device (%s): the game plays silently", why.c_str());
         return nullptr;
     }
-    return std::unique_ptr<SdlMixerAudioBackend>(new SdlMixerAudioBackend(std::move(device)));
+    return std::unique_ptr<SdlMixerAudioBackend>(new SdlMixerAudioBackend(*mixer, std::move(device)));
 }
 
-SdlMixerAudioBackend::SdlMixerAudioBackend(std::unique_ptr<Device> device) : _device(std::move(device))
+SdlMixerAudioBackend::SdlMixerAudioBackend(const MixerLibrary& mixer, std::unique_ptr<Device> device)
+    : _mixer(mixer), _device(std::move(device))
 {
 }
 
 SdlMixerAudioBackend::~SdlMixerAudioBackend()
 {
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    _mixer.haltChannel(-1);
+    _mixer.haltMusic();
     _tracks.clear();
     _effects.clear();
 }
@@ -110,7 +137,7 @@ Mix_Chunk* SdlMixerAudioBackend::effectFor(const std::string& path)
         return found->second.get();
     }
     const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
-    ChunkPtr chunk(Mix_LoadWAV(fullPath.c_str()));
+    ChunkPtr chunk(_mixer.loadWAV(fullPath.c_str()), ChunkDeleter{&_mixer});
     if (!chunk) {
         log::warn(kTag, "cannot load effect %s: %s", path.c_str(), Mix_GetError());
         return nullptr;
@@ -126,7 +153,7 @@ Mix_Music* SdlMixerAudioBackend::musicFor(const std::string& path)
         return found->second.get();
     }
     const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
-    MusicPtr music(Mix_LoadMUS(fullPath.c_str()));
+    MusicPtr music(_mixer.loadMUS(fullPath.c_str()), MusicDeleter{&_mixer});
     if (!music) {
         log::warn(kTag, "cannot load music %s: %s", path.c_str(), Mix_GetError());
         return nullptr;
@@ -146,20 +173,20 @@ void SdlMixerAudioBackend::playBackgroundMusic(const std::string& path, bool loo
     Mix_Music* music = musicFor(path);
     if (!music) {
         // Asking for a new track means the old one should not go on, even when the new one fails.
-        Mix_HaltMusic();
+        _mixer.haltMusic();
         _currentTrack.clear();
         return;
     }
     _currentTrack = path;
     // SDL_mixer counts plays, not repeats: 1 plays the track once, -1 forever.
-    if (Mix_PlayMusic(music, loop ? -1 : 1) != 0) {
+    if (_mixer.playMusic(music, loop ? -1 : 1) != 0) {
         log::warn(kTag, "cannot play music %s: %s", path.c_str(), Mix_GetError());
     }
 }
 
 void SdlMixerAudioBackend::stopBackgroundMusic(bool releaseData)
 {
-    Mix_HaltMusic();
+    _mixer.haltMusic();
     if (releaseData && !_currentTrack.empty()) {
         _tracks.erase(_currentTrack);
         _currentTrack.clear();
@@ -168,17 +195,17 @@ void SdlMixerAudioBackend::stopBackgroundMusic(bool releaseData)
 
 void SdlMixerAudioBackend::pauseBackgroundMusic()
 {
-    Mix_PauseMusic();
+    _mixer.pauseMusic();
 }
 
 void SdlMixerAudioBackend::resumeBackgroundMusic()
 {
-    Mix_ResumeMusic();
+    _mixer.resumeMusic();
 }
 
 bool SdlMixerAudioBackend::isBackgroundMusicPlaying() const
 {
-    return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+    return _mixer.playingMusic() != 0 && _mixer.pausedMusic() == 0;
 }
 
 void SdlMixerAudioBackend::preloadEffect(const std::string& path)
@@ -195,9 +222,9 @@ unsigned int SdlMixerAudioBackend::playEffect(const std::string& path, bool loop
     }
     // Pick the channel first so that its volume and panning are in place before the first
     // sample is mixed; with every channel busy the oldest sound gives way.
-    int channel = Mix_GroupAvailable(-1);
+    int channel = _mixer.groupAvailable(-1);
     if (channel < 0) {
-        channel = Mix_GroupOldest(-1);
+        channel = _mixer.groupOldest(-1);
     }
     if (channel < 0) {
         log::warn(kTag, "no channel free for %s", path.c_str());
@@ -205,13 +232,13 @@ unsigned int SdlMixerAudioBackend::playEffect(const std::string& path, bool loop
     }
     const float safeGain = clampOr(gain, 0.0f, 1.0f, 1.0f);
     const float safePan = clampOr(pan, -1.0f, 1.0f, 0.0f);
-    Mix_Volume(channel, static_cast<int>(std::lround(safeGain * MIX_MAX_VOLUME)));
+    _mixer.volume(channel, static_cast<int>(std::lround(safeGain * MIX_MAX_VOLUME)));
     // Full level on the side the sound leans to, the other side attenuated; (255, 255) also
     // removes the panning left on the channel by an earlier sound.
     const auto left = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - safePan)));
     const auto right = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + safePan)));
-    Mix_SetPanning(channel, left, right);
-    const int playing = Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
+    _mixer.setPanning(channel, left, right);
+    const int playing = _mixer.playChannel(channel, chunk, loop ? -1 : 0);
     if (playing < 0) {
         log::warn(kTag, "cannot play effect %s: %s", path.c_str(), Mix_GetError());
         return 0;

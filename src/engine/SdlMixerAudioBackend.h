@@ -1,4 +1,6 @@
-// The audio backend that really plays: SDL_mixer on the default output device.
+// The audio backend that really plays: SDL_mixer on the default output device, reached through
+// MixerLibrary, opened by the first open() that finds a sound device (off the path to the first
+// frame).
 //
 // It owns the device for its whole life (open() opens it, the destructor closes it), the decoded
 // effects cached by the name the game uses, and the background tracks it has loaded. Every
@@ -9,7 +11,7 @@
 
 #include "engine/AudioEngine.h"
 
-#include "engine/SdlHandles.h"
+#include "engine/MixerLibrary.h"
 
 #include <memory>
 #include <string>
@@ -20,8 +22,8 @@ namespace engine {
 class SdlMixerAudioBackend : public AudioBackend
 {
 public:
-    // Opens SDL audio and SDL_mixer with MP3, OGG and WAV decoding; nullptr (one log line) when no
-    // output device can be opened.
+    // Opens SDL audio and SDL_mixer with MP3, OGG and WAV decoding; nullptr (one log line) when
+    // SDL_mixer is missing or no output device can be opened.
     static std::unique_ptr<SdlMixerAudioBackend> open();
     ~SdlMixerAudioBackend() override;
 
@@ -39,14 +41,26 @@ public:
 private:
     // Holds the opened device and the decoders; closes them in reverse order.
     class Device;
-    using ChunkPtr = sdl::ChunkPtr;
-    using MusicPtr = sdl::MusicPtr;
+    // SDL_mixer halts every channel still playing a chunk before freeing it.
+    struct ChunkDeleter
+    {
+        const MixerLibrary* mixer;
+        void operator()(Mix_Chunk* chunk) const { mixer->freeChunk(chunk); }
+    };
+    struct MusicDeleter
+    {
+        const MixerLibrary* mixer;
+        void operator()(Mix_Music* music) const { mixer->freeMusic(music); }
+    };
+    using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
+    using MusicPtr = std::unique_ptr<Mix_Music, MusicDeleter>;
 
-    explicit SdlMixerAudioBackend(std::unique_ptr<Device> device);
+    SdlMixerAudioBackend(const MixerLibrary& mixer, std::unique_ptr<Device> device);
     // The cached effect or track, loading it on first use; nullptr (logged) when it cannot load.
     Mix_Chunk* effectFor(const std::string& path);
     Mix_Music* musicFor(const std::string& path);
 
+    const MixerLibrary& _mixer;
     // Declared first so that it is destroyed last, after every chunk and track.
     std::unique_ptr<Device> _device;
     std::unordered_map<std::string, ChunkPtr> _effects;

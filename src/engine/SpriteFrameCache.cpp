@@ -148,6 +148,23 @@ const char* frameProblem(const FrameFields& frame, int textureWidth, int texture
     return nullptr;
 }
 
+const ValueMap kNoMetadata;
+
+// The texture's file name, from the metadata or else the property list's own name.
+std::string textureNameOf(const std::string& plistFile, const ValueMap& root)
+{
+    const Value* metadataValue = findKey(root, "metadata");
+    const ValueMap& metadata = metadataValue ? metadataValue->asValueMap() : kNoMetadata;
+    std::string textureName =
+        stringOr(metadata, "textureFileName", stringOr(metadata, "realTextureFileName"));
+    if (textureName.empty()) {
+        const size_t dot = plistFile.find_last_of('.');
+        textureName = (dot == std::string::npos ? plistFile : plistFile.substr(0, dot)) + ".png";
+        textureName = textureName.substr(directoryOf(textureName).size());
+    }
+    return textureName;
+}
+
 } // namespace
 
 SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rectInPixels, bool rotated,
@@ -196,6 +213,20 @@ SpriteFrameCache* SpriteFrameCache::getInstance()
     return engine::ProcessSingleton<SpriteFrameCache>::get();
 }
 
+void SpriteFrameCache::decodeTextureInBackground(const std::string& plistFile)
+{
+    if (_framesByFile.count(plistFile) != 0) {
+        return;
+    }
+    FileUtils* files = FileUtils::getInstance();
+    const std::string fullPath = files->fullPathForFilename(plistFile);
+    if (!files->isFileExist(fullPath)) {
+        return; // addSpriteFramesWithFile says so
+    }
+    const ValueMap root = files->getValueMapFromFile(fullPath);
+    TextureCache::getInstance()->decodeInBackground(directoryOf(fullPath) + textureNameOf(plistFile, root));
+}
+
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile)
 {
     if (_framesByFile.count(plistFile) != 0) {
@@ -214,17 +245,10 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile)
         return false;
     }
     const Value* metadataValue = findKey(root, "metadata");
-    static const ValueMap kNoMetadata;
     const ValueMap& metadata = metadataValue ? metadataValue->asValueMap() : kNoMetadata;
     const Value* formatValue = findKey(metadata, "format");
     const int format = formatValue ? formatValue->asInt() : 2;
-    std::string textureName =
-        stringOr(metadata, "textureFileName", stringOr(metadata, "realTextureFileName"));
-    if (textureName.empty()) {
-        const size_t dot = plistFile.find_last_of('.');
-        textureName = (dot == std::string::npos ? plistFile : plistFile.substr(0, dot)) + ".png";
-        textureName = textureName.substr(directoryOf(textureName).size());
-    }
+    const std::string textureName = textureNameOf(plistFile, root);
     // The texture lies beside its property list.
     const std::string texturePath = directoryOf(fullPath) + textureName;
     Texture2D* texture = TextureCache::getInstance()->addImage(texturePath);

@@ -56,6 +56,9 @@ public:
 
     // Adds every frame of the atlas; false (logged) when the plist or its texture is missing.
     bool addSpriteFramesWithFile(const std::string& plistFile);
+    // Has the texture cache decode the atlas's texture on a worker thread, for the
+    // addSpriteFramesWithFile() that follows (TextureCache::decodeInBackground).
+    void decodeTextureInBackground(const std::string& plistFile);
     void removeSpriteFramesFromFile(const std::string& plistFile);
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;

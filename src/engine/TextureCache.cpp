@@ -5,6 +5,8 @@
 #include "engine/Log.h"
 #include "engine/Texture2D.h"
 
+#include <SDL2/SDL_thread.h> // Required for: SDL_TLSCleanup
+
 #include <sys/stat.h> // Required for: stat(), to see that a cached file changed on disk
 
 namespace engine {
@@ -49,8 +51,12 @@ Texture2D* TextureCache::addImage(const std::string& path)
         }
         log::debug(kTag, "%s changed on disk, reloading", path.c_str());
     }
-    Image image;
-    if (!image.initWithImageFile(fullPath)) {
+    std::optional<Image> decoded = takeDecoded(fullPath, modified, size);
+    Image image = decoded ? std::move(*decoded) : Image();
+    if (!decoded) {
+        image.initWithImageFile(fullPath);
+    }
+    if (image.isEmpty()) {
         log::warn(kTag, "cannot decode image file %s", path.c_str());
         return nullptr;
     }
@@ -70,6 +76,58 @@ Texture2D* TextureCache::addImage(const std::string& path)
     return texture;
 }
 
+void TextureCache::decodeInBackground(const std::string& path)
+{
+    const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
+    int64_t modified = 0;
+    int64_t size = 0;
+    if (_decodings.count(fullPath) != 0 || !fileStamp(fullPath, modified, size)) {
+        return;
+    }
+    if (const auto found = _textures.find(fullPath); found != _textures.end() &&
+                                                     found->second.modifiedNanoseconds == modified &&
+                                                     found->second.fileSize == size) {
+        return;
+    }
+    Decoding decoding;
+    decoding.modifiedNanoseconds = modified;
+    decoding.fileSize = size;
+    decoding.image = std::async(std::launch::async, [fullPath] {
+        Image image;
+        image.initWithImageFile(fullPath);
+        // SDL keeps per-thread state (its error text) that it frees by itself only on its own
+        // threads.
+        SDL_TLSCleanup();
+        return image;
+    });
+    _decodings.emplace(fullPath, std::move(decoding));
+}
+
+std::optional<Image> TextureCache::takeDecoded(const std::string& fullPath, int64_t modifiedNanoseconds,
+                                               int64_t fileSize)
+{
+    const auto found = _decodings.find(fullPath);
+    if (found == _decodings.end()) {
+        return std::nullopt;
+    }
+    Image image = found->second.image.get();
+    const bool current =
+        found->second.modifiedNanoseconds == modifiedNanoseconds && found->second.fileSize == fileSize;
+    _decodings.erase(found);
+    if (!current) {
+        return std::nullopt;
+    }
+    return image;
+}
+
+void TextureCache::finishBackgroundDecoding()
+{
+    for (auto& entry : _decodings) {
+        entry.second.image.wait();
+    }
+    _decodings.clear();
+}
+
 Texture2D* TextureCache::getTextureForKey(const std::string& path) const
 {
     const auto found = _textures.find(FileUtils::getInstance()->fullPathForFilename(path));
@@ -87,6 +145,7 @@ void TextureCache::removeTextureForKey(const std::string& path)
 
 void TextureCache::removeAllTextures()
 {
+    finishBackgroundDecoding();
     for (auto& entry : _textures) {
         entry.second.texture->release();
     }

@@ -4,13 +4,17 @@
 // A file that changes on disk (the game overwrites "savefile.png" each time it saves a score
 // card) is decoded again on the next request, so a sprite made from it shows the new picture,
 // not the one cached the first time. One process-wide instance, never destroyed. Main thread
-// only.
+// only (decodeInBackground hands the decoding alone to a worker thread).
 #pragma once
 
 #include "engine/ProcessSingleton.h"
 
+#include "engine/Image.h"
+
 #include <cstdint>
+#include <future>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -25,6 +29,14 @@ public:
     // The texture of the file (relative names resolved through FileUtils); nullptr (logged with
     // the name) when it cannot be read or decoded.
     Texture2D* addImage(const std::string& path);
+    // Starts decoding the file on a worker thread, so that the addImage() that follows finds its
+    // pixels ready instead of decoding them then: at launch the atlas decodes while the window
+    // and its GL context are made. Does nothing for a missing file or one already cached or on
+    // its way; addImage() decodes afresh when the file changed meanwhile or the decoding failed.
+    void decodeInBackground(const std::string& path);
+    // Waits for the decodings no addImage() took (a launch that failed before loading the atlas)
+    // and drops them, so that no worker outlives the run that started it.
+    void finishBackgroundDecoding();
     // nullptr when the file has not been loaded.
     Texture2D* getTextureForKey(const std::string& path) const;
     void removeTextureForKey(const std::string& path);
@@ -41,7 +53,20 @@ private:
         int64_t modifiedNanoseconds = 0;
         int64_t fileSize = 0;
     };
+    struct Decoding
+    {
+        std::future<Image> image;
+        int64_t modifiedNanoseconds = 0;
+        int64_t fileSize = 0;
+    };
+    // What the background decoding of the file gave (an empty image when it failed, as logged)
+    // when the file's stamp is still the one seen then; nothing when the file changed or none was
+    // decoding.
+    std::optional<Image> takeDecoded(const std::string& fullPath, int64_t modifiedNanoseconds,
+                                     int64_t fileSize);
     std::map<std::string, Entry> _textures;
+    // By full path, until addImage() takes the result.
+    std::map<std::string, Decoding> _decodings;
 };
 
 } // namespace engine

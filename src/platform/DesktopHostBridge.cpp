@@ -234,8 +234,12 @@ HostValue DesktopHostBridge::reportAchievement(const std::vector<HostValue>& arg
         return {};
     }
     loadRecords();
+    // An identifier never reported is at 0 already: the game reports every achievement at each
+    // menu, most at 0, and rewriting the file (and syncing it) for nothing would hold up the
+    // first frame of a first launch.
     const auto found = _achievements.find(id);
-    if (found == _achievements.end() || progress > found->second) {
+    const float stored = found == _achievements.end() ? 0.0f : found->second;
+    if (progress > stored) {
         _achievements[id] = progress;
         saveRecords();
     }

@@ -118,6 +118,21 @@ TEST(Launcher, HelpListsTheOptionsAndABadOptionIsRefused)
     EXPECT_NE(bad.output.find("--autoplay=lots"), std::string::npos);
 }
 
+TEST(Launcher, TheFirstFrameLoadsNeitherTheSoundNorTheWebLibraries)
+{
+    // They are opened at their first use; a headless run opens no sound device and sends nothing.
+    engine::test::TempDataDir data;
+    const ChildRun run =
+        runCommand("LD_DEBUG=files VEXEL_LOG_LEVEL=info timeout 100 " + sanitizerPreloadPrefix() + "'" +
+                   VEXEL_LAUNCHER_PATH + "' --headless --frames=1 --data-dir='" + data.path() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("first frame drawn"), std::string::npos);
+    EXPECT_NE(run.output.find("libSDL2-2.0.so"), std::string::npos) << "the loader's trace is missing";
+    for (const char* library : {"libSDL2_mixer", "libcurl"}) {
+        EXPECT_EQ(run.output.find(library), std::string::npos) << library;
+    }
+}
+
 TEST(Launcher, AHeadlessAutoplayRunSavesAndTheNextRunFindsTheSameGame)
 {
     engine::test::TempDataDir data;

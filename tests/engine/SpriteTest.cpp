@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -178,6 +179,62 @@ TEST(TextureCache, SharesAFileAndReloadsItWhenItChangesOnDisk)
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(third->getContentSize(), Size(6, 3));
     EXPECT_TRUE(colorNear(third->getSpriteFrame()->getTexture()->getImage().getPixel(0, 0), kBlue, 0));
+}
+
+// Decoding ahead on a worker thread gives what decoding on the spot gives, even when the file
+// changes or is damaged in between; a damaged file is reported once.
+TEST(TextureCache, DecodingInBackgroundGivesWhatTheFileHoldsWhenItIsAdded)
+{
+    enum class Between
+    {
+        Nothing,
+        Rewritten,
+        Damaged,
+        Removed,
+    };
+    const struct
+    {
+        Between between;
+        Size size; // zero: no texture
+    } cases[] = {
+        {Between::Nothing, Size(4, 2)},
+        {Between::Rewritten, Size(6, 3)},
+        {Between::Damaged, Size(0, 0)},
+        {Between::Removed, Size(0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.between));
+        TempDataDir data;
+        LogCapture logs(log::Level::Warning);
+        const std::string path = data.file("atlas.png");
+        ASSERT_TRUE(Image(4, 2, kRed).saveToFile(path));
+        if (c.between == Between::Damaged) {
+            std::ofstream(path, std::ios::trunc) << "not a picture";
+        }
+        TextureCache* cache = TextureCache::getInstance();
+        cache->decodeInBackground(path);
+        if (c.between == Between::Rewritten) {
+            ASSERT_TRUE(Image(6, 3, kBlue).saveToFile(path));
+        } else if (c.between == Between::Removed) {
+            std::remove(path.c_str());
+        }
+        Texture2D* texture = cache->addImage(path);
+        if (c.size.width == 0) {
+            EXPECT_EQ(texture, nullptr);
+            const auto named = std::count_if(logs.lines().begin(), logs.lines().end(), [](const auto& line) {
+                return line.message.find("atlas.png") != std::string::npos;
+            });
+            EXPECT_EQ(named, c.between == Between::Damaged ? 2 : 1)
+                << "the image's reason and the cache's line, decoded once";
+            continue;
+        }
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->getPixelsWide(), static_cast<int>(c.size.width));
+        EXPECT_EQ(texture->getPixelsHigh(), static_cast<int>(c.size.height));
+        EXPECT_TRUE(
+            colorNear(texture->getImage().getPixel(0, 0), c.between == Between::Rewritten ? kBlue : kRed, 0));
+        cache->removeTextureForKey(path);
+    }
 }
 
 // The generated atlas: every frame makes a sprite.

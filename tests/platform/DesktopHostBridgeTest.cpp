@@ -173,6 +173,22 @@ TEST_F(DesktopHostBridgeTest, LeaderboardAndAchievementsPersistInTheWritableDire
     EXPECT_NE(findLine("showLeaderboards(): would open the leaderboard, best score 300"), std::string::npos);
 }
 
+TEST_F(DesktopHostBridgeTest, ReportsThatChangeNoProgressWriteNothing)
+{
+    // The menu reports every achievement at each visit, at 0 on a first launch: no file then.
+    const std::string path = _data.file(DesktopHostBridge::kFileName);
+    DesktopHostBridge bridge({});
+    for (const float progress : {0.0f, -1.0f}) {
+        call(bridge, "reportAchievement", "(Ljava/lang/String;F)V",
+             {std::string("achievement_nice_player"), progress});
+    }
+    EXPECT_FALSE(engine::FileUtils::getInstance()->isFileExist(path));
+    call(bridge, "reportAchievement", "(Ljava/lang/String;F)V",
+         {std::string("achievement_nice_player"), 0.5f});
+    EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(path));
+    EXPECT_FLOAT_EQ(DesktopHostBridge({}).getAchievementProgress("achievement_nice_player"), 0.5f);
+}
+
 TEST_F(DesktopHostBridgeTest, DamagedLeaderboardFileIsKeptAsideAndStartsEmpty)
 {
     const std::string path = _data.file(DesktopHostBridge::kFileName);

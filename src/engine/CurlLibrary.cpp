@@ -1,0 +1,45 @@
+#include "engine/CurlLibrary.h"
+
+#include "engine/Log.h"
+
+namespace engine {
+
+std::unique_ptr<CurlLibrary> CurlLibrary::load(const char* fileName, std::string& why)
+{
+    auto curl = std::make_unique<CurlLibrary>();
+    curl->_library = SharedLibrary(fileName, why);
+    const SharedLibrary& so = curl->_library;
+    const bool bound = so.isOpen() && so.bind(curl->globalInit, "curl_global_init", why) &&
+                       so.bind(curl->globalCleanup, "curl_global_cleanup", why) &&
+                       so.bind(curl->easyInit, "curl_easy_init", why) &&
+                       so.bind(curl->easyCleanup, "curl_easy_cleanup", why) &&
+                       so.bind(curl->easySetopt, "curl_easy_setopt", why) &&
+                       so.bind(curl->easyGetinfo, "curl_easy_getinfo", why) &&
+                       so.bind(curl->easyStrerror, "curl_easy_strerror", why) &&
+                       so.bind(curl->multiInit, "curl_multi_init", why) &&
+                       so.bind(curl->multiCleanup, "curl_multi_cleanup", why) &&
+                       so.bind(curl->multiAddHandle, "curl_multi_add_handle", why) &&
+                       so.bind(curl->multiRemoveHandle, "curl_multi_remove_handle", why) &&
+                       so.bind(curl->multiPerform, "curl_multi_perform", why) &&
+                       so.bind(curl->multiPoll, "curl_multi_poll", why) &&
+                       so.bind(curl->multiInfoRead, "curl_multi_info_read", why) &&
+                       so.bind(curl->multiWakeup, "curl_multi_wakeup", why);
+    return bound ? std::move(curl) : nullptr;
+}
+
+const CurlLibrary* CurlLibrary::get()
+{
+    // Opened once, by the first caller (the others wait for it), and never closed: exit handlers
+    // may still clean up transfers through it.
+    static const CurlLibrary* const loaded = [] {
+        std::string why;
+        std::unique_ptr<CurlLibrary> curl = load(kFileName, why);
+        if (!curl) {
+            log::warn("http", "libcurl cannot be loaded (%s): requests will fail", why.c_str());
+        }
+        return curl.release();
+    }();
+    return loaded;
+}
+
+} // namespace engine
