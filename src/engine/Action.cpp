@@ -272,9 +272,11 @@ void CallFunc::update(float)
     }
     _called = true;
     if (_function) {
-        // A copy: the call may stop the action that holds the function.
-        const std::function<void()> function = _function;
-        function();
+        // The call may stop this action and drop its last reference: it stays alive until the
+        // call returns (a copy of the function would allocate for every call of a large one).
+        retain();
+        _function();
+        release();
     }
 }
 

@@ -12,6 +12,10 @@
 // Stopping: stop() detaches the action from its target (getTarget() becomes nullptr); composite
 // actions check this after every step of a child, so a CallFunc that stops its own sequence ends
 // that sequence at once.
+//
+// Running again: a stopped or finished action may be kept and run again; starting resets all of
+// its progress (and that of the actions inside it), so each run times out as a fresh action
+// would. Re-running an action from inside its own step is not supported.
 #pragma once
 
 #include "engine/Geometry.h"
@@ -85,6 +89,10 @@ class MoveBy : public ActionInterval
 {
 public:
     static MoveBy* create(float duration, const Vec2& delta);
+    // Takes effect when the action next starts: an action kept and run again moves by a new delta
+    // without being made anew.
+    void setDelta(const Vec2& delta) { _delta = delta; }
+    const Vec2& getDelta() const { return _delta; }
     void startWithTarget(Node* target) override;
     void update(float t) override;
 

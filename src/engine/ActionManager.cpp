@@ -59,19 +59,70 @@ void ActionManager::addAction(Action* action, Node* target, bool paused)
     }
     Element* element = findElement(target);
     if (!element) {
-        auto created = std::make_unique<Element>();
-        created->target = target;
-        created->paused = paused;
-        target->retain();
-        element = created.get();
-        _index[target] = element;
-        _elements.push_back(std::move(created));
+        element = makeElement(target, paused);
     } else if (paused) {
         element->paused = true;
     }
     action->retain();
     element->actions.push_back(Entry{action, _updating ? _updateSerial : 0, false, _updating});
     action->startWithTarget(target);
+}
+
+ActionManager::Element* ActionManager::makeElement(Node* target, bool paused)
+{
+    std::unique_ptr<Element> element;
+    if (_spareElements.empty()) {
+        element = std::make_unique<Element>();
+    } else {
+        element = std::move(_spareElements.back());
+        _spareElements.pop_back();
+    }
+    element->target = target;
+    element->paused = paused;
+    target->retain();
+    Element* raw = element.get();
+    if (_spareIndexEntries.empty()) {
+        _index.emplace(target, raw);
+    } else {
+        Index::node_type entry = std::move(_spareIndexEntries.back());
+        _spareIndexEntries.pop_back();
+        entry.key() = target;
+        entry.mapped() = raw;
+        _index.insert(std::move(entry));
+    }
+    _elements.push_back(std::move(element));
+    return raw;
+}
+
+void ActionManager::reserveTargets(size_t count)
+{
+    _elements.reserve(_elements.size() + _spareElements.size() + count);
+    _index.reserve(_index.size() + _spareIndexEntries.size() + count);
+    _spareElements.reserve(_spareElements.size() + count);
+    _spareIndexEntries.reserve(_spareIndexEntries.size() + count);
+    for (size_t i = 0; i < count; ++i) {
+        auto element = std::make_unique<Element>();
+        // Room for an action and the one that replaces it in the same frame.
+        element->actions.reserve(2);
+        // An index entry is made by inserting it; the spare element's own address is a key no
+        // node can have.
+        const Node* placeholder = reinterpret_cast<const Node*>(element.get());
+        _index.emplace(placeholder, nullptr);
+        _spareIndexEntries.push_back(_index.extract(placeholder));
+        _spareElements.push_back(std::move(element));
+    }
+}
+
+void ActionManager::retireElement(std::unique_ptr<Element> element)
+{
+    if (Index::node_type entry = _index.extract(element->target)) {
+        _spareIndexEntries.push_back(std::move(entry));
+    }
+    // Dropped at the end of the frame, never in the middle of the target's own code.
+    element->target->autorelease();
+    element->target = nullptr;
+    element->paused = false;
+    _spareElements.push_back(std::move(element));
 }
 
 void ActionManager::detachEntry(Element& element, size_t index)
@@ -236,10 +287,7 @@ void ActionManager::purge()
             std::remove_if(actions.begin(), actions.end(), [](const Entry& e) { return e.removed; }),
             actions.end());
         if (actions.empty()) {
-            _index.erase(element->target);
-            // Dropped at the end of the frame, never in the middle of the target's own code.
-            element->target->autorelease();
-            element.reset();
+            retireElement(std::move(element));
         }
     }
     _elements.erase(std::remove(_elements.begin(), _elements.end(), nullptr), _elements.end());

@@ -40,6 +40,10 @@ public:
     void removeAllActionsByTag(int tag, Node* target);
     Action* getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    // Makes the bookkeeping for `count` more targets ahead of time, so that the next targets to
+    // run their first action (up to `count` of them at once) allocate nothing for it. For owners
+    // that know they will start many nodes' actions later, one at a time, during play.
+    void reserveTargets(size_t count);
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
 
@@ -53,8 +57,17 @@ private:
     void detachEntry(Element& element, size_t index);
     void purge();
 
+    Element* makeElement(Node* target, bool paused);
+    void retireElement(std::unique_ptr<Element> element);
+
+    using Index = std::unordered_map<const Node*, Element*>;
     std::vector<std::unique_ptr<Element>> _elements;
-    std::unordered_map<const Node*, Element*> _index;
+    Index _index;
+    // A target whose last action ends leaves its element and its index entry here, and the next
+    // target to run an action takes them back: nodes that keep starting short actions (a tile
+    // that pops, a flake that falls again) allocate nothing for the bookkeeping.
+    std::vector<std::unique_ptr<Element>> _spareElements;
+    std::vector<Index::node_type> _spareIndexEntries;
     uint64_t _updateSerial = 0;
     bool _updating = false;
     bool _needsPurge = false;

@@ -1,7 +1,5 @@
 #include "engine/CurlLibrary.h"
 
-#include "engine/Log.h"
-
 namespace engine {
 
 std::unique_ptr<CurlLibrary> CurlLibrary::load(const char* fileName, std::string& why)
@@ -29,17 +27,7 @@ std::unique_ptr<CurlLibrary> CurlLibrary::load(const char* fileName, std::string
 
 const CurlLibrary* CurlLibrary::get()
 {
-    // Opened once, by the first caller (the others wait for it), and never closed: exit handlers
-    // may still clean up transfers through it.
-    static const CurlLibrary* const loaded = [] {
-        std::string why;
-        std::unique_ptr<CurlLibrary> curl = load(kFileName, why);
-        if (!curl) {
-            log::warn("http", "libcurl cannot be loaded (%s): requests will fail", why.c_str());
-        }
-        return curl.release();
-    }();
-    return loaded;
+    return openOncePerProcess<CurlLibrary>("http", "requests will fail");
 }
 
 } // namespace engine

@@ -1,7 +1,5 @@
 #include "engine/MixerLibrary.h"
 
-#include "engine/Log.h"
-
 namespace engine {
 
 std::unique_ptr<MixerLibrary> MixerLibrary::load(const char* fileName, std::string& why)
@@ -31,17 +29,7 @@ std::unique_ptr<MixerLibrary> MixerLibrary::load(const char* fileName, std::stri
 
 const MixerLibrary* MixerLibrary::get()
 {
-    // Opened once, by the first caller (the others wait for it), and never closed: the audio
-    // thread may still be mixing in its code while the process winds down.
-    static const MixerLibrary* const loaded = [] {
-        std::string why;
-        std::unique_ptr<MixerLibrary> mixer = load(kFileName, why);
-        if (!mixer) {
-            log::warn("audio", "SDL_mixer cannot be loaded (%s): the game plays silently", why.c_str());
-        }
-        return mixer.release();
-    }();
-    return loaded;
+    return openOncePerProcess<MixerLibrary>("audio", "the game plays silently");
 }
 
 } // namespace engine

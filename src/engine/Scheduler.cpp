@@ -102,7 +102,7 @@ void Scheduler::addTimer(const Callback& callback, void* target, double interval
                          const std::string& key)
 {
     if (paused) {
-        _pausedTargets.insert(target);
+        markPaused(target);
     }
     TargetEntry& entry = entryFor(target);
     if (paused) {
@@ -181,7 +181,7 @@ void Scheduler::unscheduleAllForTarget(void* target)
     }
     unscheduleUpdate(target);
     // A destroyed node's address may come back as a new node, which must not start paused.
-    _pausedTargets.erase(target);
+    unmarkPaused(target);
 }
 
 void Scheduler::scheduleUpdate(void* target, int priority, bool paused, const Callback& update)
@@ -194,13 +194,22 @@ void Scheduler::scheduleUpdate(void* target, int priority, bool paused, const Ca
     if (paused) {
         pauseTarget(target);
     }
-    auto entry = std::make_unique<UpdateEntry>();
+    std::unique_ptr<UpdateEntry> entry = takeUpdateEntry();
     entry->target = target;
     entry->priority = priority;
     entry->order = ++_scheduleOrder;
     entry->callback = update;
+    entry->removed = false;
     entry->addedInUpdate = _updating ? _updateSerial : 0;
-    _updateIndex[target] = entry.get();
+    if (_spareUpdateIndexEntries.empty()) {
+        _updateIndex[target] = entry.get();
+    } else {
+        auto indexEntry = std::move(_spareUpdateIndexEntries.back());
+        _spareUpdateIndexEntries.pop_back();
+        indexEntry.key() = target;
+        indexEntry.mapped() = entry.get();
+        _updateIndex.insert(std::move(indexEntry));
+    }
     // Entries of equal priority keep the order in which they were scheduled.
     const auto position =
         std::upper_bound(_updates.begin(), _updates.end(), priority,
@@ -215,13 +224,45 @@ void Scheduler::unscheduleUpdate(void* target)
         return;
     }
     it->second->removed = true;
-    _updateIndex.erase(it);
+    _spareUpdateIndexEntries.push_back(_updateIndex.extract(it));
     _needsPurge = true;
+}
+
+std::unique_ptr<Scheduler::UpdateEntry> Scheduler::takeUpdateEntry()
+{
+    if (_spareUpdates.empty()) {
+        return std::make_unique<UpdateEntry>();
+    }
+    std::unique_ptr<UpdateEntry> entry = std::move(_spareUpdates.back());
+    _spareUpdates.pop_back();
+    return entry;
+}
+
+void Scheduler::markPaused(const void* target)
+{
+    if (_pausedTargets.count(target) != 0) {
+        return;
+    }
+    if (_sparePausedEntries.empty()) {
+        _pausedTargets.insert(target);
+        return;
+    }
+    auto entry = std::move(_sparePausedEntries.back());
+    _sparePausedEntries.pop_back();
+    entry.value() = target;
+    _pausedTargets.insert(std::move(entry));
+}
+
+void Scheduler::unmarkPaused(const void* target)
+{
+    if (auto entry = _pausedTargets.extract(target)) {
+        _sparePausedEntries.push_back(std::move(entry));
+    }
 }
 
 void Scheduler::pauseTarget(void* target)
 {
-    _pausedTargets.insert(target);
+    markPaused(target);
     if (TargetEntry* entry = findEntry(target)) {
         entry->paused = true;
     }
@@ -229,7 +270,7 @@ void Scheduler::pauseTarget(void* target)
 
 void Scheduler::resumeTarget(void* target)
 {
-    _pausedTargets.erase(target);
+    unmarkPaused(target);
     if (TargetEntry* entry = findEntry(target)) {
         entry->paused = false;
     }
@@ -360,8 +401,13 @@ void Scheduler::purgeRemoved()
     }
     _targets.erase(std::remove_if(_targets.begin(), _targets.end(), [](const auto& e) { return e->removed; }),
                    _targets.end());
-    _updates.erase(std::remove_if(_updates.begin(), _updates.end(), [](const auto& e) { return e->removed; }),
-                   _updates.end());
+    for (auto& update : _updates) {
+        if (update->removed) {
+            update->callback = nullptr; // what it captured goes now, not when the entry is reused
+            _spareUpdates.push_back(std::move(update));
+        }
+    }
+    _updates.erase(std::remove(_updates.begin(), _updates.end(), nullptr), _updates.end());
 }
 
 void Scheduler::update(float dt)

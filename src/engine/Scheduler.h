@@ -69,6 +69,9 @@ private:
     void addTimer(const Callback& callback, void* target, double interval, bool once, bool paused,
                   const std::string& key);
     void runMainThreadFunctions();
+    void markPaused(const void* target);
+    void unmarkPaused(const void* target);
+    std::unique_ptr<UpdateEntry> takeUpdateEntry();
     void runUpdates(float dt);
     void runTimers(float dt);
     void runLaps(const TargetEntry& entry, Timer& timer);
@@ -84,6 +87,11 @@ private:
     std::vector<UpdateEntry*> _updateScratch;
     std::vector<std::function<void()>> _mainThreadScratch;
     std::unordered_set<const void*> _pausedTargets;
+    // Left by per-frame updates and pauses that ended, and taken again by the next ones: nodes
+    // that come and go (made off stage, paused, then shown) allocate nothing for them.
+    std::vector<std::unique_ptr<UpdateEntry>> _spareUpdates;
+    std::vector<decltype(_updateIndex)::node_type> _spareUpdateIndexEntries;
+    std::vector<decltype(_pausedTargets)::node_type> _sparePausedEntries;
     uint64_t _updateSerial = 0;
     uint64_t _scheduleOrder = 0;
     bool _updating = false;

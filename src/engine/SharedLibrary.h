@@ -3,6 +3,9 @@
 // (and everything they pull in) at start, and runs on without them when they are missing.
 #pragma once
 
+#include "engine/Log.h"
+
+#include <memory>
 #include <string>
 
 namespace engine {
@@ -36,5 +39,23 @@ private:
     void* find(const char* name, std::string& why) const;
     void* _handle = nullptr;
 };
+
+// The function table `Table` (with `static std::unique_ptr<Table> load(const char*, std::string&)`
+// and `kFileName`) opened once per process, by the first caller (the others wait for it), and
+// never closed: another thread or an exit handler may still be running in its code while the
+// process winds down. nullptr, said once in the log under `tag` with `consequence`, when it cannot
+// be opened.
+template <typename Table> const Table* openOncePerProcess(const char* tag, const char* consequence)
+{
+    static const Table* const loaded = [tag, consequence] {
+        std::string why;
+        std::unique_ptr<Table> table = Table::load(Table::kFileName, why);
+        if (!table) {
+            log::warn(tag, "%s cannot be loaded (%s): %s", Table::kFileName, why.c_str(), consequence);
+        }
+        return table.release();
+    }();
+    return loaded;
+}
 
 } // namespace engine

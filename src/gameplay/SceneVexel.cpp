@@ -604,7 +604,10 @@ void SceneVexel::handlAfterEffectClearDone(TileUI*)
 
 void SceneVexel::finishClearing()
 {
+    // Borrowed storage: the end of every wave reuses it instead of growing a new list.
     std::vector<BoardCell> freed;
+    freed.swap(_freedCellsScratch);
+    freed.clear();
     for (TileUI* tile : _clearingTiles) {
         const BoardCell cell = cellOfTile(tile);
         _board->removeTileFormBoard(tile);
@@ -617,6 +620,7 @@ void SceneVexel::finishClearing()
     if (_observer != nullptr) {
         _observer->onCleared(freed);
     }
+    _freedCellsScratch.swap(freed);
     if (!isPlayNext(false)) {
         delayShowPopupEndGame();
     }

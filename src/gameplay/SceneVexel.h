@@ -193,6 +193,7 @@ private:
     bool _moved = false;
     std::vector<TileUI*> _triggerTiles;
     std::vector<TileUI*> _clearingTiles;
+    std::vector<BoardCell> _freedCellsScratch;
     int _clearedCount = 0;
     GamePlayObserver* _observer = nullptr;
     bool _offerRestored = false;

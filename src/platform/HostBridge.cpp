@@ -3,6 +3,9 @@
 #include "engine/Log.h"
 #include "platform/HostCallText.h"
 
+#include <mutex>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 namespace platform {
@@ -20,10 +23,54 @@ std::unique_ptr<HostBridge>& bridgeSlot()
     return *slot;
 }
 
+// The game calls the same few host methods again and again (the banner check every second):
+// their names are kept as strings once, so that a call makes none. Bounded, in case a caller
+// passes names that keep changing; past the bound a call makes its own string.
+class HostNames
+{
+public:
+    static constexpr size_t kMaxNames = 256;
+
+    // `name` as a kept string, or copied into `spare` once the bound is reached.
+    const std::string& get(std::string_view name, std::string& spare)
+    {
+        const std::lock_guard<std::mutex> lock(_mutex);
+        if (const auto it = _names.find(name); it != _names.end()) {
+            return *it;
+        }
+        if (_names.size() < kMaxNames) {
+            return *_names.emplace(name).first;
+        }
+        spare.assign(name);
+        return spare;
+    }
+
+private:
+    struct Hash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::mutex _mutex;
+    std::unordered_set<std::string, Hash, std::equal_to<>> _names;
+};
+
+HostNames& hostNames()
+{
+    static auto* names = new HostNames(); // outlives every caller, like the bridge slot
+    return *names;
+}
+
 std::optional<HostValue> callActivity(const char* method, const char* signature,
                                       const std::vector<HostValue>& args)
 {
-    return hostBridge().callStatic(kHostActivityClass, method, signature, args);
+    static const std::string activityClass(kHostActivityClass);
+    std::string spareMethod;
+    std::string spareSignature;
+    HostNames& names = hostNames();
+    // Kept strings are never removed, so the references stay valid through the call.
+    return hostBridge().callStatic(activityClass, names.get(method, spareMethod),
+                                   names.get(signature, spareSignature), args);
 }
 
 } // namespace

@@ -3,12 +3,13 @@
 #include "shell/SnowFlake.h"
 #include "storage/Setting.h"
 
-#include "engine/Action.h"
+#include "engine/ActionManager.h"
 #include "engine/Random.h"
+
+#include <string>
 
 namespace {
 
-constexpr float kStepSeconds = 0.01f; // one move of the repeated fall
 constexpr float kLeftMargin = 0.05f; // flakes start in [0.05 W, 0.9 W)
 constexpr float kStartSpan = 0.85f;
 
@@ -25,6 +26,14 @@ void drawDrift(float& dx, float& dy)
     dx = (2.0f * nextFraction() - 1.0f) * 0.5f;
 }
 
+// The schedule's key as a string made once: the key is too long for the short-string buffer, and
+// the 300th flake unschedules by it in play.
+const std::string& createKey()
+{
+    static const std::string key(LayerSnowFlake::kCreateKey);
+    return key;
+}
+
 } // namespace
 
 LayerSnowFlake* LayerSnowFlake::create()
@@ -33,46 +42,53 @@ LayerSnowFlake* LayerSnowFlake::create()
                                       [&](LayerSnowFlake& layer) { return layer.init(); });
 }
 
+LayerSnowFlake::~LayerSnowFlake() = default;
+
 bool LayerSnowFlake::init()
 {
     if (!engine::Layer::init()) {
         return false;
     }
+    _flakes.reserve(kMaxFlakes);
+    while (_flakes.size() < static_cast<size_t>(kMaxFlakes)) {
+        SnowFlake* flake = SnowFlake::create();
+        if (flake == nullptr) {
+            break; // no frame: no flake will ever fall (logged by the engine)
+        }
+        _flakes.emplace_back(flake);
+    }
+    // Each flake runs its first action when it is handed out.
+    getActionManager()->reserveTargets(_flakes.size());
     scheduleCreation();
     return true;
 }
 
 void LayerSnowFlake::scheduleCreation()
 {
-    schedule([this](float dt) { updateCreateSnowflakes(dt); }, kCreateInterval, kCreateKey);
+    schedule([this](float dt) { updateCreateSnowflakes(dt); }, kCreateInterval, createKey());
 }
 
 void LayerSnowFlake::updateCreateSnowflakes(float /*dt*/)
 {
     const engine::Size size = getContentSize();
-    SnowFlake* flake = SnowFlake::create();
-    if (flake == nullptr) {
-        // Without the frame no flake can ever be made; stop asking every 0.2 s.
-        unschedule(kCreateKey);
+    if (static_cast<size_t>(flakeCount) >= _flakes.size()) {
+        // Without the frame no flake could be made; stop asking every 0.2 s.
+        unschedule(createKey());
         return;
     }
+    SnowFlake* flake = _flakes[static_cast<size_t>(flakeCount)].get();
+    flake->prepareToFall();
     addChild(flake, kFlakeZOrder);
     flake->setPosition(size.width * kLeftMargin + size.width * nextFraction() * kStartSpan, size.height);
     flake->setScale(nextFraction() * 0.5f + 0.5f);
     float dx = 0.0f;
     float dy = 0.0f;
     drawDrift(dx, dy);
-    startFalling(flake, dx, dy);
+    flake->startFalling(engine::Vec2(dx, dy));
     if (flakeCount++ >= kMaxFlakes - 1) {
-        unschedule(kCreateKey);
+        unschedule(createKey());
     }
     flake->onCycleDone = [this](SnowFlake* f) { recycle(f); };
-}
-
-void LayerSnowFlake::startFalling(SnowFlake* flake, float dx, float dy)
-{
-    flake->runAction(
-        engine::RepeatForever::create(engine::MoveBy::create(kStepSeconds, engine::Vec2(dx, dy))));
 }
 
 void LayerSnowFlake::recycle(SnowFlake* flake)
@@ -92,7 +108,7 @@ void LayerSnowFlake::recycle(SnowFlake* flake)
     float dy = 0.0f;
     drawDrift(dx, dy);
     flake->setPosition(size.width * kLeftMargin + size.width * nextFraction() * kStartSpan, size.height);
-    startFalling(flake, dx, dy);
+    flake->startFalling(engine::Vec2(dx, dy));
 }
 
 void LayerSnowFlake::selfShow()
@@ -104,6 +120,6 @@ void LayerSnowFlake::resetSnowFlake()
 {
     removeAllChildren();
     flakeCount = 0;
-    unschedule(kCreateKey);
+    unschedule(createKey());
     scheduleCreation();
 }

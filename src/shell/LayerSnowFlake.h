@@ -2,7 +2,8 @@
 // and then recycles them forever. Each flake starts on the top edge at a random x in
 // [0.05 W, 0.9 W) with a random scale in [0.5, 1), falls 100 to 200 points a second with up to 50
 // points a second of sideways drift, rests out of sight for 5 s once below the bottom edge, and
-// falls again from a new point on the top edge. After the first 60 s nothing is allocated.
+// falls again from a new point on the top edge. The 300 flakes are made with the layer, so the
+// snow allocates nothing in play, neither while it builds up nor after.
 //
 // How a scene uses it:
 //
@@ -21,6 +22,7 @@
 #include "engine/Scene.h"
 
 #include <cstdint>
+#include <vector>
 
 class SnowFlake;
 
@@ -33,6 +35,7 @@ public:
     static constexpr const char* kCreateKey = "updateCreateSnowflakes";
 
     static LayerSnowFlake* create();
+    ~LayerSnowFlake() override;
 
     bool init() override;
     // Makes one flake; the 300th ends the creation schedule.
@@ -51,8 +54,9 @@ private:
     void scheduleCreation();
     // The flake's turn: a fallen flake rests, a rested one falls again from the top edge.
     void recycle(SnowFlake* flake);
-    // Draws a drift and runs it forever on `flake`.
-    void startFalling(SnowFlake* flake, float dx, float dy);
 
     int32_t flakeCount = 0;
+    // All the flakes there will ever be, made with the layer: each tick hands the next one out,
+    // so the snow allocates nothing while it builds up either, and a reset hands them out again.
+    std::vector<engine::RefPtr<SnowFlake>> _flakes;
 };

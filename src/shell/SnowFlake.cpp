@@ -1,7 +1,5 @@
 #include "shell/SnowFlake.h"
 
-#include "engine/Action.h"
-
 int32_t SnowFlake::gloGroundFlor = 0;
 
 SnowFlake* SnowFlake::create()
@@ -14,9 +12,34 @@ bool SnowFlake::initFlake()
     if (!engine::Sprite::initWithSpriteFrameName(kFrameName)) {
         return false;
     }
-    flakeState = kStateFalling;
-    scheduleUpdate();
+    _fallStep = engine::MoveBy::create(kFallStepSeconds, engine::Vec2());
+    _fall = engine::RepeatForever::create(_fallStep.get());
+    _rest =
+        engine::Sequence::create({engine::DelayTime::create(kRestSeconds), engine::CallFunc::create([this] {
+                                      if (onCycleDone) {
+                                          onCycleDone(this);
+                                      }
+                                  })});
+    if (!_fall || !_rest) {
+        return false;
+    }
+    prepareToFall();
     return true;
+}
+
+void SnowFlake::prepareToFall()
+{
+    flakeState = kStateFalling;
+    if (!_watching) {
+        scheduleUpdate();
+        _watching = true;
+    }
+}
+
+void SnowFlake::cleanup()
+{
+    engine::Sprite::cleanup();
+    _watching = false;
 }
 
 void SnowFlake::update(float /*dt*/)
@@ -34,10 +57,11 @@ void SnowFlake::startState1()
 {
     stopAllActions();
     flakeState = kStateResting;
-    runAction(
-        engine::Sequence::create({engine::DelayTime::create(kRestSeconds), engine::CallFunc::create([this] {
-                                      if (onCycleDone) {
-                                          onCycleDone(this);
-                                      }
-                                  })}));
+    runAction(_rest.get());
+}
+
+void SnowFlake::startFalling(const engine::Vec2& stepDelta)
+{
+    _fallStep->setDelta(stepDelta);
+    runAction(_fall.get());
 }

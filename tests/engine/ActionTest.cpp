@@ -366,6 +366,75 @@ TEST_F(ActionTest, ACallMayRemoveItsTargetOrStopItsOwnSequence)
     EXPECT_EQ(other->getPositionX(), 0.0f);
 }
 
+TEST_F(ActionTest, AKeptActionRunAgainTimesLikeAFreshOne)
+{
+    // A sequence with a call, stopped part-way (in the frame it is run again, or frames before),
+    // then run again: it starts from its beginning, and the call fires once, 0.5 s after the new
+    // start frame.
+    for (const bool stopInTheSameFrame : {false, true}) {
+        SCOPED_TRACE(stopInTheSameFrame);
+        Node* node = addNode();
+        int calls = 0;
+        RefPtr<Sequence> kept(
+            Sequence::create({DelayTime::create(0.5f), CallFunc::create([&] { ++calls; })}));
+        node->runAction(kept.get());
+        stepFrames(20);
+        node->stopAllActions();
+        if (!stopInTheSameFrame) {
+            stepFrames(3);
+        }
+        node->runAction(kept.get());
+        stepFrames(30);
+        EXPECT_EQ(calls, 0);
+        stepFrames(1);
+        EXPECT_EQ(calls, 1);
+        stepFrames(60);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+        EXPECT_EQ(kept->getReferenceCount(), 1u) << "the manager let go of both runs";
+    }
+
+    // A repeated move, stopped and run again with a new delta, from where the node stands.
+    Node* node = addNode();
+    RefPtr<MoveBy> step(MoveBy::create(0.1f, {10, 0}));
+    RefPtr<RepeatForever> repeat(RepeatForever::create(step.get()));
+    node->runAction(repeat.get());
+    stepFrames(1);
+    Director::getInstance()->step(0.25f);
+    EXPECT_NEAR(node->getPositionX(), 25.0f, 1e-3f);
+    node->stopAllActions();
+    step->setDelta({0, -10});
+    node->runAction(repeat.get());
+    stepFrames(1);
+    Director::getInstance()->step(0.25f);
+    EXPECT_NEAR(node->getPositionX(), 25.0f, 1e-3f);
+    EXPECT_NEAR(node->getPositionY(), -25.0f, 1e-3f);
+}
+
+TEST_F(ActionTest, TargetsTakingTurnsKeepTheirOwnActions)
+{
+    // A target whose last action ended hands its bookkeeping on: the next target to run an action
+    // must get an empty list, and the first must get one of its own when it runs again.
+    Node* first = addNode();
+    Node* second = addNode();
+    first->runAction(MoveBy::create(0.05f, {10, 0}));
+    stepFrames(5);
+    EXPECT_EQ(first->getNumberOfRunningActions(), 0u);
+    second->runAction(MoveBy::create(1.0f, {0, 60}));
+    first->runAction(MoveBy::create(1.0f, {60, 0}));
+    EXPECT_EQ(first->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(second->getNumberOfRunningActions(), 1u);
+    stepFrames(31);
+    EXPECT_NEAR(first->getPositionX(), 40.0f, 1e-3f);
+    EXPECT_EQ(first->getPositionY(), 0.0f);
+    EXPECT_NEAR(second->getPositionY(), 30.0f, 1e-3f);
+    EXPECT_EQ(second->getPositionX(), 0.0f);
+    first->stopAllActions();
+    stepFrames(30);
+    EXPECT_NEAR(first->getPositionX(), 40.0f, 1e-3f);
+    EXPECT_EQ(second->getPosition(), Vec2(0, 60));
+}
+
 TEST_F(ActionTest, ManagerKeepsItsTargetAlive)
 {
     bool destroyed = false;

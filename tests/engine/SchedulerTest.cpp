@@ -222,6 +222,41 @@ TEST_F(SchedulerTest, PerFrameUpdatesRunBeforeTimersLowestPriorityFirst)
     EXPECT_EQ(calls, (std::vector<std::string>{"p-1", "p0 second", "p5", "timer"}));
 }
 
+TEST_F(SchedulerTest, UpdatesAndPausesThatEndedLeaveNothingBehindForTheNextTarget)
+{
+    // Ended updates and pauses are reused for later targets: each later target must run its own
+    // callback, at its own priority, and be paused exactly when it was paused itself.
+    std::vector<std::string> calls;
+    int a = 0, b = 0, c = 0;
+    scheduler.scheduleUpdate(&a, 0, true, [&](float) { calls.push_back("a"); });
+    scheduler.scheduleUpdate(&b, 0, false, [&](float) { calls.push_back("b"); });
+    scheduler.update(0.1f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"b"}));
+    scheduler.unscheduleAllForTarget(&a); // its update and its pause end
+    scheduler.unscheduleUpdate(&b);
+    scheduler.update(0.1f);
+
+    calls.clear();
+    scheduler.scheduleUpdate(&c, 1, false, [&](float) { calls.push_back("c"); });
+    scheduler.scheduleUpdate(&a, -1, false, [&](float) { calls.push_back("a again"); });
+    scheduler.update(0.1f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a again", "c"}));
+    EXPECT_FALSE(scheduler.isTargetPaused(&a));
+
+    scheduler.pauseTarget(&c);
+    scheduler.resumeTarget(&c);
+    scheduler.pauseTarget(&b);
+    calls.clear();
+    scheduler.scheduleUpdate(&b, 0, false, [&](float) { calls.push_back("b again"); });
+    scheduler.update(0.1f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a again", "c"})) << "b is still paused";
+    EXPECT_FALSE(scheduler.isTargetPaused(&c));
+    scheduler.resumeTarget(&b);
+    calls.clear();
+    scheduler.update(0.1f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a again", "b again", "c"}));
+}
+
 TEST_F(SchedulerTest, PausedTargetsKeepTheirTimersWithoutAdvancing)
 {
     int fired = 0;

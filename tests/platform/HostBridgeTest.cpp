@@ -54,6 +54,32 @@ TEST(HostBridge, HelpersCallTheActivityClassWithTheirSignatures)
     EXPECT_EQ(calls[2].args, expectedArgs);
 }
 
+TEST(HostBridge, EachCallNamesTheMethodItWasGivenWhateverBufferHeldIt)
+{
+    // Method names are kept between calls: a caller that reuses one buffer for different names
+    // must still reach each method by its own name.
+    RecordingHostBridge& host = RecordingHostBridge::install();
+    std::string name = "isLongMethodNameNumberOne";
+    char signature[] = "(Ljava/lang/String;F)V";
+    platform::callHostBool(name.c_str());
+    name.replace(name.size() - 3, 3, "Two");
+    platform::callHostBool(name.c_str());
+    platform::callHostVoid(name.c_str(), signature, {std::string("a"), 1.0f});
+    signature[1] = 'I';
+    signature[2] = ')';
+    signature[3] = 'V';
+    signature[4] = '\0';
+    platform::callHostVoid(name.c_str(), signature, {int32_t{1}});
+
+    const std::vector<RecordingHostBridge::Call>& calls = host.calls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].method, "isLongMethodNameNumberOne");
+    EXPECT_EQ(calls[1].method, "isLongMethodNameNumberTwo");
+    EXPECT_EQ(calls[2].signature, "(Ljava/lang/String;F)V");
+    EXPECT_EQ(calls[3].signature, "(I)V");
+    EXPECT_EQ(calls[3].className, platform::kHostActivityClass);
+}
+
 TEST(HostBridge, AMissingMethodGivesTheCallersDefault)
 {
     RecordingHostBridge& host = RecordingHostBridge::install();

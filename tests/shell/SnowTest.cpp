@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 constexpr int kLargestDraw = 2147483647; // the C generator's largest value: r just below 1
@@ -147,6 +149,51 @@ TEST_F(SnowTest, FlakesKeepCyclingAfterCreationStoppedTheLastOneIncluded)
     EXPECT_EQ(_snow->getChildrenCount(), 300u);
 }
 
+TEST_F(SnowTest, CyclingFlakesRunTheirOwnTwoActionsAgainAndNothingElse)
+{
+    _draw = kLargestDraw; // fastest fall: the screen in about 12 s, so each flake cycles often
+    stepSeconds(60.0f, 0.2f);
+    ASSERT_EQ(_snow->getFlakeCount(), 300);
+    struct Kept
+    {
+        const SnowFlake* flake;
+        const engine::Action* fall;
+        const engine::Action* rest;
+    };
+    std::vector<Kept> kept;
+    for (size_t i = 0; i < _snow->getChildrenCount(); ++i) {
+        const SnowFlake* f = flake(i);
+        ASSERT_NE(f->getFallAction(), nullptr);
+        ASSERT_NE(f->getRestAction(), nullptr);
+        kept.push_back({f, f->getFallAction(), f->getRestAction()});
+    }
+    SnowFlake* first = flake(0);
+    int restarts = 0;
+    int previous = first->flakeState;
+    for (int frame = 0; frame < 60 * 45; ++frame) {
+        engine::Director::getInstance()->step(1.0f / 60.0f);
+        if (first->flakeState != previous && first->flakeState == SnowFlake::kStateFalling) {
+            ++restarts;
+            // Back on the top edge and falling by the drift drawn for this cycle, with the same
+            // fall action as every cycle before.
+            EXPECT_NEAR(first->getPositionY(), _snow->getContentSize().height, 200.0f / 60.0f + 0.01f);
+            EXPECT_EQ(first->getActionByTag(engine::Action::kInvalidTag), kept[0].fall);
+        }
+        previous = first->flakeState;
+    }
+    EXPECT_GE(restarts, 2);
+    ASSERT_EQ(_snow->getChildrenCount(), kept.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const SnowFlake* f = flake(i);
+        ASSERT_EQ(f, kept[i].flake) << "flakes are never made anew";
+        EXPECT_EQ(f->getFallAction(), kept[i].fall);
+        EXPECT_EQ(f->getRestAction(), kept[i].rest);
+        ASSERT_EQ(f->getNumberOfRunningActions(), 1u);
+        const engine::Action* running = f->getActionByTag(engine::Action::kInvalidTag);
+        EXPECT_EQ(running, f->flakeState == SnowFlake::kStateFalling ? kept[i].fall : kept[i].rest);
+    }
+}
+
 TEST_F(SnowTest, HiddenLayerStillMakesAndMovesFlakes)
 {
     Setting::getInstance()->setSnowOn(false);
@@ -178,6 +225,36 @@ TEST_F(SnowTest, ResetRemovesEveryFlakeAndCreationStartsAgainFromNone)
     EXPECT_EQ(_snow->getFlakeCount(), 0);
     stepSeconds(0.1f);
     EXPECT_EQ(_snow->getFlakeCount(), 1);
+}
+
+TEST_F(SnowTest, AResetHandsTheSameFlakesOutAgainAndTheyCycleAsBefore)
+{
+    _draw = kLargestDraw; // fastest fall
+    stepSeconds(61.0f, 0.25f);
+    ASSERT_EQ(_snow->getChildrenCount(), 300u);
+    std::vector<const engine::Node*> before(_snow->getChildren().begin(), _snow->getChildren().end());
+    _snow->resetSnowFlake();
+    ASSERT_EQ(_snow->getChildrenCount(), 0u);
+
+    stepSeconds(61.0f, 0.25f);
+    ASSERT_EQ(_snow->getChildrenCount(), 300u);
+    std::vector<const engine::Node*> after(_snow->getChildren().begin(), _snow->getChildren().end());
+    EXPECT_EQ(after, before) << "the same flakes, handed out in the same order";
+
+    // The first flake handed out after the reset watches its height again: it rests and falls.
+    SnowFlake* f = flake(0);
+    int rests = 0;
+    int restarts = 0;
+    int previous = f->flakeState;
+    for (int frame = 0; frame < 60 * 25; ++frame) {
+        engine::Director::getInstance()->step(1.0f / 60.0f);
+        if (f->flakeState != previous) {
+            (f->flakeState == SnowFlake::kStateResting ? rests : restarts)++;
+            previous = f->flakeState;
+        }
+    }
+    EXPECT_GE(rests, 1);
+    EXPECT_GE(restarts, 1);
 }
 
 TEST(SnowFlakeGround, SharedGroundStartsAtZero)
