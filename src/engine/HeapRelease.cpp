@@ -1,8 +1,8 @@
 #include "engine/HeapRelease.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <fstream>
+#include <string>
 
 #if defined(__GLIBC__)
 #include <malloc.h> // Required for: malloc_trim
@@ -12,20 +12,14 @@ namespace engine::heap {
 
 int64_t residentKiB()
 {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr) {
-        return 0;
-    }
-    int64_t kib = 0;
-    char line[256];
-    while (std::fgets(line, sizeof line, status) != nullptr) {
-        if (std::strncmp(line, "VmRSS:", 6) == 0) {
-            kib = std::strtoll(line + 6, nullptr, 10);
-            break;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::strtoll(line.c_str() + 6, nullptr, 10);
         }
     }
-    std::fclose(status);
-    return kib;
+    return 0;
 }
 
 bool releaseFreePages()
