@@ -4,30 +4,48 @@
 
 #include <SDL2/SDL_thread.h> // Required for: SDL_TLSCleanup
 
+#include <cstddef>
+#include <utility>
+
 namespace engine {
+
+void RecordingAudioBackend::remember(AudioRequest request)
+{
+    if (_requests.size() >= kMaxRequests) {
+        _requests.erase(_requests.begin(), _requests.begin() + static_cast<std::ptrdiff_t>(kMaxRequests / 2));
+    }
+    _requests.push_back(std::move(request));
+}
+
+void RecordingAudioBackend::clear()
+{
+    _requests.clear();
+    _lastPlay.reset();
+}
 
 void RecordingAudioBackend::preloadBackgroundMusic(const std::string& path)
 {
-    _requests.push_back({AudioRequest::Kind::PreloadMusic, path});
+    remember({AudioRequest::Kind::PreloadMusic, path});
 }
 
 void RecordingAudioBackend::playBackgroundMusic(const std::string& path, bool loop)
 {
     AudioRequest request{AudioRequest::Kind::PlayMusic, path};
     request.loop = loop;
-    _requests.push_back(request);
+    _lastPlay = request;
+    remember(std::move(request));
     _musicState = MusicState::Playing;
 }
 
 void RecordingAudioBackend::stopBackgroundMusic(bool /*releaseData*/)
 {
-    _requests.push_back({AudioRequest::Kind::StopMusic, {}});
+    remember({AudioRequest::Kind::StopMusic, {}});
     _musicState = MusicState::Stopped;
 }
 
 void RecordingAudioBackend::pauseBackgroundMusic()
 {
-    _requests.push_back({AudioRequest::Kind::PauseMusic, {}});
+    remember({AudioRequest::Kind::PauseMusic, {}});
     if (_musicState == MusicState::Playing) {
         _musicState = MusicState::Paused;
     }
@@ -35,7 +53,7 @@ void RecordingAudioBackend::pauseBackgroundMusic()
 
 void RecordingAudioBackend::resumeBackgroundMusic()
 {
-    _requests.push_back({AudioRequest::Kind::ResumeMusic, {}});
+    remember({AudioRequest::Kind::ResumeMusic, {}});
     // As with SDL_mixer, only a paused track resumes; a stopped one stays silent.
     if (_musicState == MusicState::Paused) {
         _musicState = MusicState::Playing;
@@ -49,35 +67,30 @@ bool RecordingAudioBackend::isBackgroundMusicPlaying() const
 
 void RecordingAudioBackend::preloadEffect(const std::string& path)
 {
-    _requests.push_back({AudioRequest::Kind::PreloadEffect, path});
+    remember({AudioRequest::Kind::PreloadEffect, path});
 }
 
 unsigned int RecordingAudioBackend::playEffect(const std::string& path, bool loop, float pitch, float pan,
                                                float gain)
 {
-    _requests.push_back({AudioRequest::Kind::PlayEffect, path, loop, pitch, pan, gain});
+    remember({AudioRequest::Kind::PlayEffect, path, loop, pitch, pan, gain});
     return _nextId++;
 }
 
 void RecordingAudioBackend::unloadEffect(const std::string& path)
 {
-    _requests.push_back({AudioRequest::Kind::UnloadEffect, path});
+    remember({AudioRequest::Kind::UnloadEffect, path});
 }
 
 bool RecordingAudioBackend::currentMusic(std::string& path, bool& loop, bool& paused) const
 {
-    if (_musicState == MusicState::Stopped) {
+    if (_musicState == MusicState::Stopped || !_lastPlay) {
         return false;
     }
-    for (auto it = _requests.rbegin(); it != _requests.rend(); ++it) {
-        if (it->kind == AudioRequest::Kind::PlayMusic) {
-            path = it->path;
-            loop = it->loop;
-            paused = _musicState == MusicState::Paused;
-            return true;
-        }
-    }
-    return false;
+    path = _lastPlay->path;
+    loop = _lastPlay->loop;
+    paused = _musicState == MusicState::Paused;
+    return true;
 }
 
 std::vector<std::string> RecordingAudioBackend::playedEffects() const

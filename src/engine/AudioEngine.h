@@ -1,6 +1,6 @@
 // Background music and sound effects behind one interface. The SDL_mixer backend plays them; the
-// recording backend plays nothing and remembers every request (tests, and machines without an
-// audio device, where the engine falls back to it).
+// recording backend plays nothing and remembers the latest requests (tests, and machines without
+// an audio device, where the engine falls back to it for the whole run).
 //
 // AudioEngine is a process-wide singleton that is never destroyed: the SDL_mixer device must not
 // be torn down during static destruction, after the platform layer may already have shut SDL
@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,6 +62,10 @@ struct AudioRequest
 class RecordingAudioBackend : public AudioBackend
 {
 public:
+    // Requests remembered at most: a run without an audio device plays for hours, and every drop
+    // plays a sound. Past this many, the older half is forgotten.
+    static constexpr size_t kMaxRequests = 4096;
+
     void preloadBackgroundMusic(const std::string& path) override;
     void playBackgroundMusic(const std::string& path, bool loop) override;
     void stopBackgroundMusic(bool releaseData) override;
@@ -73,12 +78,14 @@ public:
     unsigned int playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
     void unloadEffect(const std::string& path) override;
 
+    // In order, since the last clear() (the latest kMaxRequests at least).
     const std::vector<AudioRequest>& requests() const { return _requests; }
-    // The background track last asked for while it plays or is paused; false when none is.
+    // The background track last asked for since the last clear(), while it plays or is paused;
+    // false when none is.
     bool currentMusic(std::string& path, bool& loop, bool& paused) const;
     // Paths of the effects played, in order.
     std::vector<std::string> playedEffects() const;
-    void clear() { _requests.clear(); }
+    void clear();
 
 private:
     enum class MusicState
@@ -87,7 +94,11 @@ private:
         Playing,
         Paused,
     };
+    void remember(AudioRequest request);
+
     std::vector<AudioRequest> _requests;
+    // The last PlayMusic request, kept apart so that forgetting old requests keeps it.
+    std::optional<AudioRequest> _lastPlay;
     MusicState _musicState = MusicState::Stopped;
     unsigned int _nextId = 1;
 };

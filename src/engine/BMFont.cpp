@@ -1,5 +1,6 @@
 #include "engine/BMFont.h"
 
+#include "engine/BMFontCache.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Texture2D.h"
@@ -113,13 +114,13 @@ std::string directoryOf(const std::string& path)
 
 std::shared_ptr<const BMFont> BMFont::load(const std::string& fntFile)
 {
-    static auto* loaded = new std::map<std::string, std::shared_ptr<const BMFont>>();
+    return BMFontCache::getInstance()->getFont(fntFile);
+}
+
+std::shared_ptr<const BMFont> BMFont::readFile(const std::string& fntFile)
+{
     FileUtils* files = FileUtils::getInstance();
     const std::string fullPath = files->fullPathForFilename(fntFile);
-    const auto found = loaded->find(fullPath);
-    if (found != loaded->end()) {
-        return found->second;
-    }
     if (!files->isFileExist(fullPath)) {
         log::warn(kTag, "missing bitmap font %s", fntFile.c_str());
         return nullptr;
@@ -133,7 +134,6 @@ std::shared_ptr<const BMFont> BMFont::load(const std::string& fntFile)
     if (!font->loadPages(directoryOf(fullPath), fntFile)) {
         return nullptr;
     }
-    (*loaded)[fullPath] = font;
     return font;
 }
 

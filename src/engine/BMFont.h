@@ -2,8 +2,9 @@
 // "char", "kernings" and "kerning" lines of key=value pairs, with one PNG per page beside the
 // .fnt file. Our own parser; only what laying out text needs is kept.
 //
-// Fonts are loaded once per file and shared (the returned pointer keeps the font and its page
-// textures alive). A damaged file is refused as a whole, with the line that broke it in the log.
+// Fonts are loaded once per file and shared through BMFontCache (the returned pointer keeps the
+// font and its page textures alive). A damaged file is refused as a whole, with the line that
+// broke it in the log.
 #pragma once
 
 #include "engine/Ref.h"
@@ -33,9 +34,12 @@ public:
         int page = 0;
     };
 
-    // The font of the file (relative names resolved through FileUtils) with its pages loaded;
-    // nullptr (logged with the name) when the file or a page cannot be read.
+    // The shared font of the file (relative names resolved through FileUtils) with its pages
+    // loaded, from BMFontCache; nullptr (logged with the name) when the file or a page cannot be
+    // read.
     static std::shared_ptr<const BMFont> load(const std::string& fntFile);
+    // Reads and parses the file and loads its pages, every call (the cache's loader).
+    static std::shared_ptr<const BMFont> readFile(const std::string& fntFile);
 
     // Parses the text of a .fnt file; false with a reason on malformed input (metrics beyond
     // 65536 in size and code points beyond U+10FFFF are refused, so sums of them never overflow).

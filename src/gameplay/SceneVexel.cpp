@@ -31,6 +31,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/EventListener.h"
 #include "engine/FileUtils.h"
+#include "engine/HeapRelease.h"
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
 #include "engine/Log.h"
@@ -41,6 +42,7 @@
 #include "engine/Touch.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <memory>
 
 namespace {
@@ -953,6 +955,13 @@ void SceneVexel::onBtnSnow(engine::Ref*)
 
 void SceneVexel::showPopupEndGame()
 {
+    // What the finished game freed stays resident in the heap unless it is handed back; over
+    // the games of a long session it would only pile up.
+    const int64_t before = engine::heap::residentKiB();
+    if (engine::heap::releaseFreePages()) {
+        engine::log::debug(kTag, "game over: %" PRId64 " KiB of freed heap returned to the system",
+                           before - engine::heap::residentKiB());
+    }
     if (PopupEndGame* popup = PopupEndGame::create(kPopupSize)) {
         PopupManager::getInstance()->showPopup(popup, PopupPriorityQueue);
     } else {

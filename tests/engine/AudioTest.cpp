@@ -19,6 +19,7 @@ namespace {
 
 using engine::AudioEngine;
 using engine::AudioRequest;
+using engine::RecordingAudioBackend;
 using Kind = engine::AudioRequest::Kind;
 
 // Warnings of the audio tag, collected for the length of a test.
@@ -145,6 +146,34 @@ TEST(RecordingAudio, IsTheDefaultAndRemembersEveryRequestInOrder)
     }
     EXPECT_EQ(audio->recording()->playedEffects(),
               (std::vector<std::string>{"Sounds/button_click.mp3", "Sounds/get_score.mp3"}));
+}
+
+// Without an audio device the recording backend plays for the whole run, a sound or more a drop:
+// it keeps the latest requests only, and still knows the music that plays.
+TEST(RecordingAudio, KeepsTheLatestRequestsAndTheMusicOverALongRun)
+{
+    AudioEngine* audio = AudioEngine::getInstance();
+    const RecordingAudioBackend* record = audio->recording();
+    ASSERT_NE(record, nullptr);
+    audio->playBackgroundMusic("Sounds/background.mp3", true);
+    for (size_t i = 0; i < 3 * RecordingAudioBackend::kMaxRequests; ++i) {
+        audio->playEffect("Sounds/get_score.mp3");
+    }
+    audio->playEffect("Sounds/button_click.mp3");
+
+    EXPECT_LE(record->requests().size(), RecordingAudioBackend::kMaxRequests);
+    EXPECT_GE(record->requests().size(), RecordingAudioBackend::kMaxRequests / 2);
+    EXPECT_EQ(record->requests().back().path, "Sounds/button_click.mp3");
+    std::string path;
+    bool loop = false;
+    bool paused = true;
+    ASSERT_TRUE(record->currentMusic(path, loop, paused));
+    EXPECT_EQ(path, "Sounds/background.mp3");
+    EXPECT_TRUE(loop);
+    EXPECT_FALSE(paused);
+
+    audio->recording()->clear();
+    EXPECT_FALSE(record->currentMusic(path, loop, paused)) << "nothing asked for since the clear";
 }
 
 TEST(RecordingAudio, TracksWhetherMusicPlaysAsTheMixerWould)

@@ -3,6 +3,7 @@
 #include "RenderFixtures.h"
 
 #include "engine/BMFont.h"
+#include "engine/BMFontCache.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
@@ -248,6 +249,28 @@ TEST(BMFont, AGlyphFitsItsPageOnlyWhenItsWholeRectangleDoes)
     EXPECT_TRUE(BMFont::glyphFitsPage(glyph, 64, 64));
     glyph.width = 5;
     EXPECT_FALSE(BMFont::glyphFitsPage(glyph, 64, 64));
+}
+
+// The end-game popups build their score labels every game: the font file is read once, and a
+// later label of it needs neither the file nor its page. A reset of the process state forgets it.
+TEST_F(LabelDrawing, ABitmapFontIsReadOncePerFile)
+{
+    const std::string fnt = writeTestBitmapFont(_data.path());
+    const std::shared_ptr<const BMFont> first = BMFont::load(fnt);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(std::remove(fnt.c_str()), 0);
+    ASSERT_EQ(std::remove(_data.file("test_font.png").c_str()), 0);
+
+    EXPECT_EQ(BMFont::load(fnt), first);
+    Label* label = Label::createWithBMFont(fnt, "AA");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getContentSize(), Size(18, 14));
+    EXPECT_EQ(BMFontCache::getInstance()->size(), 1u);
+
+    ProcessSingleton<BMFontCache>::resetForTestingOnly();
+    LogCapture logs(log::Level::Warning);
+    EXPECT_EQ(BMFont::load(fnt), nullptr) << "read again, as in a new process";
+    EXPECT_TRUE(logs.mentions("test_font.fnt"));
 }
 
 // The generated bitmap font: every digit draws.

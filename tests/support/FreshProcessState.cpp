@@ -2,6 +2,7 @@
 
 #include "app/SceneFactory.h"
 #include "engine/AudioEngine.h"
+#include "engine/BMFontCache.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -136,6 +137,8 @@ void resetProcessState(const std::vector<std::string>& environment)
 
     forget<NotificationCenter>();
     forget<SpriteFrameCache>();
+    // The fonts hold their page textures.
+    forget<BMFontCache>();
     forget<TextureCache>();
     forget<TrueTypeFontCache>();
     forget<AudioEngine>();
