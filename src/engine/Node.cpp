@@ -408,6 +408,16 @@ void Node::setCascadeColorEnabled(bool enabled)
 AffineTransform Node::getNodeToParentTransform() const
 {
     const Vec2 anchor = getAnchorPointInPoints();
+    if (_rotation == 0.0f) {
+        // The product below without its rotation, written out: term by term the same floats,
+        // without three matrix products and the reduction of the angle, for most nodes of a frame.
+        return AffineTransform{_scaleX,
+                               0.0f,
+                               0.0f,
+                               _scaleY,
+                               _position.x + _scaleX * -anchor.x,
+                               _position.y + _scaleY * -anchor.y};
+    }
     return AffineTransform::translation(_position.x, _position.y) *
            AffineTransform::rotationClockwise(_rotation) * AffineTransform::scaling(_scaleX, _scaleY) *
            AffineTransform::translation(-anchor.x, -anchor.y);
@@ -609,7 +619,9 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentToWorld)
         return;
     }
     const AffineTransform world = parentToWorld * getNodeToParentTransform();
-    sortAllChildren();
+    if (_reorderChildDirty) {
+        sortAllChildren();
+    }
     size_t i = 0;
     for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i) {
         _children[i]->visit(renderer, world);

@@ -54,7 +54,42 @@ bool coversTarget(const SDL_Vertex* quad, float width, float height)
     return quad[0].color.a == 255;
 }
 
+// Quads closer than this (in pixels) are taken to overlap: well beyond the reach of any
+// rasteriser's rounding, so two quads kept apart never share a pixel.
+constexpr float kOverlapMargin = 1.0f;
+constexpr size_t kMaxOverlapChecks = 48;
+
 } // namespace
+
+RenderQueue::Box RenderQueue::boxOf(const SDL_Vertex* quad)
+{
+    Box box{quad[0].position.x, quad[0].position.y, quad[0].position.x, quad[0].position.y};
+    for (int i = 1; i < 4; ++i) {
+        box.minX = std::min(box.minX, quad[i].position.x);
+        box.minY = std::min(box.minY, quad[i].position.y);
+        box.maxX = std::max(box.maxX, quad[i].position.x);
+        box.maxY = std::max(box.maxY, quad[i].position.y);
+    }
+    return box;
+}
+
+// Written so that a box with a NaN corner meets everything and lies outside nothing: such a quad
+// keeps its place.
+bool RenderQueue::meet(const Box& a, const Box& b)
+{
+    return !(a.maxX + kOverlapMargin <= b.minX || b.maxX + kOverlapMargin <= a.minX ||
+             a.maxY + kOverlapMargin <= b.minY || b.maxY + kOverlapMargin <= a.minY);
+}
+
+bool RenderQueue::outside(const Box& box, const Box& area)
+{
+    return box.maxX <= area.minX || box.minX >= area.maxX || box.maxY <= area.minY || box.minY >= area.maxY;
+}
+
+bool RenderQueue::within(const Box& box, const Box& area)
+{
+    return box.minX >= area.minX && box.minY >= area.minY && box.maxX <= area.maxX && box.maxY <= area.maxY;
+}
 
 void RenderQueue::clear()
 {
@@ -76,7 +111,9 @@ void RenderQueue::addQuad(const SDL_Vertex (&vertices)[4], SDL_Texture* texture,
         }
     }
     _commands.push_back(Command{layer, globalZ, static_cast<uint32_t>(_commands.size()), texture, blend});
-    _vertices.insert(_vertices.end(), vertices, vertices + 4);
+    const size_t at = _vertices.size();
+    _vertices.resize(at + 4);
+    std::copy_n(vertices, 4, _vertices.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 void RenderQueue::ensureIndices(size_t quads)
@@ -146,45 +183,107 @@ size_t RenderQueue::submit(SDL_Renderer* renderer)
         return 0;
     }
     sortIntoDrawOrder();
-    const SDL_Vertex* vertices = _drawVertices;
-    ensureIndices(_commands.size());
     SDL_RendererInfo info{};
     const bool software =
         SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-
-    size_t calls = 0;
-    size_t first = _first;
-    while (first < _commands.size()) {
-        SDL_Texture* texture = _commands[first].texture;
-        const SDL_BlendMode blend = _commands[first].blend;
-        size_t end = first + 1;
-        while (end < _commands.size() && _commands[end].texture == texture && _commands[end].blend == blend) {
-            ++end;
-        }
-        if (texture) {
-            SDL_SetTextureBlendMode(texture, blend);
-        } else {
-            SDL_SetRenderDrawBlendMode(renderer, blend);
-        }
-        const SDL_Vertex* batch = vertices + first * 4;
-        size_t batchQuads = end - first;
-        int textureWidth = 0;
-        int textureHeight = 0;
-        if (software && texture &&
-            SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight) == 0 &&
-            _softwareSplitter.split(batch, batchQuads, textureWidth, textureHeight)) {
-            batch = _softwareSplitter.vertices().data();
-            batchQuads = _softwareSplitter.vertices().size() / 4;
-            ensureIndices(batchQuads);
-        }
-        const int quads = static_cast<int>(batchQuads);
-        if (SDL_RenderGeometry(renderer, texture, batch, quads * 4, _indices.data(), quads * 6) != 0) {
-            log::warn(kTag, "SDL_RenderGeometry failed: %s", SDL_GetError());
-        }
-        ++calls;
-        first = end;
+    SDL_Rect viewport{0, 0, 0, 0};
+    SDL_RenderGetViewport(renderer, &viewport);
+    const Box target{0.0f, 0.0f, static_cast<float>(viewport.w), static_cast<float>(viewport.h)};
+    Box visible = target;
+    if (SDL_RenderIsClipEnabled(renderer)) {
+        SDL_Rect clip{0, 0, 0, 0};
+        SDL_RenderGetClipRect(renderer, &clip);
+        visible = Box{std::max(target.minX, static_cast<float>(clip.x)),
+                      std::max(target.minY, static_cast<float>(clip.y)),
+                      std::min(target.maxX, static_cast<float>(clip.x + clip.w)),
+                      std::min(target.maxY, static_cast<float>(clip.y + clip.h))};
     }
-    return calls;
+    groupIntoCalls(visible, target, !software);
+
+    for (const Call& call : _calls) {
+        _callVertices.clear();
+        for (uint32_t quad = call.firstQuad; quad != kNoQuad; quad = _nextInCall[quad]) {
+            const SDL_Vertex* vertices = _drawVertices + static_cast<size_t>(quad) * 4;
+            _callVertices.insert(_callVertices.end(), vertices, vertices + 4);
+        }
+        draw(renderer, call.texture, call.blend, _callVertices.data(), _callVertices.size() / 4, software);
+    }
+    return _calls.size();
+}
+
+void RenderQueue::groupIntoCalls(const Box& visible, const Box& target, bool clipsBeyondTarget)
+{
+    _calls.clear();
+    _boxes.resize(_commands.size());
+    _nextInCall.resize(_commands.size());
+    for (size_t i = _first; i < _commands.size(); ++i) {
+        const Box box = boxOf(_drawVertices + i * 4);
+        _boxes[i] = box;
+        _nextInCall[i] = kNoQuad;
+        if (outside(box, visible)) {
+            continue;
+        }
+        const Command& command = _commands[i];
+        const bool beyondTarget = clipsBeyondTarget && !within(box, target);
+        const auto quad = static_cast<uint32_t>(i);
+        const size_t join = callToJoin(quad, box, beyondTarget);
+        if (join == _calls.size()) {
+            _calls.push_back(Call{command.texture, command.blend, beyondTarget, box, quad, quad});
+            continue;
+        }
+        Call& call = _calls[join];
+        _nextInCall[call.lastQuad] = quad;
+        call.lastQuad = quad;
+        call.bounds = Box{std::min(call.bounds.minX, box.minX), std::min(call.bounds.minY, box.minY),
+                          std::max(call.bounds.maxX, box.maxX), std::max(call.bounds.maxY, box.maxY)};
+    }
+}
+
+size_t RenderQueue::callToJoin(uint32_t quad, const Box& box, bool beyondTarget) const
+{
+    const Command& command = _commands[quad];
+    size_t checks = 0;
+    for (size_t k = _calls.size(); k-- > 0;) {
+        const Call& call = _calls[k];
+        if (call.texture == command.texture && call.blend == command.blend &&
+            call.beyondTarget == beyondTarget) {
+            return k;
+        }
+        if (!meet(call.bounds, box)) {
+            continue;
+        }
+        for (uint32_t other = call.firstQuad; other != kNoQuad; other = _nextInCall[other]) {
+            // A scene of many small interleaved calls would make this quadratic; past a few
+            // dozen comparisons the quad simply starts a call of its own.
+            if (++checks > kMaxOverlapChecks || meet(_boxes[other], box)) {
+                return _calls.size();
+            }
+        }
+    }
+    return _calls.size();
+}
+
+void RenderQueue::draw(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMode blend,
+                       const SDL_Vertex* vertices, size_t quads, bool software)
+{
+    if (texture) {
+        SDL_SetTextureBlendMode(texture, blend);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer, blend);
+    }
+    int textureWidth = 0;
+    int textureHeight = 0;
+    if (software && texture &&
+        SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight) == 0 &&
+        _softwareSplitter.split(vertices, quads, textureWidth, textureHeight)) {
+        vertices = _softwareSplitter.vertices().data();
+        quads = _softwareSplitter.vertices().size() / 4;
+    }
+    ensureIndices(quads);
+    const int count = static_cast<int>(quads);
+    if (SDL_RenderGeometry(renderer, texture, vertices, count * 4, _indices.data(), count * 6) != 0) {
+        log::warn(kTag, "SDL_RenderGeometry failed: %s", SDL_GetError());
+    }
 }
 
 void RenderQueue::appendQuadsAsText(std::string& text) const

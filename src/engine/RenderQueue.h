@@ -3,10 +3,16 @@
 //
 // Each quad carries a pass layer (scene, transition cover, overlay), its node's global z-order
 // and its arrival; drawing orders them by layer, then global z-order, then arrival, so equal
-// z-orders keep the scene-graph order. Consecutive quads with the same texture and blend mode
-// go out as one SDL_RenderGeometry call (on the software renderer, with its large textured quads
-// cut into pieces: see SoftwareQuadSplitter). Storage is kept from pass to pass: once the vectors
-// have grown to the scene's size, a pass allocates nothing.
+// z-orders keep the scene-graph order. Storage is kept from pass to pass: once the vectors have
+// grown to the scene's size, a pass allocates nothing.
+//
+// Quads go out in as few SDL_RenderGeometry calls as the order allows: a quad joins the last
+// call of its texture and blend mode even when quads of other calls lie between, as long as it
+// overlaps none of them (quads whose pixels are apart may be drawn in either order, so the
+// picture is the same). Quads wholly outside the clip rectangle are left out. On GL a quad that
+// reaches past the target's edge goes in a call of its own kind: Mesa's software GL clips a call
+// with any such triangle through a path several times as costly per vertex, for the whole call.
+// On the software renderer large textured quads are cut into pieces (SoftwareQuadSplitter).
 //
 // A frame usually starts with an opaque background filling the screen; takeCoveringBottom()
 // hands its colour to the caller's clear, which paints it at no cost, instead of filling every
@@ -42,12 +48,14 @@ public:
     // rectangle (0, 0) to (width, height) in target pixels, it leaves the pass and `color` is its
     // colour; false leaves the pass as it was.
     bool takeCoveringBottom(float width, float height, SDL_Color& color);
-    // Draws everything queued, in order; returns the number of SDL_RenderGeometry calls.
+    // Draws everything queued as if in order, within the renderer's current viewport and clip
+    // rectangle; returns the number of SDL_RenderGeometry calls.
     size_t submit(SDL_Renderer* renderer);
     size_t getQuadCount() const { return _commands.size(); }
-    // One line per quad of the pass as drawn (after submit): "quad T B" with T the texture's
-    // number in the pass (0 = untextured, 1 = the first texture met, ...) and B the SDL blend
-    // mode, then x y u v r g b a for each of the four vertices.
+    // One line per quad of the pass in its order (after submit; every quad queued, also those
+    // left out or regrouped by the draw): "quad T B" with T the texture's number in the pass
+    // (0 = untextured, 1 = the first texture met, ...) and B the SDL blend mode, then
+    // x y u v r g b a for each of the four vertices.
     void appendQuadsAsText(std::string& text) const;
 
 private:
@@ -59,9 +67,43 @@ private:
         SDL_Texture* texture;
         SDL_BlendMode blend;
     };
+    // A quad's extent in target pixels.
+    struct Box
+    {
+        float minX;
+        float minY;
+        float maxX;
+        float maxY;
+    };
+    // The quads of one SDL_RenderGeometry call, chained through _nextInCall in draw order.
+    struct Call
+    {
+        SDL_Texture* texture;
+        SDL_BlendMode blend;
+        bool beyondTarget;
+        Box bounds;
+        uint32_t firstQuad;
+        uint32_t lastQuad;
+    };
+    static constexpr uint32_t kNoQuad = UINT32_MAX;
+
+    static Box boxOf(const SDL_Vertex* quad);
+    // The two boxes are not kept apart by a safe margin.
+    static bool meet(const Box& a, const Box& b);
+    // Nothing of `box` can reach a pixel of `area`.
+    static bool outside(const Box& box, const Box& area);
+    static bool within(const Box& box, const Box& area);
+
     void ensureIndices(size_t quads);
     // Puts the commands, and the vertices _drawVertices points to, in draw order.
     void sortIntoDrawOrder();
+    // Spreads the quads from _first on over _calls (see the class comment).
+    void groupIntoCalls(const Box& visible, const Box& target, bool clipsBeyondTarget);
+    // The call that `quad` may join: the last one of its kind that it can reach without passing
+    // over a quad it overlaps; _calls.size() when there is none.
+    size_t callToJoin(uint32_t quad, const Box& box, bool beyondTarget) const;
+    void draw(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex* vertices,
+              size_t quads, bool software);
 
     std::vector<Command> _commands;
     std::vector<SDL_Vertex> _vertices;
@@ -74,6 +116,12 @@ private:
     const SDL_Vertex* _drawVertices = nullptr;
     // Commands before this one were taken out of the pass (the covering bottom quad).
     size_t _first = 0;
+    // Per command in draw order: its extent, and the next quad of its call.
+    std::vector<Box> _boxes;
+    std::vector<uint32_t> _nextInCall;
+    std::vector<Call> _calls;
+    // One call's vertices, gathered.
+    std::vector<SDL_Vertex> _callVertices;
     // On the software renderer, large textured quads go out cut into pieces it can fill.
     SoftwareQuadSplitter _softwareSplitter;
 };

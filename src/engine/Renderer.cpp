@@ -152,7 +152,11 @@ void Renderer::drawFrame(Node* runningScene, Node* overlay)
     SDL_RenderSetClipRect(_sdl, nullptr);
     SDL_SetRenderDrawColor(_sdl, _lastClear.r, _lastClear.g, _lastClear.b, 255);
     SDL_RenderClear(_sdl);
-    SDL_RenderSetClipRect(_sdl, &_viewport);
+    // A scissor test the size of the target changes no pixel but costs Mesa's software GL on
+    // every triangle, so only letterbox bars get one.
+    if (!viewportFillsTarget) {
+        SDL_RenderSetClipRect(_sdl, &_viewport);
+    }
     _lastStats.drawCalls = _frameQueue.submit(_sdl);
     SDL_RenderSetClipRect(_sdl, nullptr);
     SDL_RenderFlush(_sdl);
@@ -170,6 +174,10 @@ void Renderer::addQuad(const AffineTransform& nodeToWorld, const Quad& quad, Tex
         if (!sdlTexture) {
             return;
         }
+    }
+    // Blended or added at alpha 0, a quad leaves every pixel as it was (a fully faded node).
+    if (color.a == 0 && (blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_ADD)) {
+        return;
     }
     // Blending an opaque quad gives the same pixels at the cost of reading the target first.
     if (blend == SDL_BLENDMODE_BLEND && color.a == 255 && (!texture || texture->isOpaque())) {

@@ -187,14 +187,81 @@ TEST_P(RenderScene, QuadsSharingATextureGoOutInOneCall)
     _render->step();
     EXPECT_EQ(_render->renderer().getLastFrameStats().quads, 10u);
     EXPECT_EQ(_render->renderer().getLastFrameStats().drawCalls, 1u);
+}
 
-    // A solid layer between them breaks the run of one texture into two.
-    LayerColor* layer = LayerColor::create(Color4B(0, 0, 80, 255), 20, 20);
-    _scene->addChild(layer);
-    addSprite("white.png", Vec2(100, 100));
+// A row of atlas sprites, a solid blue layer (80, 130) to (120, 170), then one more white sprite
+// (16 x 16): the sprite joins the row's call unless it overlaps the layer (or comes within a
+// pixel of it), and wherever it lands it is drawn over the layer, never under it.
+TEST_P(RenderScene, AQuadJoinsAnEarlierCallOfItsTextureOnlyPastQuadsItDoesNotOverlap)
+{
+    struct Case
+    {
+        const char* name;
+        Vec2 sprite;
+        size_t calls;
+        // A point of the sprite: white whether or not it lies on the layer.
+        Vec2 onSprite;
+    };
+    const Case cases[] = {
+        {"apart from the layer", Vec2(30, 200), 2, Vec2(30, 200)},
+        {"on the layer", Vec2(100, 150), 3, Vec2(95, 145)},
+        {"half a pixel from the layer's edge", Vec2(128.5f, 150), 3, Vec2(121.5f, 150)},
+        {"overlapping the layer's corner", Vec2(125, 175), 3, Vec2(118.5f, 168.5f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        _scene->removeAllChildren();
+        for (int i = 0; i < 10; ++i) {
+            addSprite(i % 2 ? "white.png" : "quadrants.png",
+                      Vec2(10.0f + 18.0f * static_cast<float>(i), 20.0f));
+        }
+        LayerColor* layer = LayerColor::create(kBlue, 40, 40);
+        layer->setPosition(80, 130);
+        _scene->addChild(layer);
+        addSprite("white.png", c.sprite);
+        _render->step();
+
+        EXPECT_EQ(_render->renderer().getLastFrameStats().quads, 12u);
+        EXPECT_EQ(_render->renderer().getLastFrameStats().drawCalls, c.calls);
+        EXPECT_TRUE(colorNear(at(c.onSprite.x, c.onSprite.y), kWhite, 0));
+        EXPECT_TRUE(colorNear(at(82, 132), kBlue, 0));
+        EXPECT_TRUE(colorNear(at(28, 20), kWhite, 0)); // the row's second sprite
+    }
+}
+
+// Nothing is drawn of a quad wholly outside the frame, nor queued of a fully faded one; a quad
+// reaching past the frame's edge keeps its place under what is drawn over it (on GL it goes out
+// in a call of its own).
+TEST_P(RenderScene, QuadsOutsideTheFrameAreLeftOutAndQuadsPastItsEdgeKeepTheirOrder)
+{
+    addSprite("white.png", Vec2(50, 50));
+    addSprite("white.png", Vec2(-40, 50));
+    LayerColor* faded = LayerColor::create(kRed, 20, 20);
+    faded->setPosition(40, 40);
+    faded->setOpacity(0);
+    _scene->addChild(faded);
     _render->step();
-    EXPECT_EQ(_render->renderer().getLastFrameStats().quads, 12u);
-    EXPECT_EQ(_render->renderer().getLastFrameStats().drawCalls, 3u);
+    EXPECT_EQ(_render->renderer().getLastFrameStats().quads, 2u);
+    EXPECT_EQ(_render->renderer().getLastFrameStats().drawCalls, 1u);
+    EXPECT_TRUE(colorNear(at(50, 50), kWhite, 0));
+    EXPECT_TRUE(colorNear(at(59, 59), kBlack, 0));
+
+    _scene->removeAllChildren();
+    addSprite("white.png", Vec2(50, 50));
+    addSprite("white.png", Vec2(196, 50)); // 188 to 204: past the right edge
+    LayerColor* over = LayerColor::create(kRed, 10, 10);
+    over->setPosition(185, 45);
+    _scene->addChild(over);
+    addSprite("white.png", Vec2(100, 50));
+    _render->step();
+
+    const bool gl = GetParam() == HeadlessBackend::Mode::PreferGl && !_render->isSoftware();
+    EXPECT_EQ(_render->renderer().getLastFrameStats().drawCalls, gl ? 3u : 2u);
+    EXPECT_TRUE(colorNear(at(190, 50), kRed, 0));
+    EXPECT_TRUE(colorNear(at(199, 50), kWhite, 0));
+    EXPECT_TRUE(colorNear(at(199, 40), kBlack, 0));
+    EXPECT_TRUE(colorNear(at(50, 50), kWhite, 0));
+    EXPECT_TRUE(colorNear(at(100, 50), kWhite, 0));
 }
 
 TEST_P(RenderScene, LayerColorFillsItsRectangleWithColourAndOpacity)
