@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -155,6 +156,35 @@ float alignedBottom(TextVAlignment alignment, float boxHeight, float blockHeight
     return boxHeight - blockHeight;
 }
 
+// The smallest rectangle of pixels (x0, y0 inclusive, x1, y1 exclusive; rows from the top)
+// outside which every pixel of an RGBA32 surface is fully transparent; false when all are.
+bool inkedPixels(const SDL_Surface& surface, int& x0, int& y0, int& x1, int& y1)
+{
+    x0 = surface.w;
+    y0 = surface.h;
+    x1 = 0;
+    y1 = 0;
+    const auto* pixels = static_cast<const uint8_t*>(surface.pixels);
+    for (int y = 0; y < surface.h; ++y) {
+        const uint8_t* row = pixels + static_cast<std::ptrdiff_t>(y) * surface.pitch;
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < surface.w; ++x) {
+            if (row[x * 4 + 3] != 0) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        }
+        if (first >= 0) {
+            x0 = std::min(x0, first);
+            x1 = std::max(x1, last + 1);
+            y0 = std::min(y0, y);
+            y1 = y + 1;
+        }
+    }
+    return x1 > x0;
+}
+
 } // namespace
 
 struct Label::Impl
@@ -172,6 +202,9 @@ struct Label::Impl
     // TrueType: the whole text in one texture.
     RefPtr<Texture2D> texture;
     Quad textQuad{};
+    // The part of textQuad outside which its texture is wholly transparent, with a pixel to spare
+    // on every side for filtering.
+    Rect ink;
     bool hasText = false;
     // Bitmap: one quad per visible glyph.
     std::vector<GlyphQuad> glyphs;
@@ -356,6 +389,29 @@ void Label::updateTrueType()
             lineSkip * static_cast<int>(i), rendered->w, rendered->h};
         SDL_BlitSurface(rendered.get(), nullptr, block.get(), &where);
     }
+    const float bottom = alignedBottom(impl.vAlignment, boxHeight, blockHeight);
+    int inkX0 = 0;
+    int inkY0 = 0;
+    int inkX1 = block->w;
+    int inkY1 = block->h;
+    if (inkedPixels(*block, inkX0, inkY0, inkX1, inkY1)) {
+        // A filtered sample reaches half a texel beyond the last coloured one.
+        inkX0 = std::max(inkX0 - 1, 0);
+        inkY0 = std::max(inkY0 - 1, 0);
+        inkX1 = std::min(inkX1 + 1, block->w);
+        inkY1 = std::min(inkY1 + 1, block->h);
+    } else {
+        inkX0 = 0;
+        inkY0 = 0;
+        inkX1 = block->w;
+        inkY1 = block->h;
+    }
+    const float texelWidth = blockWidth / static_cast<float>(block->w);
+    const float texelHeight = blockHeight / static_cast<float>(block->h);
+    const float top = bottom + blockHeight;
+    impl.ink =
+        Rect(static_cast<float>(inkX0) * texelWidth, top - static_cast<float>(inkY1) * texelHeight,
+             static_cast<float>(inkX1 - inkX0) * texelWidth, static_cast<float>(inkY1 - inkY0) * texelHeight);
     Image image;
     if (!image.initWithSurface(block.get())) {
         return;
@@ -365,7 +421,6 @@ void Label::updateTrueType()
     } else {
         impl.texture = RefPtr<Texture2D>(Texture2D::createWithImage(std::move(image)));
     }
-    const float bottom = alignedBottom(impl.vAlignment, boxHeight, blockHeight);
     impl.textQuad.position[0] = Vec2(0.0f, bottom);
     impl.textQuad.position[1] = Vec2(blockWidth, bottom);
     impl.textQuad.position[2] = Vec2(blockWidth, bottom + blockHeight);
@@ -466,7 +521,8 @@ void Label::draw(Renderer* renderer, const AffineTransform& nodeToWorld)
             renderer->addQuad(nodeToWorld, glyph.quad, glyph.page, color, _globalZOrder);
         }
     } else if (_impl->hasText) {
-        renderer->addQuad(nodeToWorld, _impl->textQuad, _impl->texture.get(), color, _globalZOrder);
+        renderer->addQuad(nodeToWorld, _impl->textQuad, _impl->texture.get(), color, _globalZOrder,
+                          SDL_BLENDMODE_BLEND, _impl->ink);
     }
 }
 

@@ -59,6 +59,16 @@ bool coversTarget(const SDL_Vertex* quad, float width, float height)
 constexpr float kOverlapMargin = 1.0f;
 constexpr size_t kMaxOverlapChecks = 48;
 
+// Room for `size` elements, at least doubling when it must grow: a scene that gains a quad now
+// and then (snow, a wave) reallocates a few times in all rather than at every new maximum.
+template <typename T> void reserveGeometric(std::vector<T>& values, size_t size)
+{
+    if (size > values.capacity()) {
+        constexpr size_t kFirstCapacity = 64;
+        values.reserve(std::max({size, values.capacity() * 2, kFirstCapacity}));
+    }
+}
+
 } // namespace
 
 RenderQueue::Box RenderQueue::boxOf(const SDL_Vertex* quad)
@@ -81,6 +91,16 @@ bool RenderQueue::meet(const Box& a, const Box& b)
              a.maxY + kOverlapMargin <= b.minY || b.maxY + kOverlapMargin <= a.minY);
 }
 
+// A NaN in either keeps the whole quad.
+RenderQueue::Box RenderQueue::inkOf(const Box& geometry, const Box& ink)
+{
+    if (!(ink.minX <= ink.maxX && ink.minY <= ink.maxY)) {
+        return geometry;
+    }
+    return Box{std::max(geometry.minX, ink.minX), std::max(geometry.minY, ink.minY),
+               std::min(geometry.maxX, ink.maxX), std::min(geometry.maxY, ink.maxY)};
+}
+
 bool RenderQueue::outside(const Box& box, const Box& area)
 {
     return box.maxX <= area.minX || box.minX >= area.maxX || box.maxY <= area.minY || box.minY >= area.maxY;
@@ -95,6 +115,7 @@ void RenderQueue::clear()
 {
     _commands.clear();
     _vertices.clear();
+    _inks.clear();
     _inOrder = true;
     _sortedForDraw = false;
     _drawVertices = nullptr;
@@ -110,10 +131,26 @@ void RenderQueue::addQuad(const SDL_Vertex (&vertices)[4], SDL_Texture* texture,
             _inOrder = false;
         }
     }
-    _commands.push_back(Command{layer, globalZ, static_cast<uint32_t>(_commands.size()), texture, blend});
+    reserveGeometric(_commands, _commands.size() + 1);
+    _commands.push_back(
+        Command{texture, globalZ, static_cast<uint32_t>(_commands.size()), blend, kNoInk, layer});
     const size_t at = _vertices.size();
+    reserveGeometric(_vertices, at + 4);
     _vertices.resize(at + 4);
     std::copy_n(vertices, 4, _vertices.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+void RenderQueue::addQuad(const SDL_Vertex (&vertices)[4], SDL_Texture* texture, SDL_BlendMode blend,
+                          float globalZ, Layer layer, const SDL_FRect& ink)
+{
+    addQuad(vertices, texture, blend, globalZ, layer);
+    // A transparent texel copied over a pixel, or multiplied into it, still changes it.
+    if (blend != SDL_BLENDMODE_BLEND && blend != SDL_BLENDMODE_ADD) {
+        return;
+    }
+    reserveGeometric(_inks, _inks.size() + 1);
+    _commands.back().ink = static_cast<uint32_t>(_inks.size());
+    _inks.push_back(Box{ink.x, ink.y, ink.x + ink.w, ink.y + ink.h});
 }
 
 void RenderQueue::ensureIndices(size_t quads)
@@ -122,8 +159,9 @@ void RenderQueue::ensureIndices(size_t quads)
     if (have >= quads) {
         return;
     }
-    _indices.reserve(quads * 6);
-    for (size_t q = have; q < quads; ++q) {
+    const size_t want = std::max(quads, have * 2);
+    _indices.reserve(want * 6);
+    for (size_t q = have; q < want; ++q) {
         const int base = static_cast<int>(q * 4);
         for (const int corner : {0, 1, 2, 2, 3, 0}) {
             _indices.push_back(base + corner);
@@ -152,6 +190,7 @@ void RenderQueue::sortIntoDrawOrder()
         }
         return a.arrival < b.arrival;
     });
+    reserveGeometric(_sorted, _vertices.size());
     _sorted.resize(_vertices.size());
     for (size_t i = 0; i < _commands.size(); ++i) {
         std::copy_n(_vertices.begin() + static_cast<std::ptrdiff_t>(_commands[i].arrival) * 4, 4,
@@ -200,6 +239,7 @@ size_t RenderQueue::submit(SDL_Renderer* renderer)
     }
     groupIntoCalls(visible, target, !software);
 
+    reserveGeometric(_callVertices, (_commands.size() - _first) * 4);
     for (const Call& call : _calls) {
         _callVertices.clear();
         for (uint32_t quad = call.firstQuad; quad != kNoQuad; quad = _nextInCall[quad]) {
@@ -214,17 +254,22 @@ size_t RenderQueue::submit(SDL_Renderer* renderer)
 void RenderQueue::groupIntoCalls(const Box& visible, const Box& target, bool clipsBeyondTarget)
 {
     _calls.clear();
+    reserveGeometric(_calls, _commands.size());
+    reserveGeometric(_boxes, _commands.size());
+    reserveGeometric(_nextInCall, _commands.size());
     _boxes.resize(_commands.size());
     _nextInCall.resize(_commands.size());
     for (size_t i = _first; i < _commands.size(); ++i) {
-        const Box box = boxOf(_drawVertices + i * 4);
+        const Command& command = _commands[i];
+        const Box geometry = boxOf(_drawVertices + i * 4);
+        const Box box = command.ink == kNoInk ? geometry : inkOf(geometry, _inks[command.ink]);
         _boxes[i] = box;
         _nextInCall[i] = kNoQuad;
         if (outside(box, visible)) {
             continue;
         }
-        const Command& command = _commands[i];
-        const bool beyondTarget = clipsBeyondTarget && !within(box, target);
+        // What the rasteriser clips is the whole quad, ink or not.
+        const bool beyondTarget = clipsBeyondTarget && !within(geometry, target);
         const auto quad = static_cast<uint32_t>(i);
         const size_t join = callToJoin(quad, box, beyondTarget);
         if (join == _calls.size()) {

@@ -9,10 +9,12 @@
 // Quads go out in as few SDL_RenderGeometry calls as the order allows: a quad joins the last
 // call of its texture and blend mode even when quads of other calls lie between, as long as it
 // overlaps none of them (quads whose pixels are apart may be drawn in either order, so the
-// picture is the same). Quads wholly outside the clip rectangle are left out. On GL a quad that
-// reaches past the target's edge goes in a call of its own kind: Mesa's software GL clips a call
-// with any such triangle through a path several times as costly per vertex, for the whole call.
-// On the software renderer large textured quads are cut into pieces (SoftwareQuadSplitter).
+// picture is the same). A blended quad whose texture is transparent around its ink (a label's
+// text in its line box) counts only its ink there, since it leaves every other pixel as it was. Quads wholly
+// outside the clip rectangle are left out. On GL a quad that reaches past the target's edge goes in a call of
+// its own kind: Mesa's software GL clips a call with any such triangle through a path several times as costly
+// per vertex, for the whole call. On the software renderer large textured quads are cut into pieces
+// (SoftwareQuadSplitter).
 //
 // A frame usually starts with an opaque background filling the screen; takeCoveringBottom()
 // hands its colour to the caller's clear, which paints it at no cost, instead of filling every
@@ -44,6 +46,11 @@ public:
     // vertices: bottom-left, bottom-right, top-right, top-left, in target pixels.
     void addQuad(const SDL_Vertex (&vertices)[4], SDL_Texture* texture, SDL_BlendMode blend, float globalZ,
                  Layer layer);
+    // The same, for a quad whose texture is wholly transparent outside `ink` (target pixels):
+    // blended or added, the quad changes no pixel beyond it, so only that part counts when
+    // quads are regrouped.
+    void addQuad(const SDL_Vertex (&vertices)[4], SDL_Texture* texture, SDL_BlendMode blend, float globalZ,
+                 Layer layer, const SDL_FRect& ink);
     // When the bottom quad of the pass is untextured, opaque, of one colour and covers the
     // rectangle (0, 0) to (width, height) in target pixels, it leaves the pass and `color` is its
     // colour; false leaves the pass as it was.
@@ -61,11 +68,13 @@ public:
 private:
     struct Command
     {
-        Layer layer;
+        SDL_Texture* texture;
         float globalZ;
         uint32_t arrival;
-        SDL_Texture* texture;
         SDL_BlendMode blend;
+        // Into _inks; kNoInk when the whole quad may change pixels.
+        uint32_t ink;
+        Layer layer;
     };
     // A quad's extent in target pixels.
     struct Box
@@ -86,8 +95,11 @@ private:
         uint32_t lastQuad;
     };
     static constexpr uint32_t kNoQuad = UINT32_MAX;
+    static constexpr uint32_t kNoInk = UINT32_MAX;
 
     static Box boxOf(const SDL_Vertex* quad);
+    // The part of a quad's box within its ink.
+    static Box inkOf(const Box& geometry, const Box& ink);
     // The two boxes are not kept apart by a safe margin.
     static bool meet(const Box& a, const Box& b);
     // Nothing of `box` can reach a pixel of `area`.
@@ -107,6 +119,8 @@ private:
 
     std::vector<Command> _commands;
     std::vector<SDL_Vertex> _vertices;
+    // The parts of quads outside which they change no pixel, for the quads that have one.
+    std::vector<Box> _inks;
     // The vertices in draw order, when the arrival order was not already it.
     std::vector<SDL_Vertex> _sorted;
     // 0 1 2 2 3 0, 4 5 6 6 7 4, ...: shared by every batch, since each starts at its own vertex.

@@ -165,34 +165,59 @@ void Renderer::drawFrame(Node* runningScene, Node* overlay)
     ++_framesDrawn;
 }
 
-void Renderer::addQuad(const AffineTransform& nodeToWorld, const Quad& quad, Texture2D* texture,
-                       const Color4B& color, float globalZ, SDL_BlendMode blend)
+bool Renderer::prepareQuad(const AffineTransform& toTarget, const Quad& quad, Texture2D* texture,
+                           const Color4B& color, SDL_BlendMode& blend, SDL_Texture*& sdlTexture,
+                           SDL_Vertex (&vertices)[4])
 {
-    SDL_Texture* sdlTexture = nullptr;
+    sdlTexture = nullptr;
     if (texture) {
         sdlTexture = texture->getSdlTexture(_sdl);
         if (!sdlTexture) {
-            return;
+            return false;
         }
     }
     // Blended or added at alpha 0, a quad leaves every pixel as it was (a fully faded node).
     if (color.a == 0 && (blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_ADD)) {
-        return;
+        return false;
     }
     // Blending an opaque quad gives the same pixels at the cost of reading the target first.
     if (blend == SDL_BLENDMODE_BLEND && color.a == 255 && (!texture || texture->isOpaque())) {
         blend = SDL_BLENDMODE_NONE;
     }
-    const AffineTransform toTarget = _worldToTarget * nodeToWorld;
     const SDL_Color vertex = vertexColor(color);
-    SDL_Vertex vertices[4];
     for (int i = 0; i < 4; ++i) {
         const Vec2 p = toTarget.apply(quad.position[i]);
         vertices[i].position = SDL_FPoint{p.x, p.y};
         vertices[i].color = vertex;
         vertices[i].tex_coord = SDL_FPoint{quad.texCoord[i].x, quad.texCoord[i].y};
     }
-    _queue->addQuad(vertices, sdlTexture, blend, globalZ, _layer);
+    return true;
+}
+
+void Renderer::addQuad(const AffineTransform& nodeToWorld, const Quad& quad, Texture2D* texture,
+                       const Color4B& color, float globalZ, SDL_BlendMode blend)
+{
+    const AffineTransform toTarget = _worldToTarget * nodeToWorld;
+    SDL_Texture* sdlTexture = nullptr;
+    SDL_Vertex vertices[4];
+    if (prepareQuad(toTarget, quad, texture, color, blend, sdlTexture, vertices)) {
+        _queue->addQuad(vertices, sdlTexture, blend, globalZ, _layer);
+    }
+}
+
+void Renderer::addQuad(const AffineTransform& nodeToWorld, const Quad& quad, Texture2D* texture,
+                       const Color4B& color, float globalZ, SDL_BlendMode blend, const Rect& ink)
+{
+    const AffineTransform toTarget = _worldToTarget * nodeToWorld;
+    SDL_Texture* sdlTexture = nullptr;
+    SDL_Vertex vertices[4];
+    if (!prepareQuad(toTarget, quad, texture, color, blend, sdlTexture, vertices)) {
+        return;
+    }
+    const Rect inTarget = toTarget.applyToRect(ink);
+    _queue->addQuad(
+        vertices, sdlTexture, blend, globalZ, _layer,
+        SDL_FRect{inTarget.origin.x, inTarget.origin.y, inTarget.size.width, inTarget.size.height});
 }
 
 bool Renderer::captureNodes(const std::vector<Node*>& nodes, int width, int height, const Color4B& clear,

@@ -76,6 +76,11 @@ public:
     // cannot be uploaded is skipped, never drawn as a solid block.
     void addQuad(const AffineTransform& nodeToWorld, const Quad& quad, Texture2D* texture,
                  const Color4B& color, float globalZ, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
+    // The same for a quad whose texture is wholly transparent outside `ink` (in the quad's
+    // content space, reaching far enough that no filtered sample beyond it takes any of the
+    // texture's colour): the queue may then regroup quads around the transparent rest.
+    void addQuad(const AffineTransform& nodeToWorld, const Quad& quad, Texture2D* texture,
+                 const Color4B& color, float globalZ, SDL_BlendMode blend, const Rect& ink);
 
     // Draws the nodes (each with its subtree, in order, as they are now) into a width x height
     // image cleared to `clear`: straight alpha, rows from the top. False (logged) when the target
@@ -104,6 +109,11 @@ public:
 
 private:
     void updateFrameMapping();
+    // The quad's vertices in target pixels and its texture and blend as queued; false when it
+    // is not drawn at all.
+    bool prepareQuad(const AffineTransform& toTarget, const Quad& quad, Texture2D* texture,
+                     const Color4B& color, SDL_BlendMode& blend, SDL_Texture*& sdlTexture,
+                     SDL_Vertex (&vertices)[4]);
 
     RenderBackend& _backend;
     SDL_Renderer* _sdl;

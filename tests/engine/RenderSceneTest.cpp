@@ -4,6 +4,7 @@
 
 #include "engine/Director.h"
 #include "engine/Image.h"
+#include "engine/Label.h"
 #include "engine/LayerColor.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
@@ -226,6 +227,57 @@ TEST_P(RenderScene, AQuadJoinsAnEarlierCallOfItsTextureOnlyPastQuadsItDoesNotOve
         EXPECT_TRUE(colorNear(at(c.onSprite.x, c.onSprite.y), kWhite, 0));
         EXPECT_TRUE(colorNear(at(82, 132), kBlue, 0));
         EXPECT_TRUE(colorNear(at(28, 20), kWhite, 0)); // the row's second sprite
+    }
+}
+
+// A row of atlas sprites, a red TrueType label whose box (40, 150) to (160, 250) holds its text
+// at the bottom, then one more white sprite: the label changes no pixel outside its text, so a
+// sprite in the empty top of its box still joins the row's call, while one on the text must go
+// out after the label and cover its glyphs.
+TEST_P(RenderScene, AQuadJoinsAnEarlierCallPastALabelWhereItMissesTheText)
+{
+    struct Case
+    {
+        const char* name;
+        Vec2 sprite;
+        size_t calls;
+    };
+    const Case cases[] = {
+        {"in the empty top of the label's box", Vec2(100, 230), 2},
+        {"on the text", Vec2(56, 165), 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        _scene->removeAllChildren();
+        for (int i = 0; i < 10; ++i) {
+            addSprite("white.png", Vec2(10.0f + 18.0f * static_cast<float>(i), 20.0f));
+        }
+        Label* label = Label::createWithTTF("ao", kDejaVuSans, 30, Size(120, 100), TextHAlignment::Left,
+                                            TextVAlignment::Bottom);
+        ASSERT_NE(label, nullptr);
+        label->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+        label->setPosition(40, 150);
+        label->setColor(Color3B(255, 0, 0));
+        _scene->addChild(label);
+        addSprite("white.png", c.sprite);
+        _render->step();
+
+        EXPECT_EQ(_render->renderer().getLastFrameStats().quads, 12u);
+        EXPECT_EQ(_render->renderer().getLastFrameStats().drawCalls, c.calls);
+        const Rect sprite(c.sprite.x - 8.0f, c.sprite.y - 8.0f, 16.0f, 16.0f);
+        int redOutsideSprite = 0;
+        for (float y = 140.5f; y < 260.0f; y += 1.0f) {
+            for (float x = 30.5f; x < 170.0f; x += 1.0f) {
+                const Color4B pixel = at(x, y);
+                if (sprite.containsPoint(Vec2(x, y))) {
+                    EXPECT_TRUE(colorNear(pixel, kWhite, 0)) << x << ", " << y;
+                } else if (pixel.r > 128 && pixel.g == 0) {
+                    ++redOutsideSprite;
+                }
+            }
+        }
+        EXPECT_GT(redOutsideSprite, 0);
+        EXPECT_TRUE(colorNear(at(28, 20), kWhite, 0));
     }
 }
 
