@@ -19,6 +19,18 @@ std::unordered_set<Texture2D*>& liveTextures()
     return *textures;
 }
 
+bool hasNoTransparentPixel(const Image& image)
+{
+    const uint8_t* pixels = image.getData();
+    const size_t length = image.getDataLen();
+    for (size_t alpha = 3; alpha < length; alpha += 4) {
+        if (pixels[alpha] != 255) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 Texture2D* Texture2D::createWithImage(Image image)
@@ -28,9 +40,19 @@ Texture2D* Texture2D::createWithImage(Image image)
         return nullptr;
     }
     auto* texture = new Texture2D();
-    texture->_image = std::move(image);
+    texture->setImage(std::move(image));
     liveTextures().insert(texture);
     texture->autorelease();
+    return texture;
+}
+
+Texture2D* Texture2D::createWithImageFile(Image decoded, const std::string& fullPath, const FileStamp& stamp)
+{
+    Texture2D* texture = createWithImage(std::move(decoded));
+    if (texture) {
+        texture->_sourceFile = fullPath;
+        texture->_sourceStamp = stamp;
+    }
     return texture;
 }
 
@@ -42,25 +64,47 @@ Texture2D::~Texture2D()
 void Texture2D::setImage(Image image)
 {
     _image = std::move(image);
+    _width = _image.getWidth();
+    _height = _image.getHeight();
+    _sourceFile.clear();
     _uploadFailed = false;
-    _opacity = Opacity::Unknown;
     _copies.clear();
+    readArrivingPixels();
 }
 
-bool Texture2D::isOpaque()
+void Texture2D::setImageFromFile(Image decoded, const std::string& fullPath, const FileStamp& stamp)
 {
-    if (_opacity == Opacity::Unknown) {
-        const uint8_t* pixels = _image.getData();
-        const size_t length = _image.getDataLen();
-        _opacity = Opacity::Opaque;
-        for (size_t alpha = 3; alpha < length; alpha += 4) {
-            if (pixels[alpha] != 255) {
-                _opacity = Opacity::Transparent;
-                break;
-            }
-        }
+    setImage(std::move(decoded));
+    _sourceFile = fullPath;
+    _sourceStamp = stamp;
+}
+
+void Texture2D::readArrivingPixels()
+{
+    _opaque = hasNoTransparentPixel(_image);
+}
+
+bool Texture2D::rereadSourceFile(Image& into) const
+{
+    const std::optional<FileStamp> stamp = FileStamp::of(_sourceFile);
+    if (!stamp) {
+        log::warn(kTag, "%s is gone: its texture stays empty", _sourceFile.c_str());
+        return false;
     }
-    return _opacity == Opacity::Opaque;
+    if (*stamp != _sourceStamp) {
+        log::warn(kTag, "%s changed since it was loaded: its texture stays empty until it is loaded again",
+                  _sourceFile.c_str());
+        return false;
+    }
+    if (!into.initWithImageFile(_sourceFile)) {
+        return false; // the image said why
+    }
+    if (into.getWidth() != _width || into.getHeight() != _height) {
+        log::warn(kTag, "%s is now %dx%d, not %dx%d: its texture stays empty", _sourceFile.c_str(),
+                  into.getWidth(), into.getHeight(), _width, _height);
+        return false;
+    }
+    return true;
 }
 
 SDL_Texture* Texture2D::getSdlTexture(SDL_Renderer* renderer)
@@ -70,14 +114,22 @@ SDL_Texture* Texture2D::getSdlTexture(SDL_Renderer* renderer)
             return copy.second.get();
         }
     }
-    if (!renderer || _image.isEmpty() || _uploadFailed) {
+    if (!renderer || _uploadFailed) {
         return nullptr;
     }
-    sdl::TexturePtr texture(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                              _image.getWidth(), _image.getHeight()));
-    if (!texture || SDL_UpdateTexture(texture.get(), nullptr, _image.getData(), _image.getWidth() * 4) != 0) {
-        log::error(kTag, "cannot upload a %dx%d texture: %s", _image.getWidth(), _image.getHeight(),
-                   SDL_GetError());
+    Image reread;
+    const Image* pixels = &_image;
+    if (_image.isEmpty()) {
+        if (_sourceFile.empty() || !rereadSourceFile(reread)) {
+            _uploadFailed = true;
+            return nullptr;
+        }
+        pixels = &reread;
+    }
+    sdl::TexturePtr texture(
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, _width, _height));
+    if (!texture || SDL_UpdateTexture(texture.get(), nullptr, pixels->getData(), _width * 4) != 0) {
+        log::error(kTag, "cannot upload a %dx%d texture: %s", _width, _height, SDL_GetError());
         _uploadFailed = true;
         return nullptr;
     }
@@ -85,6 +137,9 @@ SDL_Texture* Texture2D::getSdlTexture(SDL_Renderer* renderer)
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
     SDL_Texture* const uploaded = texture.get();
     _copies.emplace_back(renderer, std::move(texture));
+    if (!_sourceFile.empty()) {
+        _image = Image();
+    }
     return uploaded;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/TextureCache.h"
 
+#include "engine/FileStamp.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
@@ -7,26 +8,11 @@
 
 #include <SDL2/SDL_thread.h> // Required for: SDL_TLSCleanup
 
-#include <sys/stat.h> // Required for: stat(), to see that a cached file changed on disk
-
 namespace engine {
 
 namespace {
 
 constexpr const char* kTag = "texture";
-
-bool fileStamp(const std::string& path, int64_t& modifiedNanoseconds, int64_t& size)
-{
-    struct stat info
-    {
-    };
-    if (::stat(path.c_str(), &info) != 0) {
-        return false;
-    }
-    modifiedNanoseconds = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    size = static_cast<int64_t>(info.st_size);
-    return true;
-}
 
 } // namespace
 
@@ -38,20 +24,19 @@ TextureCache* TextureCache::getInstance()
 Texture2D* TextureCache::addImage(const std::string& path)
 {
     const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
-    int64_t modified = 0;
-    int64_t size = 0;
-    if (!fileStamp(fullPath, modified, size)) {
+    const std::optional<FileStamp> stamp = FileStamp::of(fullPath);
+    if (!stamp) {
         log::warn(kTag, "missing image file %s", path.c_str());
         return nullptr;
     }
     const auto found = _textures.find(fullPath);
     if (found != _textures.end()) {
-        if (found->second.modifiedNanoseconds == modified && found->second.fileSize == size) {
+        if (found->second.stamp == *stamp) {
             return found->second.texture;
         }
         log::debug(kTag, "%s changed on disk, reloading", path.c_str());
     }
-    std::optional<Image> decoded = takeDecoded(fullPath, modified, size);
+    std::optional<Image> decoded = takeDecoded(fullPath, *stamp);
     Image image = decoded ? std::move(*decoded) : Image();
     if (!decoded) {
         image.initWithImageFile(fullPath);
@@ -62,36 +47,35 @@ Texture2D* TextureCache::addImage(const std::string& path)
     }
     if (found != _textures.end()) {
         // Sprites already holding the old texture see the new pixels too.
-        found->second.texture->setImage(std::move(image));
-        found->second.modifiedNanoseconds = modified;
-        found->second.fileSize = size;
+        found->second.texture->setImageFromFile(std::move(image), fullPath, *stamp);
+        found->second.stamp = *stamp;
         return found->second.texture;
     }
-    Texture2D* texture = Texture2D::createWithImage(std::move(image));
+    Texture2D* texture = Texture2D::createWithImageFile(std::move(image), fullPath, *stamp);
     if (!texture) {
         return nullptr;
     }
     texture->retain();
-    _textures[fullPath] = Entry{texture, modified, size};
+    _textures[fullPath] = Entry{texture, *stamp};
     return texture;
 }
 
 void TextureCache::decodeInBackground(const std::string& path)
 {
     const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
-    int64_t modified = 0;
-    int64_t size = 0;
-    if (_decodings.count(fullPath) != 0 || !fileStamp(fullPath, modified, size)) {
+    if (_decodings.count(fullPath) != 0) {
         return;
     }
-    if (const auto found = _textures.find(fullPath); found != _textures.end() &&
-                                                     found->second.modifiedNanoseconds == modified &&
-                                                     found->second.fileSize == size) {
+    const std::optional<FileStamp> stamp = FileStamp::of(fullPath);
+    if (!stamp) {
+        return;
+    }
+    if (const auto found = _textures.find(fullPath);
+        found != _textures.end() && found->second.stamp == *stamp) {
         return;
     }
     Decoding decoding;
-    decoding.modifiedNanoseconds = modified;
-    decoding.fileSize = size;
+    decoding.stamp = *stamp;
     decoding.image = std::async(std::launch::async, [fullPath] {
         Image image;
         image.initWithImageFile(fullPath);
@@ -103,16 +87,14 @@ void TextureCache::decodeInBackground(const std::string& path)
     _decodings.emplace(fullPath, std::move(decoding));
 }
 
-std::optional<Image> TextureCache::takeDecoded(const std::string& fullPath, int64_t modifiedNanoseconds,
-                                               int64_t fileSize)
+std::optional<Image> TextureCache::takeDecoded(const std::string& fullPath, const FileStamp& stamp)
 {
     const auto found = _decodings.find(fullPath);
     if (found == _decodings.end()) {
         return std::nullopt;
     }
     Image image = found->second.image.get();
-    const bool current =
-        found->second.modifiedNanoseconds == modifiedNanoseconds && found->second.fileSize == fileSize;
+    const bool current = found->second.stamp == stamp;
     _decodings.erase(found);
     if (!current) {
         return std::nullopt;

@@ -9,6 +9,7 @@
 
 #include "engine/ProcessSingleton.h"
 
+#include "engine/FileStamp.h"
 #include "engine/Image.h"
 
 #include <cstdint>
@@ -50,20 +51,17 @@ private:
     struct Entry
     {
         Texture2D* texture = nullptr;
-        int64_t modifiedNanoseconds = 0;
-        int64_t fileSize = 0;
+        FileStamp stamp;
     };
     struct Decoding
     {
         std::future<Image> image;
-        int64_t modifiedNanoseconds = 0;
-        int64_t fileSize = 0;
+        FileStamp stamp;
     };
     // What the background decoding of the file gave (an empty image when it failed, as logged)
     // when the file's stamp is still the one seen then; nothing when the file changed or none was
     // decoding.
-    std::optional<Image> takeDecoded(const std::string& fullPath, int64_t modifiedNanoseconds,
-                                     int64_t fileSize);
+    std::optional<Image> takeDecoded(const std::string& fullPath, const FileStamp& stamp);
     std::map<std::string, Entry> _textures;
     // By full path, until addImage() takes the result.
     std::map<std::string, Decoding> _decodings;
