@@ -31,7 +31,10 @@ def spread(values, unit=""):
 
 def probe(build, run_ms, command, env):
     result = subprocess.run([os.path.join(build, "bench", "x11_probe"), str(run_ms), "--"] + command,
-                            capture_output=True, text=True, env=env, check=True)
+                            capture_output=True, text=True, env=env)
+    if result.returncode != 0:
+        raise SystemExit("probe failed (%d): %s\n%s\n%s" % (result.returncode, " ".join(command),
+                                                           result.stdout[-2000:], result.stderr[-2000:]))
     match = PROBE_LINE.search(result.stdout)
     if not match:
         raise SystemExit("probe said: %s %s" % (result.stdout, result.stderr))
@@ -52,9 +55,16 @@ def main():
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     width, height = args.size.split("x")
-    xvfb = subprocess.Popen(["Xvfb", args.display, "-screen", "0", "1024x768x24", "-br", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(1.0)
+    # -noreset: the server otherwise resets as each run's last client leaves, and the next run
+    # can find no display while it does.
+    xvfb = subprocess.Popen(["Xvfb", args.display, "-screen", "0", "1024x768x24", "-br", "-nolisten", "tcp",
+                             "-noreset"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    socket = "/tmp/.X11-unix/X" + args.display.lstrip(":")
+    deadline = time.monotonic() + 10.0
+    while not os.path.exists(socket) and time.monotonic() < deadline and xvfb.poll() is None:
+        time.sleep(0.05)
+    if not os.path.exists(socket):
+        raise SystemExit("Xvfb did not start on %s" % args.display)
     env = dict(os.environ, DISPLAY=args.display)
     env.pop("SDL_AUDIODRIVER", None)
     work = tempfile.mkdtemp(prefix="vexel-window-")
