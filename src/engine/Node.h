@@ -61,6 +61,8 @@ public:
     Node* getChildByName(const std::string& name) const;
     const std::vector<Node*>& getChildren() const { return _children; }
     size_t getChildrenCount() const { return _children.size(); }
+    // Room for `count` children, for a node that knows how many it will be given over time.
+    void reserveChildren(size_t count) { _children.reserve(count); }
     Node* getParent() const { return _parent; }
     virtual void reorderChild(Node* child, int localZOrder);
     // Orders children by local z-order, then by insertion order (stable).

@@ -57,7 +57,8 @@ bool LayerSnowFlake::init()
         }
         _flakes.emplace_back(flake);
     }
-    // Each flake runs its first action when it is handed out.
+    // Each flake joins the layer and runs its first action when it is handed out.
+    reserveChildren(_flakes.size());
     getActionManager()->reserveTargets(_flakes.size());
     scheduleCreation();
     return true;
