@@ -29,31 +29,6 @@ bool onEdge(float value, float low, float high)
     return std::abs(value - low) <= kHalfPixel || std::abs(value - high) <= kHalfPixel;
 }
 
-// An axis-aligned rectangle of one opaque colour reaching every edge of width x height.
-bool coversTarget(const SDL_Vertex* quad, float width, float height)
-{
-    float minX = quad[0].position.x;
-    float maxX = minX;
-    float minY = quad[0].position.y;
-    float maxY = minY;
-    for (int i = 1; i < 4; ++i) {
-        minX = std::min(minX, quad[i].position.x);
-        maxX = std::max(maxX, quad[i].position.x);
-        minY = std::min(minY, quad[i].position.y);
-        maxY = std::max(maxY, quad[i].position.y);
-    }
-    if (minX > 0.5f || minY > 0.5f || maxX < width - 0.5f || maxY < height - 0.5f) {
-        return false;
-    }
-    for (int i = 0; i < 4; ++i) {
-        if (!onEdge(quad[i].position.x, minX, maxX) || !onEdge(quad[i].position.y, minY, maxY) ||
-            !sameColor(quad[i].color, quad[0].color)) {
-            return false;
-        }
-    }
-    return quad[0].color.a == 255;
-}
-
 // Quads closer than this (in pixels) are taken to overlap: well beyond the reach of any
 // rasteriser's rounding, so two quads kept apart never share a pixel.
 constexpr float kOverlapMargin = 1.0f;
@@ -81,6 +56,22 @@ RenderQueue::Box RenderQueue::boxOf(const SDL_Vertex* quad)
         box.maxY = std::max(box.maxY, quad[i].position.y);
     }
     return box;
+}
+
+// An axis-aligned rectangle of one opaque colour reaching every edge of width x height.
+bool RenderQueue::coversTarget(const SDL_Vertex* quad, float width, float height)
+{
+    const Box box = boxOf(quad);
+    if (box.minX > 0.5f || box.minY > 0.5f || box.maxX < width - 0.5f || box.maxY < height - 0.5f) {
+        return false;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (!onEdge(quad[i].position.x, box.minX, box.maxX) ||
+            !onEdge(quad[i].position.y, box.minY, box.maxY) || !sameColor(quad[i].color, quad[0].color)) {
+            return false;
+        }
+    }
+    return quad[0].color.a == 255;
 }
 
 // Written so that a box with a NaN corner meets everything and lies outside nothing: such a quad

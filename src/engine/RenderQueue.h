@@ -98,6 +98,7 @@ private:
     static constexpr uint32_t kNoInk = UINT32_MAX;
 
     static Box boxOf(const SDL_Vertex* quad);
+    static bool coversTarget(const SDL_Vertex* quad, float width, float height);
     // The part of a quad's box within its ink.
     static Box inkOf(const Box& geometry, const Box& ink);
     // The two boxes are not kept apart by a safe margin.
