@@ -1,6 +1,7 @@
 #include "engine/RenderQueue.h"
 
 #include "engine/Log.h"
+#include "engine/QuadClipper.h"
 
 #include <algorithm>
 #include <cmath>
@@ -230,12 +231,14 @@ size_t RenderQueue::submit(SDL_Renderer* renderer)
     }
     groupIntoCalls(visible, target, !software);
 
-    reserveGeometric(_callVertices, (_commands.size() - _first) * 4);
+    reserveGeometric(_callVertices, (_commands.size() - _first) * 4 + _clippedVertices.size());
     for (const Call& call : _calls) {
         _callVertices.clear();
         for (uint32_t quad = call.firstQuad; quad != kNoQuad; quad = _nextInCall[quad]) {
-            const SDL_Vertex* vertices = _drawVertices + static_cast<size_t>(quad) * 4;
-            _callVertices.insert(_callVertices.end(), vertices, vertices + 4);
+            const Piece& piece = _pieces[quad];
+            const SDL_Vertex* vertices = piece.first == kWhole ? _drawVertices + static_cast<size_t>(quad) * 4
+                                                               : _clippedVertices.data() + piece.first;
+            _callVertices.insert(_callVertices.end(), vertices, vertices + piece.count);
         }
         draw(renderer, call.texture, call.blend, _callVertices.data(), _callVertices.size() / 4, software);
     }
@@ -248,19 +251,36 @@ void RenderQueue::groupIntoCalls(const Box& visible, const Box& target, bool cli
     reserveGeometric(_calls, _commands.size());
     reserveGeometric(_boxes, _commands.size());
     reserveGeometric(_nextInCall, _commands.size());
+    reserveGeometric(_pieces, _commands.size());
     _boxes.resize(_commands.size());
     _nextInCall.resize(_commands.size());
+    _pieces.resize(_commands.size());
+    _clippedVertices.clear();
+    const SDL_FRect targetRect{target.minX, target.minY, target.maxX - target.minX,
+                               target.maxY - target.minY};
     for (size_t i = _first; i < _commands.size(); ++i) {
         const Command& command = _commands[i];
-        const Box geometry = boxOf(_drawVertices + i * 4);
-        const Box box = command.ink == kNoInk ? geometry : inkOf(geometry, _inks[command.ink]);
-        _boxes[i] = box;
+        const SDL_Vertex* vertices = _drawVertices + i * 4;
+        const Box geometry = boxOf(vertices);
+        Box box = command.ink == kNoInk ? geometry : inkOf(geometry, _inks[command.ink]);
         _nextInCall[i] = kNoQuad;
+        _pieces[i] = Piece{kWhole, 4};
         if (outside(box, visible)) {
+            _boxes[i] = box;
             continue;
         }
         // What the rasteriser clips is the whole quad, ink or not.
-        const bool beyondTarget = clipsBeyondTarget && !within(geometry, target);
+        bool beyondTarget = clipsBeyondTarget && !within(geometry, target);
+        if (beyondTarget && clipToTarget(i, targetRect)) {
+            beyondTarget = false;
+            box = Box{std::max(box.minX, target.minX), std::max(box.minY, target.minY),
+                      std::min(box.maxX, target.maxX), std::min(box.maxY, target.maxY)};
+            if (_pieces[i].count == 0) {
+                _boxes[i] = box;
+                continue;
+            }
+        }
+        _boxes[i] = box;
         const auto quad = static_cast<uint32_t>(i);
         const size_t join = callToJoin(quad, box, beyondTarget);
         if (join == _calls.size()) {
@@ -273,6 +293,19 @@ void RenderQueue::groupIntoCalls(const Box& visible, const Box& target, bool cli
         call.bounds = Box{std::min(call.bounds.minX, box.minX), std::min(call.bounds.minY, box.minY),
                           std::max(call.bounds.maxX, box.maxX), std::max(call.bounds.maxY, box.maxY)};
     }
+}
+
+bool RenderQueue::clipToTarget(size_t quad, const SDL_FRect& target)
+{
+    const size_t at = _clippedVertices.size();
+    // Two triangles of at most seven corners each: six pieces of four vertices.
+    constexpr size_t kMostVertices = 24;
+    reserveGeometric(_clippedVertices, at + kMostVertices);
+    if (!QuadClipper::clip(_drawVertices + quad * 4, target, _clippedVertices)) {
+        return false;
+    }
+    _pieces[quad] = Piece{static_cast<uint32_t>(at), static_cast<uint32_t>(_clippedVertices.size() - at)};
+    return true;
 }
 
 size_t RenderQueue::callToJoin(uint32_t quad, const Box& box, bool beyondTarget) const

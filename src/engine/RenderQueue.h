@@ -11,9 +11,10 @@
 // overlaps none of them (quads whose pixels are apart may be drawn in either order, so the
 // picture is the same). A blended quad whose texture is transparent around its ink (a label's
 // text in its line box) counts only its ink there, since it leaves every other pixel as it was. Quads wholly
-// outside the clip rectangle are left out. On GL a quad that reaches past the target's edge goes in a call of
-// its own kind: Mesa's software GL clips a call with any such triangle through a path several times as costly
-// per vertex, for the whole call. On the software renderer large textured quads are cut into pieces
+// outside the clip rectangle are left out. On GL a quad that reaches past the target's edge is cut to it
+// first (QuadClipper): Mesa's software GL clips a call with any such triangle through a path several times as
+// costly per vertex, for the whole call. One that cannot be cut exactly (corners of different colours) goes
+// in a call of its own kind instead. On the software renderer large textured quads are cut into pieces
 // (SoftwareQuadSplitter).
 //
 // A frame usually starts with an opaque background filling the screen; takeCoveringBottom()
@@ -94,7 +95,14 @@ private:
         uint32_t firstQuad;
         uint32_t lastQuad;
     };
+    // Where a quad's vertices are: its own four, or pieces cut to the target in _clippedVertices.
+    struct Piece
+    {
+        uint32_t first; // into _clippedVertices, or kWhole
+        uint32_t count; // vertices
+    };
     static constexpr uint32_t kNoQuad = UINT32_MAX;
+    static constexpr uint32_t kWhole = UINT32_MAX;
     static constexpr uint32_t kNoInk = UINT32_MAX;
 
     static Box boxOf(const SDL_Vertex* quad);
@@ -115,6 +123,8 @@ private:
     // The call that `quad` may join: the last one of its kind that it can reach without passing
     // over a quad it overlaps; _calls.size() when there is none.
     size_t callToJoin(uint32_t quad, const Box& box, bool beyondTarget) const;
+    // Cuts the quad to the target into _clippedVertices; false when it must go out whole.
+    bool clipToTarget(size_t quad, const SDL_FRect& target);
     void draw(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex* vertices,
               size_t quads, bool software);
 
@@ -134,6 +144,8 @@ private:
     // Per command in draw order: its extent, and the next quad of its call.
     std::vector<Box> _boxes;
     std::vector<uint32_t> _nextInCall;
+    std::vector<Piece> _pieces;
+    std::vector<SDL_Vertex> _clippedVertices;
     std::vector<Call> _calls;
     // One call's vertices, gathered.
     std::vector<SDL_Vertex> _callVertices;

@@ -282,8 +282,8 @@ TEST_P(RenderScene, AQuadJoinsAnEarlierCallPastALabelWhereItMissesTheText)
 }
 
 // Nothing is drawn of a quad wholly outside the frame, nor queued of a fully faded one; a quad
-// reaching past the frame's edge keeps its place under what is drawn over it (on GL it goes out
-// in a call of its own).
+// reaching past the frame's edge keeps its place under what is drawn over it (on GL it is cut to
+// the edge first) and still shares a call with the quads of its kind.
 TEST_P(RenderScene, QuadsOutsideTheFrameAreLeftOutAndQuadsPastItsEdgeKeepTheirOrder)
 {
     addSprite("white.png", Vec2(50, 50));
@@ -307,8 +307,7 @@ TEST_P(RenderScene, QuadsOutsideTheFrameAreLeftOutAndQuadsPastItsEdgeKeepTheirOr
     addSprite("white.png", Vec2(100, 50));
     _render->step();
 
-    const bool gl = GetParam() == HeadlessBackend::Mode::PreferGl && !_render->isSoftware();
-    EXPECT_EQ(_render->renderer().getLastFrameStats().drawCalls, gl ? 3u : 2u);
+    EXPECT_EQ(_render->renderer().getLastFrameStats().drawCalls, 2u);
     EXPECT_TRUE(colorNear(at(190, 50), kRed, 0));
     EXPECT_TRUE(colorNear(at(199, 50), kWhite, 0));
     EXPECT_TRUE(colorNear(at(199, 40), kBlack, 0));
