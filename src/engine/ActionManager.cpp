@@ -20,6 +20,10 @@ struct Entry
     bool hadStartFrame = false;
 };
 
+// A node's actions and those that replace them in the same frame, before the ended ones are
+// swept out.
+constexpr size_t kRoomForActions = 4;
+
 } // namespace
 
 struct ActionManager::Element
@@ -72,7 +76,7 @@ ActionManager::Element* ActionManager::makeElement(Node* target, bool paused)
 {
     std::unique_ptr<Element> element;
     if (_spareElements.empty()) {
-        element = std::make_unique<Element>();
+        element = makeSpareElement();
     } else {
         element = std::move(_spareElements.back());
         _spareElements.pop_back();
@@ -94,16 +98,24 @@ ActionManager::Element* ActionManager::makeElement(Node* target, bool paused)
     return raw;
 }
 
+std::unique_ptr<ActionManager::Element> ActionManager::makeSpareElement()
+{
+    auto element = std::make_unique<Element>();
+    // Elements pass from target to target, so each is made big enough for any of them at once.
+    element->actions.reserve(kRoomForActions);
+    return element;
+}
+
 void ActionManager::reserveTargets(size_t count)
 {
     _elements.reserve(_elements.size() + _spareElements.size() + count);
     _index.reserve(_index.size() + _spareIndexEntries.size() + count);
     _spareElements.reserve(_spareElements.size() + count);
     _spareIndexEntries.reserve(_spareIndexEntries.size() + count);
+    // Every action of those targets may end in the same frame.
+    _releaseScratch.reserve(_releaseScratch.size() + count * kRoomForActions);
     for (size_t i = 0; i < count; ++i) {
-        auto element = std::make_unique<Element>();
-        // Room for an action and the one that replaces it in the same frame.
-        element->actions.reserve(2);
+        std::unique_ptr<Element> element = makeSpareElement();
         // An index entry is made by inserting it; the spare element's own address is a key no
         // node can have.
         const Node* placeholder = reinterpret_cast<const Node*>(element.get());

@@ -58,6 +58,7 @@ private:
     void purge();
 
     Element* makeElement(Node* target, bool paused);
+    static std::unique_ptr<Element> makeSpareElement();
     void retireElement(std::unique_ptr<Element> element);
 
     using Index = std::unordered_map<const Node*, Element*>;

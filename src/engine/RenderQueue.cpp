@@ -36,12 +36,14 @@ constexpr float kOverlapMargin = 1.0f;
 constexpr size_t kMaxOverlapChecks = 48;
 
 // Room for `size` elements, at least doubling when it must grow: a scene that gains a quad now
-// and then (snow, a wave) reallocates a few times in all rather than at every new maximum.
-template <typename T> void reserveGeometric(std::vector<T>& values, size_t size)
+// and then (snow, a wave) reallocates a few times in all rather than at every new maximum. The
+// first room is for more quads than the busiest screen of the game shows (about 600), so that
+// screens filling up during play allocate nothing.
+constexpr size_t kFirstQuads = 1024;
+template <typename T> void reserveGeometric(std::vector<T>& values, size_t size, size_t first = kFirstQuads)
 {
     if (size > values.capacity()) {
-        constexpr size_t kFirstCapacity = 64;
-        values.reserve(std::max({size, values.capacity() * 2, kFirstCapacity}));
+        values.reserve(std::max({size, values.capacity() * 2, first}));
     }
 }
 
@@ -127,7 +129,7 @@ void RenderQueue::addQuad(const SDL_Vertex (&vertices)[4], SDL_Texture* texture,
     _commands.push_back(
         Command{texture, globalZ, static_cast<uint32_t>(_commands.size()), blend, kNoInk, layer});
     const size_t at = _vertices.size();
-    reserveGeometric(_vertices, at + 4);
+    reserveGeometric(_vertices, at + 4, kFirstQuads * 4);
     _vertices.resize(at + 4);
     std::copy_n(vertices, 4, _vertices.begin() + static_cast<std::ptrdiff_t>(at));
 }
@@ -151,7 +153,7 @@ void RenderQueue::ensureIndices(size_t quads)
     if (have >= quads) {
         return;
     }
-    const size_t want = std::max(quads, have * 2);
+    const size_t want = std::max({quads, have * 2, kFirstQuads});
     _indices.reserve(want * 6);
     for (size_t q = have; q < want; ++q) {
         const int base = static_cast<int>(q * 4);
@@ -182,7 +184,7 @@ void RenderQueue::sortIntoDrawOrder()
         }
         return a.arrival < b.arrival;
     });
-    reserveGeometric(_sorted, _vertices.size());
+    reserveGeometric(_sorted, _vertices.size(), kFirstQuads * 4);
     _sorted.resize(_vertices.size());
     for (size_t i = 0; i < _commands.size(); ++i) {
         std::copy_n(_vertices.begin() + static_cast<std::ptrdiff_t>(_commands[i].arrival) * 4, 4,
@@ -231,7 +233,8 @@ size_t RenderQueue::submit(SDL_Renderer* renderer)
     }
     groupIntoCalls(visible, target, !software);
 
-    reserveGeometric(_callVertices, (_commands.size() - _first) * 4 + _clippedVertices.size());
+    reserveGeometric(_callVertices, (_commands.size() - _first) * 4 + _clippedVertices.size(),
+                     kFirstQuads * 4);
     for (const Call& call : _calls) {
         _callVertices.clear();
         for (uint32_t quad = call.firstQuad; quad != kNoQuad; quad = _nextInCall[quad]) {

@@ -276,6 +276,11 @@ void Scheduler::resumeTarget(void* target)
     }
 }
 
+void Scheduler::reserveResumes(size_t count)
+{
+    _sparePausedEntries.reserve(_sparePausedEntries.size() + count);
+}
+
 bool Scheduler::isTargetPaused(const void* target) const
 {
     return _pausedTargets.count(target) != 0;

@@ -50,6 +50,9 @@ public:
 
     void pauseTarget(void* target);
     void resumeTarget(void* target);
+    // Room for `count` more paused targets to resume without allocating: for owners that make
+    // many nodes off stage and show them one at a time during play.
+    void reserveResumes(size_t count);
     bool isTargetPaused(const void* target) const;
 
     // Thread-safe: `function` runs on the main thread at the start of the next update().

@@ -5,6 +5,7 @@
 
 #include "engine/ActionManager.h"
 #include "engine/Random.h"
+#include "engine/Scheduler.h"
 
 #include <string>
 
@@ -60,6 +61,7 @@ bool LayerSnowFlake::init()
     // Each flake joins the layer and runs its first action when it is handed out.
     reserveChildren(_flakes.size());
     getActionManager()->reserveTargets(_flakes.size());
+    getScheduler()->reserveResumes(_flakes.size());
     scheduleCreation();
     return true;
 }
