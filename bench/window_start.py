@@ -8,7 +8,8 @@ For each run: time from the start of the process to the first non-black pixel on
 (Xvfb's root is black), the number of top-level windows mapped, time from the close request
 (WM_DELETE_WINDOW, as a window manager sends it) to the end of the process, how long the window
 was mapped before anything drawn showed in it, peak RSS, and CPU per
-frame (process CPU, all threads, over the frames the game logs as drawn, at 60 Hz). No sound
+frame (process CPU, all threads, over the frames the game logs as drawn, at 60 Hz; "steady": from a
+second after the first frame to the close request, start-up and exit left out). No sound
 device is assumed (the game opens audio after its first frame; without a device it logs one line).
 min / median / max over the runs, and game / plain ratios of the medians.
 """
@@ -22,11 +23,12 @@ import tempfile
 import time
 
 PROBE_LINE = re.compile(r"first_frame_ms (\S+) windows_mapped (\d+) close_ms (\S+) cpu_s (\S+) "
-                        r"peak_rss_mib (\S+) exit (-?\d+) map_ms (\S+)")
+                        r"peak_rss_mib (\S+) exit (-?\d+) map_ms (\S+) steady_cpu_s (\S+) steady_s (\S+)")
 
 
-def spread(values, unit=""):
-    return "%.1f / %.1f / %.1f%s" % (min(values), statistics.median(values), max(values), unit)
+def spread(values, unit="", digits=1):
+    return "%.*f / %.*f / %.*f%s" % (digits, min(values), digits, statistics.median(values), digits, max(values),
+                                     unit)
 
 
 def probe(build, run_ms, command, env):
@@ -38,11 +40,13 @@ def probe(build, run_ms, command, env):
     match = PROBE_LINE.search(result.stdout)
     if not match:
         raise SystemExit("probe said: %s %s" % (result.stdout, result.stderr))
-    first, maps, close, cpu, rss, code, mapped = match.groups()
+    first, maps, close, cpu, rss, code, mapped, steady_cpu, steady_s = match.groups()
     frames = re.search(r"ended after (\d+) frames|frames (\d+)", result.stdout + result.stderr)
     count = int(frames.group(1) or frames.group(2)) if frames else 0
     return {"first": float(first), "maps": int(maps), "close": float(close), "cpu": float(cpu),
-            "rss": float(rss), "code": int(code), "unlit": float(first) - float(mapped), "frames": count, "stderr": result.stderr}
+            "rss": float(rss), "code": int(code), "unlit": float(first) - float(mapped), "frames": count,
+            "steady": 1000.0 * float(steady_cpu) / (60.0 * float(steady_s)) if float(steady_s) > 0 else 0.0,
+            "stderr": result.stderr}
 
 
 def main():
@@ -87,10 +91,11 @@ def main():
         for name, runs in (("game", game), ("plain", plain)):
             cpu_per_frame = [1000.0 * r["cpu"] / r["frames"] for r in runs if r["frames"] > 0]
             print("%-5s first frame %s ms | mapped but undrawn %s ms | windows mapped %s | close %s ms | "
-                  "peak RSS %s MiB | CPU/frame %s ms" % (
+                  "peak RSS %s MiB | CPU/frame %s ms, steady %s ms" % (
                 name, spread([r["first"] for r in runs]), spread([r["unlit"] for r in runs]),
                 sorted({r["maps"] for r in runs}),
-                spread([r["close"] for r in runs]), spread([r["rss"] for r in runs]), spread(cpu_per_frame)))
+                spread([r["close"] for r in runs]), spread([r["rss"] for r in runs]), spread(cpu_per_frame),
+                spread([r["steady"] for r in runs], "", 2)))
         for key, label in (("first", "first frame"), ("rss", "peak RSS")):
             ratios = [g[key] / p[key] for g, p in zip(game, plain)]
             print("game / plain %-11s %s" % (label, "%.2f / %.2f / %.2f" % (min(ratios), statistics.median(ratios),
@@ -98,6 +103,10 @@ def main():
         cpu = [(1000.0 * g["cpu"] / g["frames"]) / (1000.0 * p["cpu"] / p["frames"]) for g, p in zip(game, plain)
                if g["frames"] and p["frames"]]
         print("game / plain CPU/frame   %.2f / %.2f / %.2f" % (min(cpu), statistics.median(cpu), max(cpu)))
+        steady = [g["steady"] / p["steady"] for g, p in zip(game, plain) if g["steady"] and p["steady"]]
+        if steady:
+            print("game / plain steady      %.2f / %.2f / %.2f" % (min(steady), statistics.median(steady),
+                                                                  max(steady)))
         audio = [line for line in game[0]["stderr"].splitlines() if "audio" in line or "ALSA" in line]
         print("audio lines of the first run: %s" % (audio or "none"))
         print("load at the end %.2f %.2f %.2f" % os.getloadavg())

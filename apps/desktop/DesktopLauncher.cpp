@@ -22,6 +22,7 @@
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
 #include "engine/Scene.h"
+#include "engine/SoftwareGlThreads.h"
 #include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
 
@@ -83,6 +84,10 @@ int DesktopLauncher::run()
         engine::log::setLevel(engine::log::Level::Debug);
     } else if (std::getenv("VEXEL_LOG_LEVEL") == nullptr) {
         engine::log::setLevel(engine::log::Level::Info);
+    }
+    if (!_options.headless) {
+        // Changes the environment, so before the decoding thread starts.
+        engine::softwareGl::limitThreadsForWindow(_options.windowWidth, _options.windowHeight);
     }
     // The atlas decodes while the run loop makes the window (or the off-screen target).
     GameApplication::prefetchResources();

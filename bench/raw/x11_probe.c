@@ -7,7 +7,9 @@
  * asks the window to close the way a window manager does (WM_DELETE_WINDOW) and waits for the
  * process to end. Prints: first_frame_ms, windows_mapped, close_ms (request to exit), cpu_s of the
  * process (all threads), peak_rss_mib, exit code, and map_ms, when the first window was mapped
- * (until first_frame_ms it shows nothing drawn). Times are from the fork.
+ * (until first_frame_ms it shows nothing drawn). Times are from the fork. Also steady_cpu_s over
+ * steady_s: the CPU the process used from a second after its first frame to the close request,
+ * start-up left out.
  */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
@@ -26,6 +28,29 @@ static double nowMs(void)
     struct timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
     return (double)t.tv_sec * 1e3 + (double)t.tv_nsec / 1e6;
+}
+
+/* CPU seconds (all threads) the process has used so far; -1 if it cannot be read. */
+static double processCpuSeconds(pid_t pid)
+{
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
+    FILE* file = fopen(path, "r");
+    if (!file) {
+        return -1.0;
+    }
+    char text[1024];
+    const size_t length = fread(text, 1, sizeof text - 1, file);
+    fclose(file);
+    text[length] = '\0';
+    /* The fields after the command name, which may hold spaces, start past its ')'. */
+    const char* rest = strrchr(text, ')');
+    unsigned long user = 0;
+    unsigned long system = 0;
+    if (!rest || sscanf(rest + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) != 2) {
+        return -1.0;
+    }
+    return (double)(user + system) / (double)sysconf(_SC_CLK_TCK);
 }
 
 static int anyPixelLit(Display* display, Window root, int width, int height)
@@ -110,10 +135,25 @@ int main(int argc, char** argv)
         }
         usleep(1000);
     }
+    double steadyFromMs = -1.0;
+    double steadyFromCpu = -1.0;
+    double steadyCpu = -1.0;
+    double steadyS = 0.0;
     while (ended != child && nowMs() - start < firstFrame + runMs) {
         maps += countMaps(display);
+        if (steadyFromMs < 0.0 && nowMs() - start >= firstFrame + 1000.0) {
+            steadyFromMs = nowMs();
+            steadyFromCpu = processCpuSeconds(child);
+        }
         ended = wait4(child, &status, WNOHANG, &usage);
         usleep(5000);
+    }
+    if (ended != child && steadyFromMs >= 0.0 && steadyFromCpu >= 0.0) {
+        const double cpu = processCpuSeconds(child);
+        if (cpu >= 0.0) {
+            steadyCpu = cpu - steadyFromCpu;
+            steadyS = (nowMs() - steadyFromMs) / 1000.0;
+        }
     }
     double closeMs = -1.0;
     if (ended != child) {
@@ -141,11 +181,12 @@ int main(int argc, char** argv)
     }
     /* The mapped window shows nothing drawn from map_ms until first_frame_ms. */
     printf("first_frame_ms %.1f windows_mapped %d close_ms %.1f cpu_s %.3f peak_rss_mib %.1f exit %d map_ms "
-           "%.1f\n",
+           "%.1f steady_cpu_s %.3f steady_s %.3f\n",
            firstFrame, maps, closeMs,
            (double)usage.ru_utime.tv_sec + (double)usage.ru_utime.tv_usec / 1e6 +
                (double)usage.ru_stime.tv_sec + (double)usage.ru_stime.tv_usec / 1e6,
-           (double)usage.ru_maxrss / 1024.0, WIFEXITED(status) ? WEXITSTATUS(status) : -1, gFirstMapMs);
+           (double)usage.ru_maxrss / 1024.0, WIFEXITED(status) ? WEXITSTATUS(status) : -1, gFirstMapMs, steadyCpu,
+           steadyS);
     XCloseDisplay(display);
     return 0;
 }

@@ -24,6 +24,14 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& ti
         log::error(kTag, "no video driver: %s", SDL_GetError());
         return nullptr;
     }
+    // GLES 2 first, as on the phone and off screen: SDL's GLES 2 renderer compiles a shader when a
+    // frame first needs it, where its desktop GL one compiles them all up front (3 MiB more on
+    // Mesa's software GL). The context is asked for before the window exists, so that SDL need
+    // not make the window again for it; the desktop GL renderer, if it must take over, does so
+    // while the window is still hidden.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     backend->_window.reset(SDL_CreateWindow(
         title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN));
@@ -31,16 +39,30 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& ti
         log::error(kTag, "cannot open a %dx%d window: %s", width, height, SDL_GetError());
         return nullptr;
     }
-    const Uint32 attempts[] = {SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
-                                   SDL_RENDERER_TARGETTEXTURE,
-                               SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE,
-                               SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE};
-    for (const Uint32 flags : attempts) {
-        backend->_renderer.reset(SDL_CreateRenderer(backend->_window.get(), -1, flags));
+    struct Attempt
+    {
+        const char* driver; // nullptr: SDL's choice
+        Uint32 flags;
+    };
+    constexpr Uint32 kGl = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+    const Attempt attempts[] = {{"opengles2", kGl | SDL_RENDERER_PRESENTVSYNC},
+                                {nullptr, kGl | SDL_RENDERER_PRESENTVSYNC},
+                                {nullptr, kGl},
+                                {nullptr, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE}};
+    for (const Attempt& attempt : attempts) {
+        // A driver named in SDL_RENDER_DRIVER wins over the hint.
+        if (attempt.driver) {
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, attempt.driver);
+        }
+        backend->_renderer.reset(SDL_CreateRenderer(backend->_window.get(), -1, attempt.flags));
+        if (attempt.driver) {
+            SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+        }
         if (backend->_renderer) {
             break;
         }
-        log::info(kTag, "renderer with flags 0x%x refused: %s", flags, SDL_GetError());
+        log::info(kTag, "%s renderer with flags 0x%x refused: %s",
+                  attempt.driver ? attempt.driver : "default", attempt.flags, SDL_GetError());
     }
     if (!backend->_renderer) {
         log::error(kTag, "no renderer for the window: %s", SDL_GetError());

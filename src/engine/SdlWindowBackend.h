@@ -1,5 +1,6 @@
-// The windowed render backend: a resizable, HiDPI-aware SDL window with SDL's default (GL)
-// renderer and vsync when the driver offers it. SDL's software renderer is the last fallback.
+// The windowed render backend: a resizable, HiDPI-aware SDL window with SDL's GLES 2 renderer
+// (else its default GL one) and vsync when the driver offers it. SDL's software renderer is the
+// last fallback.
 // The renderer in use is logged.
 //
 // The window is made for GL from the start (SDL would otherwise destroy it and make another for
