@@ -163,6 +163,10 @@ bool Loop::pollEvents()
     SDL_Event event;
     bool keepGoing = true;
     while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_WINDOWEVENT) {
+            // Exposed, shown, resized, restored: the window may have lost what it showed.
+            _renderer->redrawNextFrame();
+        }
         switch (_input.translate(event)) {
         case SdlInput::Result::Quit:
             keepGoing = false;
@@ -192,6 +196,7 @@ bool Loop::writeScreenshot()
     // A window's back buffer is undefined once presented, so the state as it is now is drawn
     // once more (nothing advances) and read before anything else touches it.
     Director* director = Director::getInstance();
+    _renderer->redrawNextFrame();
     _renderer->drawFrame(director->getRunningScene(), director->getNotificationNode());
     Image frame;
     if (!_renderer->readFrame(frame) || !frame.saveToFile(_options.screenshotPath, false)) {
@@ -226,6 +231,7 @@ void Loop::firstFrameShown()
         // drawn again into the mapped window (a back buffer is undefined after a present).
         _window->show();
         Director* director = Director::getInstance();
+        _renderer->redrawNextFrame();
         _renderer->drawFrame(director->getRunningScene(), director->getNotificationNode());
         _backend->present();
     }

@@ -37,6 +37,10 @@ public:
     // "opengles2 (offscreen)", "software (surface)", ...: for the log and the tests.
     virtual const std::string& getDescription() const = 0;
     virtual bool isSoftware() const = 0;
+    // The screen goes on showing the frame presented last until another one is: a frame that
+    // would draw exactly the same pixels need not be drawn at all. Off screen every frame is drawn,
+    // so that what is measured and read back is a drawn frame.
+    virtual bool keepsPresentedFrame() const { return false; }
 };
 
 } // namespace engine

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace engine {
 
@@ -145,6 +146,38 @@ void RenderQueue::addQuad(const SDL_Vertex (&vertices)[4], SDL_Texture* texture,
     reserveGeometric(_inks, _inks.size() + 1);
     _commands.back().ink = static_cast<uint32_t>(_inks.size());
     _inks.push_back(Box{ink.x, ink.y, ink.x + ink.w, ink.y + ink.h});
+}
+
+uint64_t RenderQueue::signature() const
+{
+    // Word by word, field by field: the commands' padding bytes hold no defined value.
+    uint64_t hash = 0x243F6A8885A308D3ull;
+    const auto mix = [&hash](uint64_t value) {
+        hash = (hash ^ value) * 0x9E3779B97F4A7C15ull;
+        hash ^= hash >> 29;
+    };
+    const auto bitsOf = [](float value) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        return static_cast<uint64_t>(bits);
+    };
+    mix(_commands.size());
+    for (const Command& command : _commands) {
+        mix(reinterpret_cast<uintptr_t>(command.texture));
+        mix(bitsOf(command.globalZ) | static_cast<uint64_t>(command.blend) << 32);
+        mix(static_cast<uint64_t>(command.ink) | static_cast<uint64_t>(command.layer) << 32);
+    }
+    for (const SDL_Vertex& vertex : _vertices) {
+        mix(bitsOf(vertex.position.x) | bitsOf(vertex.position.y) << 32);
+        mix(bitsOf(vertex.tex_coord.x) | bitsOf(vertex.tex_coord.y) << 32);
+        mix(static_cast<uint64_t>(vertex.color.r) | static_cast<uint64_t>(vertex.color.g) << 8 |
+            static_cast<uint64_t>(vertex.color.b) << 16 | static_cast<uint64_t>(vertex.color.a) << 24);
+    }
+    for (const Box& ink : _inks) {
+        mix(bitsOf(ink.minX) | bitsOf(ink.minY) << 32);
+        mix(bitsOf(ink.maxX) | bitsOf(ink.maxY) << 32);
+    }
+    return hash;
 }
 
 void RenderQueue::ensureIndices(size_t quads)

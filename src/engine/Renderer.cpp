@@ -138,10 +138,17 @@ void Renderer::drawFrame(Node* runningScene, Node* overlay)
     }
     _layer = RenderQueue::Layer::Scene;
 
-    // The letterbox bars stay black, so only a viewport filling the target can take its
-    // background's colour as the clear.
     const int width = _backend.getPixelWidth();
     const int height = _backend.getPixelHeight();
+    // Only a screen that keeps its frame pays for the signature.
+    const bool keepsFrame = _backend.keepsPresentedFrame();
+    const uint64_t signature = keepsFrame ? frameSignature(width, height) : 0;
+    const bool sameAsShown = keepsFrame && _shownFrameKnown && signature == _shownSignature;
+    _shownSignature = signature;
+    _shownFrameKnown = keepsFrame;
+
+    // The letterbox bars stay black, so only a viewport filling the target can take its
+    // background's colour as the clear.
     const bool viewportFillsTarget =
         _viewport.x == 0 && _viewport.y == 0 && _viewport.w == width && _viewport.h == height;
     _lastClear = SDL_Color{0, 0, 0, 255};
@@ -149,6 +156,11 @@ void Renderer::drawFrame(Node* runningScene, Node* overlay)
     _lastStats.backgroundAsClear =
         viewportFillsTarget &&
         _frameQueue.takeCoveringBottom(static_cast<float>(width), static_cast<float>(height), _lastClear);
+    if (sameAsShown) {
+        ++_framesLeftOut;
+        _queue = previousQueue;
+        return;
+    }
     SDL_RenderSetClipRect(_sdl, nullptr);
     SDL_SetRenderDrawColor(_sdl, _lastClear.r, _lastClear.g, _lastClear.b, 255);
     SDL_RenderClear(_sdl);
@@ -163,6 +175,24 @@ void Renderer::drawFrame(Node* runningScene, Node* overlay)
     _throttle.frameSubmitted();
     _queue = previousQueue;
     ++_framesDrawn;
+}
+
+uint64_t Renderer::frameSignature(int width, int height) const
+{
+    // The queue holds the quads; the rest of what reaches the pixels is the target's size, the
+    // viewport (letterbox bars and scissor) and the textures' contents.
+    uint64_t signature = _frameQueue.signature();
+    for (const uint64_t value :
+         {static_cast<uint64_t>(static_cast<uint32_t>(width)) << 32 | static_cast<uint32_t>(height),
+          static_cast<uint64_t>(static_cast<uint32_t>(_viewport.x)) << 32 |
+              static_cast<uint32_t>(_viewport.y),
+          static_cast<uint64_t>(static_cast<uint32_t>(_viewport.w)) << 32 |
+              static_cast<uint32_t>(_viewport.h),
+          Texture2D::getUploadCount()}) {
+        signature = (signature ^ value) * 0x9E3779B97F4A7C15ull;
+        signature ^= signature >> 29;
+    }
+    return signature;
 }
 
 bool Renderer::prepareQuad(const AffineTransform& toTarget, const Quad& quad, Texture2D* texture,

@@ -68,8 +68,14 @@ public:
     void install();
 
     // One frame: the running scene (with a transition's cover), then the overlay.
+    // On a backend that keeps its presented frame, a frame that would draw the same pixels as the
+    // one drawn last is left out: nothing goes to GL and there is nothing to present.
     void drawFrame(Node* runningScene, Node* overlay);
     uint64_t getFramesDrawn() const { return _framesDrawn; }
+    uint64_t getFramesLeftOut() const { return _framesLeftOut; }
+    // The next frame is drawn whatever it holds: the screen lost what it showed (the window was
+    // exposed, shown or resized), or the frame is about to be read back.
+    void redrawNextFrame() { _shownFrameKnown = false; }
     const FrameStats& getLastFrameStats() const { return _lastStats; }
 
     // Called from Node::draw: queues one quad. texture nullptr = a solid colour. A texture that
@@ -109,6 +115,8 @@ public:
 
 private:
     void updateFrameMapping();
+    // The frame queue's signature with everything else the frame's pixels depend on.
+    uint64_t frameSignature(int width, int height) const;
     // The quad's vertices in target pixels and its texture and blend as queued; false when it
     // is not drawn at all.
     bool prepareQuad(const AffineTransform& toTarget, const Quad& quad, Texture2D* texture,
@@ -127,6 +135,10 @@ private:
     SDL_Color _lastClear{0, 0, 0, 255};
     FrameStats _lastStats;
     uint64_t _framesDrawn = 0;
+    uint64_t _framesLeftOut = 0;
+    // What the frame drawn last was made of (see drawFrame).
+    uint64_t _shownSignature = 0;
+    bool _shownFrameKnown = false;
     bool _installed = false;
     GlCalls _gl;
     FrameThrottle _throttle{_gl};

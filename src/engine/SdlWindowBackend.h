@@ -36,6 +36,7 @@ public:
     bool refreshSize() override;
     const std::string& getDescription() const override { return _description; }
     bool isSoftware() const override { return _software; }
+    bool keepsPresentedFrame() const override { return true; }
 
 private:
     SdlWindowBackend() = default;

@@ -12,6 +12,8 @@ namespace {
 
 constexpr const char* kTag = "texture";
 
+uint64_t gUploads = 0;
+
 // Every live texture, so that a renderer going away can reach their copies.
 std::unordered_set<Texture2D*>& liveTextures()
 {
@@ -137,10 +139,16 @@ SDL_Texture* Texture2D::getSdlTexture(SDL_Renderer* renderer)
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
     SDL_Texture* const uploaded = texture.get();
     _copies.emplace_back(renderer, std::move(texture));
+    ++gUploads;
     if (!_sourceFile.empty()) {
         _image = Image();
     }
     return uploaded;
+}
+
+uint64_t Texture2D::getUploadCount()
+{
+    return gUploads;
 }
 
 void Texture2D::forgetRenderer(SDL_Renderer* renderer)

@@ -66,6 +66,10 @@ public:
 
     // Called just before `renderer` is destroyed: every texture frees its copy for it.
     static void forgetRenderer(SDL_Renderer* renderer);
+    // Counts every upload of pixels to a renderer, by any texture: a frame drawn after one may
+    // differ from the last even where its quads do not (a texture made again at a freed one's
+    // address).
+    static uint64_t getUploadCount();
 
 private:
     Texture2D() = default;
