@@ -3,7 +3,8 @@
 //   BM_EngineSprites      2,000 atlas sprites in a scene graph (20 moving groups of 100), drawn
 //                         by Director::step: visit, transforms, queue, one batched call
 //   BM_DirectGeometry     the same 2,000 quads, precomputed, in one SDL_RenderGeometry call
-//   BM_EngineToDirect     both in one run, interleaved, with their ratio as a counter
+//   BM_EngineToDirect     both in one run, interleaved, with their wall and main-thread CPU ratios
+//                         and the CPU cost per sprite as counters
 //   BM_IdleFrameAllocations  operator new calls during frames of a static scene (target 0)
 //
 // Every iteration waits for the GPU (a one-pixel read-back), so both sides pay for the pixels
@@ -26,6 +27,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,6 +125,14 @@ struct SpriteField
         }
     }
 };
+
+// CPU time of the calling thread, in milliseconds.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 SpriteField& field()
 {
@@ -223,18 +233,24 @@ void BM_EngineToDirect(benchmark::State& state)
     using Clock = std::chrono::steady_clock;
     Clock::duration engineTime{};
     Clock::duration directTime{};
+    double engineCpu = 0.0;
+    double directCpu = 0.0;
     int frame = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
+        const double cpuStart = threadCpuMs();
         sprites.move(frame++);
         Director::getInstance()->step(kFrame);
         stage.finish();
         const auto middle = Clock::now();
+        const double cpuMiddle = threadCpuMs();
         quads.draw();
         stage.finish();
         const auto end = Clock::now();
         engineTime += middle - start;
         directTime += end - middle;
+        engineCpu += cpuMiddle - cpuStart;
+        directCpu += threadCpuMs() - cpuMiddle;
     }
     const double frames = static_cast<double>(state.iterations());
     const double engineMs = std::chrono::duration<double, std::milli>(engineTime).count() / frames;
@@ -242,6 +258,12 @@ void BM_EngineToDirect(benchmark::State& state)
     state.counters["engine_ms"] = engineMs;
     state.counters["direct_ms"] = directMs;
     state.counters["ratio"] = directMs > 0.0 ? engineMs / directMs : 0.0;
+    // The main thread's share: what the engine adds on the CPU, GL's worker threads left out.
+    state.counters["engine_cpu_ms"] = engineCpu / frames;
+    state.counters["direct_cpu_ms"] = directCpu / frames;
+    state.counters["cpu_ratio"] = directCpu > 0.0 ? engineCpu / directCpu : 0.0;
+    state.counters["engine_ns_per_sprite"] = engineCpu / frames * 1e6 / (kGroups * kPerGroup);
+    state.counters["direct_ns_per_sprite"] = directCpu / frames * 1e6 / (kGroups * kPerGroup);
 }
 BENCHMARK(BM_EngineToDirect)->Unit(benchmark::kMillisecond);
 

@@ -418,9 +418,14 @@ AffineTransform Node::getNodeToParentTransform() const
                                _position.x + _scaleX * -anchor.x,
                                _position.y + _scaleY * -anchor.y};
     }
-    return AffineTransform::translation(_position.x, _position.y) *
-           AffineTransform::rotationClockwise(_rotation) * AffineTransform::scaling(_scaleX, _scaleY) *
-           AffineTransform::translation(-anchor.x, -anchor.y);
+    // The angle's sine and cosine are kept while the angle stays: most turned nodes keep theirs
+    // from frame to frame, and the reduction and sincos were the costliest part of the product.
+    if (_rotation != _rotationOfCachedTurn) {
+        _cachedTurn = AffineTransform::rotationClockwise(_rotation);
+        _rotationOfCachedTurn = _rotation;
+    }
+    return AffineTransform::translation(_position.x, _position.y) * _cachedTurn *
+           AffineTransform::scaling(_scaleX, _scaleY) * AffineTransform::translation(-anchor.x, -anchor.y);
 }
 
 AffineTransform Node::getParentToNodeTransform() const

@@ -192,6 +192,9 @@ protected:
     float _scaleX = 1.0f;
     float _scaleY = 1.0f;
     float _rotation = 0.0f;
+    // rotationClockwise(_rotationOfCachedTurn), for getNodeToParentTransform.
+    mutable AffineTransform _cachedTurn = AffineTransform::identity();
+    mutable float _rotationOfCachedTurn = 0.0f;
     bool _visible = true;
     int _tag = kInvalidTag;
     std::string _name;
