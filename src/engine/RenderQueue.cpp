@@ -62,11 +62,12 @@ RenderQueue::Box RenderQueue::boxOf(const SDL_Vertex* quad)
     return box;
 }
 
-// An axis-aligned rectangle of one opaque colour reaching every edge of width x height.
-bool RenderQueue::coversTarget(const SDL_Vertex* quad, float width, float height)
+// An axis-aligned rectangle of one opaque colour reaching every edge of the area.
+bool RenderQueue::covers(const SDL_Vertex* quad, const SDL_FRect& area)
 {
     const Box box = boxOf(quad);
-    if (box.minX > 0.5f || box.minY > 0.5f || box.maxX < width - 0.5f || box.maxY < height - 0.5f) {
+    if (box.minX > area.x + 0.5f || box.minY > area.y + 0.5f || box.maxX < area.x + area.w - 0.5f ||
+        box.maxY < area.y + area.h - 0.5f) {
         return false;
     }
     for (int i = 0; i < 4; ++i) {
@@ -126,6 +127,8 @@ void RenderQueue::addQuad(const SDL_Vertex (&vertices)[4], SDL_Texture* texture,
             _inOrder = false;
         }
     }
+    // A quad queued after the pass was put in draw order (a letterbox bar) puts it in order again.
+    _sortedForDraw = false;
     reserveGeometric(_commands, _commands.size() + 1);
     _commands.push_back(
         Command{texture, globalZ, static_cast<uint32_t>(_commands.size()), blend, kNoInk, layer});
@@ -226,7 +229,7 @@ void RenderQueue::sortIntoDrawOrder()
     _drawVertices = _sorted.data();
 }
 
-bool RenderQueue::takeCoveringBottom(float width, float height, SDL_Color& color)
+bool RenderQueue::takeCoveringBottom(const SDL_FRect& area, SDL_Color& color)
 {
     if (_first >= _commands.size()) {
         return false;
@@ -234,7 +237,7 @@ bool RenderQueue::takeCoveringBottom(float width, float height, SDL_Color& color
     sortIntoDrawOrder();
     const Command& bottom = _commands[_first];
     const SDL_Vertex* quad = _drawVertices + _first * 4;
-    if (bottom.texture != nullptr || !coversTarget(quad, width, height) ||
+    if (bottom.texture != nullptr || !covers(quad, area) ||
         (bottom.blend != SDL_BLENDMODE_NONE && bottom.blend != SDL_BLENDMODE_BLEND)) {
         return false;
     }

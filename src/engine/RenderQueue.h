@@ -41,6 +41,7 @@ public:
         Scene = 0,
         Cover = 1, // the colour of a scene transition, above both scenes
         Overlay = 2, // drawn above every scene
+        Bars = 3, // the letterbox bars, above everything
     };
 
     void clear();
@@ -52,10 +53,10 @@ public:
     // quads are regrouped.
     void addQuad(const SDL_Vertex (&vertices)[4], SDL_Texture* texture, SDL_BlendMode blend, float globalZ,
                  Layer layer, const SDL_FRect& ink);
-    // When the bottom quad of the pass is untextured, opaque, of one colour and covers the
-    // rectangle (0, 0) to (width, height) in target pixels, it leaves the pass and `color` is its
-    // colour; false leaves the pass as it was.
-    bool takeCoveringBottom(float width, float height, SDL_Color& color);
+    // When the bottom quad of the pass is untextured, opaque, of one colour and covers `area`
+    // (target pixels), it leaves the pass and `color` is its colour; false leaves the pass as it
+    // was.
+    bool takeCoveringBottom(const SDL_FRect& area, SDL_Color& color);
     // Draws everything queued as if in order, within the renderer's current viewport and clip
     // rectangle; returns the number of SDL_RenderGeometry calls.
     size_t submit(SDL_Renderer* renderer);
@@ -109,7 +110,7 @@ private:
     static constexpr uint32_t kNoInk = UINT32_MAX;
 
     static Box boxOf(const SDL_Vertex* quad);
-    static bool coversTarget(const SDL_Vertex* quad, float width, float height);
+    static bool covers(const SDL_Vertex* quad, const SDL_FRect& area);
     // The part of a quad's box within its ink.
     static Box inkOf(const Box& geometry, const Box& ink);
     // The two boxes are not kept apart by a safe margin.

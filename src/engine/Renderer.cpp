@@ -147,15 +147,21 @@ void Renderer::drawFrame(Node* runningScene, Node* overlay)
     _shownSignature = signature;
     _shownFrameKnown = keepsFrame;
 
-    // The letterbox bars stay black, so only a viewport filling the target can take its
-    // background's colour as the clear.
+    // An opaque background filling the viewport becomes the clear. With letterbox bars, the clear
+    // paints them too, so they are drawn black over everything instead; what reaches past the
+    // viewport lands under them, as it would outside a scissor. Without such a background the bars
+    // are the black clear, and a scissor keeps the frame off them.
     const bool viewportFillsTarget =
         _viewport.x == 0 && _viewport.y == 0 && _viewport.w == width && _viewport.h == height;
     _lastClear = SDL_Color{0, 0, 0, 255};
     _lastStats.quads = _frameQueue.getQuadCount();
-    _lastStats.backgroundAsClear =
-        viewportFillsTarget &&
-        _frameQueue.takeCoveringBottom(static_cast<float>(width), static_cast<float>(height), _lastClear);
+    const SDL_FRect viewportArea{static_cast<float>(_viewport.x), static_cast<float>(_viewport.y),
+                                 static_cast<float>(_viewport.w), static_cast<float>(_viewport.h)};
+    _lastStats.backgroundAsClear = _frameQueue.takeCoveringBottom(viewportArea, _lastClear);
+    const bool scissored = !viewportFillsTarget && !_lastStats.backgroundAsClear;
+    if (!viewportFillsTarget && _lastStats.backgroundAsClear) {
+        addLetterboxBars(width, height);
+    }
     if (sameAsShown) {
         ++_framesLeftOut;
         _queue = previousQueue;
@@ -164,9 +170,9 @@ void Renderer::drawFrame(Node* runningScene, Node* overlay)
     SDL_RenderSetClipRect(_sdl, nullptr);
     SDL_SetRenderDrawColor(_sdl, _lastClear.r, _lastClear.g, _lastClear.b, 255);
     SDL_RenderClear(_sdl);
-    // A scissor test the size of the target changes no pixel but costs Mesa's software GL on
-    // every triangle, so only letterbox bars get one.
-    if (!viewportFillsTarget) {
+    // A scissor test costs Mesa's software GL on every triangle, so it is set only where nothing
+    // else keeps the frame off the bars.
+    if (scissored) {
         SDL_RenderSetClipRect(_sdl, &_viewport);
     }
     _lastStats.drawCalls = _frameQueue.submit(_sdl);
@@ -175,6 +181,31 @@ void Renderer::drawFrame(Node* runningScene, Node* overlay)
     _throttle.frameSubmitted();
     _queue = previousQueue;
     ++_framesDrawn;
+}
+
+void Renderer::addLetterboxBars(int width, int height)
+{
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    const float left = static_cast<float>(_viewport.x);
+    const float top = static_cast<float>(_viewport.y);
+    const float right = static_cast<float>(_viewport.x + _viewport.w);
+    const float bottom = static_cast<float>(_viewport.y + _viewport.h);
+    const SDL_FRect bars[] = {{0.0f, 0.0f, left, h},
+                              {right, 0.0f, w - right, h},
+                              {left, 0.0f, right - left, top},
+                              {left, bottom, right - left, h - bottom}};
+    const SDL_Color black{0, 0, 0, 255};
+    for (const SDL_FRect& bar : bars) {
+        if (bar.w <= 0.0f || bar.h <= 0.0f) {
+            continue;
+        }
+        const SDL_Vertex vertices[4] = {{{bar.x, bar.y + bar.h}, black, {0.0f, 0.0f}},
+                                        {{bar.x + bar.w, bar.y + bar.h}, black, {0.0f, 0.0f}},
+                                        {{bar.x + bar.w, bar.y}, black, {0.0f, 0.0f}},
+                                        {{bar.x, bar.y}, black, {0.0f, 0.0f}}};
+        _frameQueue.addQuad(vertices, nullptr, SDL_BLENDMODE_NONE, 0.0f, RenderQueue::Layer::Bars);
+    }
 }
 
 uint64_t Renderer::frameSignature(int width, int height) const

@@ -115,6 +115,8 @@ public:
 
 private:
     void updateFrameMapping();
+    // Black quads over whatever of the target lies outside the viewport.
+    void addLetterboxBars(int width, int height);
     // The frame queue's signature with everything else the frame's pixels depend on.
     uint64_t frameSignature(int width, int height) const;
     // The quad's vertices in target pixels and its texture and blend as queued; false when it

@@ -482,28 +482,39 @@ INSTANTIATE_TEST_SUITE_P(Backends, LargeQuad,
                              return mode.param == HeadlessBackend::Mode::PreferGl ? "Gl" : "Software";
                          });
 
-// The design area fitted into a frame of another shape: show-all scale and bars.
+// The design area fitted into a frame of another shape: show-all scale and bars. With an opaque
+// background the bars are drawn over the frame, without one the frame is kept off them; either
+// way they stay black and what reaches past the design area does not show on them.
 TEST(RenderFrame, DesignAreaIsLetterboxedIntoTheFrame)
 {
     HeadlessRender render(400, 300, Size(1536, 2304)); // scale 300 / 2304, bars left and right
     ASSERT_TRUE(render.ok());
     Scene* scene = Scene::create();
-    scene->addChild(LayerColor::create(Color4B(255, 0, 0, 255)));
+    LayerColor* background = LayerColor::create(Color4B(255, 0, 0, 255));
+    scene->addChild(background);
     // A layer that reaches beyond the design area is clipped to it, not drawn on the bars.
     LayerColor* wide = LayerColor::create(Color4B(0, 0, 255, 255), 4000, 100);
     wide->setPosition(-1000, 0);
     scene->addChild(wide);
     Director::getInstance()->runWithScene(scene);
-    render.step();
 
     const float width = 1536.0f * 300.0f / 2304.0f; // 200 pixels
     const int left = static_cast<int>((400 - width) / 2);
-    EXPECT_TRUE(colorNear(render.pixelAt(left - 2, 150), kBlack, 0));
-    EXPECT_TRUE(colorNear(render.pixelAt(left + 2, 150), kRed, 0));
-    EXPECT_TRUE(colorNear(render.pixelAt(400 - left - 3, 150), kRed, 0));
-    EXPECT_TRUE(colorNear(render.pixelAt(400 - left + 2, 150), kBlack, 0));
-    EXPECT_TRUE(colorNear(render.pixelAt(200, 298), kBlue, 0));
-    EXPECT_TRUE(colorNear(render.pixelAt(left - 2, 298), kBlack, 0));
+    for (const bool opaqueBackground : {true, false}) {
+        SCOPED_TRACE(opaqueBackground ? "opaque background" : "translucent background");
+        background->setOpacity(opaqueBackground ? 255 : 254);
+        render.step();
+        EXPECT_EQ(render.renderer().getLastFrameStats().backgroundAsClear, opaqueBackground);
+        EXPECT_TRUE(colorNear(render.pixelAt(0, 150), kBlack, 0));
+        EXPECT_TRUE(colorNear(render.pixelAt(left - 1, 150), kBlack, 0));
+        EXPECT_TRUE(colorNear(render.pixelAt(left, 150), kRed, 1));
+        EXPECT_TRUE(colorNear(render.pixelAt(400 - left - 1, 150), kRed, 1));
+        EXPECT_TRUE(colorNear(render.pixelAt(400 - left, 150), kBlack, 0));
+        EXPECT_TRUE(colorNear(render.pixelAt(399, 150), kBlack, 0));
+        EXPECT_TRUE(colorNear(render.pixelAt(200, 298), kBlue, 0));
+        EXPECT_TRUE(colorNear(render.pixelAt(left - 2, 298), kBlack, 0));
+        EXPECT_TRUE(colorNear(render.pixelAt(400 - left + 1, 298), kBlack, 0));
+    }
     // The design point (768, 1152) is the frame's centre.
     const Vec2 centre = render.designToPixel(Vec2(768, 1152));
     EXPECT_FLOAT_EQ(centre.x, 200.0f);
