@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 namespace engine {
 
@@ -51,6 +52,16 @@ SDL_Vertex crossing(const SDL_Vertex& from, const SDL_Vertex& to, Side side, flo
     return v;
 }
 
+bool allInside(const Polygon& polygon, size_t count, Side side, float edge)
+{
+    for (size_t i = 0; i < count; ++i) {
+        if (!inside(polygon[i], side, edge)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // One pass of the polygon against one edge; `out` receives the kept part.
 size_t clipAgainst(const Polygon& in, size_t count, Side side, float edge, Polygon& out)
 {
@@ -92,22 +103,32 @@ bool clippable(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c)
 void appendClipped(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_FRect& area,
                    std::vector<SDL_Vertex>& out)
 {
-    Polygon polygon{a, b, c};
-    Polygon scratch{};
+    Polygon first{a, b, c};
+    Polygon second{};
+    Polygon* polygon = &first;
+    Polygon* scratch = &second;
     size_t count = 3;
-    count = clipAgainst(polygon, count, Side::Left, area.x, scratch);
-    count = clipAgainst(scratch, count, Side::Right, area.x + area.w, polygon);
-    count = clipAgainst(polygon, count, Side::Top, area.y, scratch);
-    count = clipAgainst(scratch, count, Side::Bottom, area.y + area.h, polygon);
+    const std::pair<Side, float> edges[] = {{Side::Left, area.x},
+                                            {Side::Right, area.x + area.w},
+                                            {Side::Top, area.y},
+                                            {Side::Bottom, area.y + area.h}};
+    for (const auto& [side, edge] : edges) {
+        // A quad past the target usually crosses one edge only: the other passes would copy.
+        if (allInside(*polygon, count, side, edge)) {
+            continue;
+        }
+        count = clipAgainst(*polygon, count, side, edge, *scratch);
+        std::swap(polygon, scratch);
+    }
     if (count < 3) {
         return;
     }
-    for (size_t first = 1; first + 1 < count; first += 2) {
-        const SDL_Vertex& last = polygon[first + 2 < count ? first + 2 : first + 1];
-        out.push_back(polygon[0]);
-        out.push_back(polygon[first]);
-        out.push_back(polygon[first + 1]);
-        out.push_back(last);
+    const Polygon& kept = *polygon;
+    for (size_t corner = 1; corner + 1 < count; corner += 2) {
+        out.push_back(kept[0]);
+        out.push_back(kept[corner]);
+        out.push_back(kept[corner + 1]);
+        out.push_back(kept[corner + 2 < count ? corner + 2 : corner + 1]);
     }
 }
 

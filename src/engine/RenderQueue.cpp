@@ -132,10 +132,10 @@ void RenderQueue::addQuad(const SDL_Vertex (&vertices)[4], SDL_Texture* texture,
     reserveGeometric(_commands, _commands.size() + 1);
     _commands.push_back(
         Command{texture, globalZ, static_cast<uint32_t>(_commands.size()), blend, kNoInk, layer});
-    const size_t at = _vertices.size();
-    reserveGeometric(_vertices, at + 4, kFirstQuads * 4);
-    _vertices.resize(at + 4);
-    std::copy_n(vertices, 4, _vertices.begin() + static_cast<std::ptrdiff_t>(at));
+    reserveGeometric(_vertices, _vertices.size() + 4, kFirstQuads * 4);
+    for (const SDL_Vertex& vertex : vertices) {
+        _vertices.push_back(vertex);
+    }
 }
 
 void RenderQueue::addQuad(const SDL_Vertex (&vertices)[4], SDL_Texture* texture, SDL_BlendMode blend,
@@ -269,17 +269,23 @@ size_t RenderQueue::submit(SDL_Renderer* renderer)
     }
     groupIntoCalls(visible, target, !software);
 
-    reserveGeometric(_callVertices, (_commands.size() - _first) * 4 + _clippedVertices.size(),
-                     kFirstQuads * 4);
+    // Sized once for the most a frame can gather and then only written: plain copies, without
+    // the vector's bookkeeping for every quad.
+    const size_t most = (_commands.size() - _first) * 4 + _clippedVertices.size();
+    if (_callVertices.size() < most) {
+        reserveGeometric(_callVertices, most, kFirstQuads * 4);
+        _callVertices.resize(_callVertices.capacity());
+    }
     for (const Call& call : _calls) {
-        _callVertices.clear();
+        SDL_Vertex* out = _callVertices.data();
         for (uint32_t quad = call.firstQuad; quad != kNoQuad; quad = _nextInCall[quad]) {
             const Piece& piece = _pieces[quad];
             const SDL_Vertex* vertices = piece.first == kWhole ? _drawVertices + static_cast<size_t>(quad) * 4
                                                                : _clippedVertices.data() + piece.first;
-            _callVertices.insert(_callVertices.end(), vertices, vertices + piece.count);
+            out = std::copy_n(vertices, piece.count, out);
         }
-        draw(renderer, call.texture, call.blend, _callVertices.data(), _callVertices.size() / 4, software);
+        const auto gathered = static_cast<size_t>(out - _callVertices.data());
+        draw(renderer, call.texture, call.blend, _callVertices.data(), gathered / 4, software);
     }
     return _calls.size();
 }
