@@ -2,7 +2,7 @@
 """The game in a real window under Xvfb beside the plain SDL program (bench/raw/raw_frame --window),
 watched from outside by bench/raw/x11_probe:
 
-    bench/window_start.py [--build build] [--runs 10] [--seconds 5] [--size 340x470]
+    bench/window_start.py [--build build] [--runs 10] [--seconds 5] [--size 340x470] [--board]
 
 For each run: time from the start of the process to the first non-black pixel on the screen
 (Xvfb's root is black), the number of top-level windows mapped, time from the close request
@@ -12,6 +12,11 @@ frame (process CPU, all threads, over the frames the game logs as drawn, at 60 H
 second after the first frame to the close request, start-up and exit left out). No sound
 device is assumed (the game opens audio after its first frame; without a device it logs one line).
 min / median / max over the runs, and game / plain ratios of the medians.
+
+The game opens as on a first launch, on its still menu. With --board it opens instead on a game in
+progress (saved by a short headless autoplay run) with the snow falling, every frame different; the
+snow is complete after a minute, so give it --seconds 70 and the steady CPU is taken over the last
+ten seconds.
 """
 import argparse
 import os
@@ -31,8 +36,9 @@ def spread(values, unit="", digits=1):
                                      unit)
 
 
-def probe(build, run_ms, command, env):
-    result = subprocess.run([os.path.join(build, "bench", "x11_probe"), str(run_ms), "--"] + command,
+def probe(build, run_ms, steady_from_ms, command, env):
+    result = subprocess.run([os.path.join(build, "bench", "x11_probe"), str(run_ms), str(steady_from_ms), "--"]
+                            + command,
                             capture_output=True, text=True, env=env)
     if result.returncode != 0:
         raise SystemExit("probe failed (%d): %s\n%s\n%s" % (result.returncode, " ".join(command),
@@ -56,6 +62,7 @@ def main():
     parser.add_argument("--seconds", type=float, default=5.0)
     parser.add_argument("--size", default="340x470")
     parser.add_argument("--display", default=":73")
+    parser.add_argument("--board", action="store_true", help="open on a game in progress, snow falling")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     width, height = args.size.split("x")
@@ -73,18 +80,29 @@ def main():
     env.pop("SDL_AUDIODRIVER", None)
     work = tempfile.mkdtemp(prefix="vexel-window-")
     try:
+        vexel = os.path.join(build, "apps", "desktop", "vexel")
+        quiet = dict(env, VEXEL_LOG_LEVEL="error")
+
+        def prepare(data):
+            """A data directory holding a game in progress, for --board."""
+            if args.board:
+                subprocess.run([vexel, "--headless", "--autoplay=3", "--seed=1", "--size=" + args.size,
+                                "--data-dir=" + data], env=quiet, check=True)
+
         quads = os.path.join(work, "frame.quads")
-        subprocess.run([os.path.join(build, "apps", "desktop", "vexel"), "--headless", "--frames=30",
-                        "--size=" + args.size, "--data-dir=" + os.path.join(work, "dump"), "--dump-quads=" + quads],
-                       env=dict(env, VEXEL_LOG_LEVEL="error"), check=True)
+        prepare(os.path.join(work, "dump"))
+        subprocess.run([vexel, "--headless", "--frames=30", "--size=" + args.size,
+                        "--data-dir=" + os.path.join(work, "dump"), "--dump-quads=" + quads], env=quiet, check=True)
+        steady_from_ms = max(1000, int(args.seconds * 1000) - 10000) if args.board else 1000
         atlas = os.path.join(build, "resources", "GameUI.png")
         game, plain = [], []
         for run in range(args.runs):
             data = os.path.join(work, "data%d" % run)
-            game.append(probe(build, int(args.seconds * 1000),
+            prepare(data)
+            game.append(probe(build, int(args.seconds * 1000), steady_from_ms,
                               [os.path.join(build, "apps", "desktop", "vexel"), "--size=" + args.size,
                                "--data-dir=" + data], dict(env, VEXEL_LOG_LEVEL="info")))
-            plain.append(probe(build, int(args.seconds * 1000),
+            plain.append(probe(build, int(args.seconds * 1000), steady_from_ms,
                                [os.path.join(build, "bench", "raw_frame"), quads, atlas, "--window"], env))
         print("cores %d, load %.2f %.2f %.2f; window %sx%s, %d runs of %.0f s" % (
             (os.cpu_count() or 0,) + os.getloadavg() + (width, height, args.runs, args.seconds)))

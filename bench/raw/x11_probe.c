@@ -1,6 +1,6 @@
 /* Watches a program's window under an X server (Xvfb) from the outside, for bench/window_start.py:
  *
- *   x11_probe RUN_MS -- PROGRAM ARGS...
+ *   x11_probe RUN_MS [STEADY_FROM_MS] -- PROGRAM ARGS...
  *
  * Starts PROGRAM, counts the top-level windows mapped, and polls the root window (Xvfb -br: a
  * black root) until a pixel is not black: the first drawn frame on screen. After RUN_MS more it
@@ -8,8 +8,8 @@
  * process to end. Prints: first_frame_ms, windows_mapped, close_ms (request to exit), cpu_s of the
  * process (all threads), peak_rss_mib, exit code, and map_ms, when the first window was mapped
  * (until first_frame_ms it shows nothing drawn). Times are from the fork. Also steady_cpu_s over
- * steady_s: the CPU the process used from a second after its first frame to the close request,
- * start-up left out.
+ * steady_s: the CPU the process used from STEADY_FROM_MS (default 1000) after its first frame to
+ * the close request, start-up left out.
  */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
@@ -95,11 +95,14 @@ static int countMaps(Display* display)
 
 int main(int argc, char** argv)
 {
-    if (argc < 4 || strcmp(argv[2], "--") != 0) {
-        fprintf(stderr, "usage: %s RUN_MS -- PROGRAM ARGS...\n", argv[0]);
+    const int separator = argc > 3 && strcmp(argv[2], "--") == 0 ? 2 : 3;
+    if (argc < separator + 2 || strcmp(argv[separator], "--") != 0) {
+        fprintf(stderr, "usage: %s RUN_MS [STEADY_FROM_MS] -- PROGRAM ARGS...\n", argv[0]);
         return 2;
     }
     const double runMs = atof(argv[1]);
+    const double steadyFromMs = separator == 3 ? atof(argv[2]) : 1000.0;
+    char** const program = argv + separator + 1;
     Display* display = XOpenDisplay(NULL);
     if (!display) {
         fprintf(stderr, "no X display\n");
@@ -115,7 +118,7 @@ int main(int argc, char** argv)
     gStartMs = start;
     const pid_t child = fork();
     if (child == 0) {
-        execvp(argv[3], argv + 3);
+        execvp(program[0], program);
         _exit(127);
     }
     int maps = 0;
@@ -135,24 +138,24 @@ int main(int argc, char** argv)
         }
         usleep(1000);
     }
-    double steadyFromMs = -1.0;
+    double steadyStartMs = -1.0;
     double steadyFromCpu = -1.0;
     double steadyCpu = -1.0;
     double steadyS = 0.0;
     while (ended != child && nowMs() - start < firstFrame + runMs) {
         maps += countMaps(display);
-        if (steadyFromMs < 0.0 && nowMs() - start >= firstFrame + 1000.0) {
-            steadyFromMs = nowMs();
+        if (steadyStartMs < 0.0 && nowMs() - start >= firstFrame + steadyFromMs) {
+            steadyStartMs = nowMs();
             steadyFromCpu = processCpuSeconds(child);
         }
         ended = wait4(child, &status, WNOHANG, &usage);
         usleep(5000);
     }
-    if (ended != child && steadyFromMs >= 0.0 && steadyFromCpu >= 0.0) {
+    if (ended != child && steadyStartMs >= 0.0 && steadyFromCpu >= 0.0) {
         const double cpu = processCpuSeconds(child);
         if (cpu >= 0.0) {
             steadyCpu = cpu - steadyFromCpu;
-            steadyS = (nowMs() - steadyFromMs) / 1000.0;
+            steadyS = (nowMs() - steadyStartMs) / 1000.0;
         }
     }
     double closeMs = -1.0;

@@ -151,14 +151,17 @@ void RenderQueue::addQuad(const SDL_Vertex (&vertices)[4], SDL_Texture* texture,
     _inks.push_back(Box{ink.x, ink.y, ink.x + ink.w, ink.y + ink.h});
 }
 
+uint64_t RenderQueue::mixIntoSignature(uint64_t signature, uint64_t value)
+{
+    signature = (signature ^ value) * 0x9E3779B97F4A7C15ull;
+    return signature ^ (signature >> 29);
+}
+
 uint64_t RenderQueue::signature() const
 {
     // Word by word, field by field: the commands' padding bytes hold no defined value.
     uint64_t hash = 0x243F6A8885A308D3ull;
-    const auto mix = [&hash](uint64_t value) {
-        hash = (hash ^ value) * 0x9E3779B97F4A7C15ull;
-        hash ^= hash >> 29;
-    };
+    const auto mix = [&hash](uint64_t value) { hash = mixIntoSignature(hash, value); };
     const auto bitsOf = [](float value) {
         uint32_t bits = 0;
         std::memcpy(&bits, &value, sizeof bits);

@@ -64,6 +64,8 @@ public:
     // A digest of everything queued (textures, blend modes, order, vertices, inks): two passes
     // with the same signature draw the same pixels from the same textures. Taken before submit.
     uint64_t signature() const;
+    // Folds one more value into a signature.
+    static uint64_t mixIntoSignature(uint64_t signature, uint64_t value);
     // One line per quad of the pass in its order (after submit; every quad queued, also those
     // left out or regrouped by the draw): "quad T B" with T the texture's number in the pass
     // (0 = untextured, 1 = the first texture met, ...) and B the SDL blend mode, then

@@ -220,8 +220,7 @@ uint64_t Renderer::frameSignature(int width, int height) const
           static_cast<uint64_t>(static_cast<uint32_t>(_viewport.w)) << 32 |
               static_cast<uint32_t>(_viewport.h),
           Texture2D::getUploadCount()}) {
-        signature = (signature ^ value) * 0x9E3779B97F4A7C15ull;
-        signature ^= signature >> 29;
+        signature = RenderQueue::mixIntoSignature(signature, value);
     }
     return signature;
 }
