@@ -14,17 +14,13 @@ namespace {
 
 constexpr const char* kVariable = "LP_NUM_THREADS";
 constexpr int64_t kPixelsPerThread = 1000000;
-constexpr int64_t kPixelsDrawnInline = 250000;
 
 } // namespace
 
 int threadsFor(int width, int height, unsigned cores)
 {
     const int64_t pixels = static_cast<int64_t>(std::max(width, 0)) * std::max(height, 0);
-    if (pixels < kPixelsDrawnInline) {
-        return 0;
-    }
-    const int64_t wanted = (pixels + kPixelsPerThread - 1) / kPixelsPerThread;
+    const int64_t wanted = std::max<int64_t>((pixels + kPixelsPerThread - 1) / kPixelsPerThread, 1);
     return static_cast<int>(std::min<int64_t>(wanted, std::max(cores, 1u)));
 }
 

@@ -2,15 +2,15 @@
 //
 // Left alone, llvmpipe splits every frame over one thread per core. For a window of a few hundred
 // thousand pixels, waking all of them sixty times a second costs more CPU than the drawing: on 15
-// cores, the 340 x 470 menu took 5.5 ms of CPU a frame against 2.3 ms drawn on the calling thread
-// alone, and the 768 x 1152 one 14.4 ms against 7.0 ms on one thread, at 60 frames a second both
-// ways. Other drivers ignore the setting.
+// cores, the 340 x 470 menu took 5.5 ms of CPU a frame against 2.4 ms on one thread, and the
+// 768 x 1152 one 14.4 ms against 7.0 ms, at 60 frames a second both ways. One thread also beat
+// drawing on the calling thread itself (3.8 against 4.4 ms with the snow falling at 340 x 470).
+// Other drivers ignore the setting.
 #pragma once
 
 namespace engine::softwareGl {
 
-// One rasteriser thread per started million pixels, at most `cores` of them; none (the calling
-// thread draws) below a quarter of a million pixels.
+// One rasteriser thread per started million pixels, at least one and at most `cores`.
 int threadsFor(int width, int height, unsigned cores);
 
 // Sets LP_NUM_THREADS for a window of width x height pixels, unless the environment already names

@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(SoftwareGlThreads, OneThreadPerStartedMillionPixelsNoneForSmallWindowsAtMostTheCores)
+TEST(SoftwareGlThreads, OneThreadPerStartedMillionPixelsAtLeastOneAtMostTheCores)
 {
     struct Case
     {
@@ -20,14 +20,14 @@ TEST(SoftwareGlThreads, OneThreadPerStartedMillionPixelsNoneForSmallWindowsAtMos
         int threads;
     };
     const Case cases[] = {
-        {340, 470, 15, 0}, // a small window draws on the calling thread
-        {499, 500, 15, 0}, // just under a quarter of a million pixels
-        {500, 500, 15, 1}, // from there, one thread per started million
+        {340, 470, 15, 1}, // a small window: one thread
+        {1000, 1000, 15, 1}, // one per started million
+        {1000, 1001, 15, 2}, // a pixel more: two
         {768, 1152, 15, 1}, // the desktop's default window
         {1920, 1080, 15, 3}, // a full-screen one
         {1536, 2304, 2, 2}, // never more than the cores
         {1536, 2304, 0, 1}, // an unknown core count counts as one
-        {-5, 100, 15, 0}, // nonsense sizes draw inline
+        {-5, 100, 15, 1}, // nonsense sizes get the least
     };
     for (const Case& c : cases) {
         EXPECT_EQ(engine::softwareGl::threadsFor(c.width, c.height, c.cores), c.threads)
@@ -64,7 +64,7 @@ TEST(SoftwareGlThreads, SetsTheCountOnlyWhereTheUserHasNot)
     unsetenv("LP_NUM_THREADS");
     EXPECT_TRUE(engine::softwareGl::limitThreadsForWindow(340, 470));
     ASSERT_NE(std::getenv("LP_NUM_THREADS"), nullptr);
-    EXPECT_STREQ(std::getenv("LP_NUM_THREADS"), "0");
+    EXPECT_STREQ(std::getenv("LP_NUM_THREADS"), "1");
 
     setenv("LP_NUM_THREADS", "7", 1);
     EXPECT_FALSE(engine::softwareGl::limitThreadsForWindow(340, 470));
