@@ -1,5 +1,7 @@
 #include "engine/QuadClipper.h"
 
+#include "engine/VertexChecks.h"
+
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -79,17 +81,6 @@ size_t clipAgainst(const Polygon& in, size_t count, Side side, float edge, Polyg
         }
     }
     return kept;
-}
-
-bool sameColor(const SDL_Color& a, const SDL_Color& b)
-{
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
-
-bool isFinite(const SDL_Vertex& v)
-{
-    return std::isfinite(v.position.x) && std::isfinite(v.position.y) && std::isfinite(v.tex_coord.x) &&
-           std::isfinite(v.tex_coord.y);
 }
 
 bool clippable(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c)

@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/QuadClipper.h"
+#include "engine/VertexChecks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,11 +18,6 @@ constexpr const char* kTag = "render";
 bool drawsBefore(RenderQueue::Layer layerA, float zA, RenderQueue::Layer layerB, float zB)
 {
     return layerA != layerB ? layerA < layerB : zA < zB;
-}
-
-bool sameColor(const SDL_Color& a, const SDL_Color& b)
-{
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
 // Within half a pixel of one of the two edges.

@@ -1,5 +1,7 @@
 #include "engine/SoftwareQuadSplitter.h"
 
+#include "engine/VertexChecks.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,12 +18,6 @@ constexpr double kPieceLimit = 67108864.0;
 // A quad reaching far off the target (only a part of it is ever seen) is not cut finer than this
 // along a side, so that one stray quad cannot fill the frame's memory.
 constexpr int kMaxCutsPerSide = 64;
-
-bool isFinite(const SDL_Vertex& v)
-{
-    return std::isfinite(v.position.x) && std::isfinite(v.position.y) && std::isfinite(v.tex_coord.x) &&
-           std::isfinite(v.tex_coord.y);
-}
 
 // The furthest texel position any corner reaches, at least 1.
 double texelReach(const SDL_Vertex* quad, int textureWidth, int textureHeight)
