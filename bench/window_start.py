@@ -17,8 +17,14 @@ The game opens as on a first launch, on its still menu. With --board it opens in
 progress (saved by a short headless autoplay run) with the snow falling, every frame different; the
 snow is complete after a minute, so give it --seconds 70 and the steady CPU is taken over the last
 ten seconds.
+
+With --floor each run also starts bench/raw/window_floor: what any SDL program pays on this machine's
+GL to show the atlas in a window of that size (resident memory after each stage of the set-up, and
+the CPU per frame of a clear alone and of a clear with the atlas over the window), with as many
+software GL threads as the game picks for the size.
 """
 import argparse
+import math
 import os
 import re
 import shutil
@@ -55,6 +61,26 @@ def probe(build, run_ms, steady_from_ms, command, env):
             "stderr": result.stderr}
 
 
+def floor(build, atlas, width, height, env):
+    """One run of bench/raw/window_floor; its figures by name."""
+    # The desktop launcher's rule: a software GL thread for each started million pixels.
+    threads = max(1, math.ceil(width * height / 1e6))
+    result = subprocess.run([os.path.join(build, "bench", "window_floor"), atlas, str(width), str(height), "3"],
+                            capture_output=True, text=True, env=dict(env, LP_NUM_THREADS=str(threads)))
+    if result.returncode != 0:
+        raise SystemExit("window_floor failed (%d): %s" % (result.returncode, result.stderr[-2000:]))
+    figures = {}
+    for line in result.stdout.splitlines():
+        fields = line.split()
+        if fields[0] == "stage":
+            figures["MiB after " + fields[1]] = float(fields[3])
+        elif fields[0] == "frame":
+            figures["CPU ms a frame, " + fields[1]] = float(fields[3])
+        elif fields[0] == "peak_mib":
+            figures["peak MiB"] = float(fields[1])
+    return figures
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default="build")
@@ -63,6 +89,7 @@ def main():
     parser.add_argument("--size", default="340x470")
     parser.add_argument("--display", default=":73")
     parser.add_argument("--board", action="store_true", help="open on a game in progress, snow falling")
+    parser.add_argument("--floor", action="store_true", help="also measure bench/raw/window_floor")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     width, height = args.size.split("x")
@@ -95,7 +122,7 @@ def main():
                         "--data-dir=" + os.path.join(work, "dump"), "--dump-quads=" + quads], env=quiet, check=True)
         steady_from_ms = max(1000, int(args.seconds * 1000) - 10000) if args.board else 1000
         atlas = os.path.join(build, "resources", "GameUI.png")
-        game, plain = [], []
+        game, plain, floors = [], [], []
         for run in range(args.runs):
             data = os.path.join(work, "data%d" % run)
             prepare(data)
@@ -104,6 +131,8 @@ def main():
                                "--data-dir=" + data], dict(env, VEXEL_LOG_LEVEL="info")))
             plain.append(probe(build, int(args.seconds * 1000), steady_from_ms,
                                [os.path.join(build, "bench", "raw_frame"), quads, atlas, "--window"], env))
+            if args.floor:
+                floors.append(floor(build, atlas, int(width), int(height), env))
         print("cores %d, load %.2f %.2f %.2f; window %sx%s, %d runs of %.0f s" % (
             (os.cpu_count() or 0,) + os.getloadavg() + (width, height, args.runs, args.seconds)))
         for name, runs in (("game", game), ("plain", plain)):
@@ -125,6 +154,9 @@ def main():
         if steady:
             print("game / plain steady      %.2f / %.2f / %.2f" % (min(steady), statistics.median(steady),
                                                                   max(steady)))
+        if floors:
+            for key in floors[0]:
+                print("floor %-36s %s" % (key, spread([f[key] for f in floors], "", 2 if key.startswith("CPU") else 1)))
         audio = [line for line in game[0]["stderr"].splitlines() if "audio" in line or "ALSA" in line]
         print("audio lines of the first run: %s" % (audio or "none"))
         print("load at the end %.2f %.2f %.2f" % os.getloadavg())
