@@ -2,9 +2,11 @@
 //
 //   BM_EngineSprites      2,000 atlas sprites in a scene graph (20 moving groups of 100), drawn
 //                         by Director::step: visit, transforms, queue, one batched call
-//   BM_DirectGeometry     the same 2,000 quads, precomputed, in one SDL_RenderGeometry call
-//   BM_EngineToDirect     both in one run, interleaved, with their wall and main-thread CPU ratios
-//                         and the CPU cost per sprite as counters
+//   BM_DirectGeometry     the same 2,000 quads (corners and texels), precomputed, in one
+//                         SDL_RenderGeometry call
+//   BM_EngineToDirect     both in one run, interleaved, with their wall and main-thread CPU ratios,
+//                         the CPU cost per sprite, and differing_bytes: how many bytes of the two
+//                         frames differ (0: the same pixels)
 //   BM_IdleFrameAllocations  operator new calls during frames of a static scene (target 0)
 //
 // Every iteration waits for the GPU (a one-pixel read-back), so both sides pay for the pixels
@@ -12,6 +14,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/HeadlessBackend.h"
+#include "engine/Image.h"
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
 #include "engine/Renderer.h"
@@ -92,8 +95,9 @@ struct Stage
     }
 };
 
-// 2,000 tiles of 60 x 60 pixels in 20 groups; groups move every frame so that every transform
-// is recomputed.
+// 2,000 turned tiles of 60 x 60 pixels in 20 groups, all within the target (a quad past its edge
+// would put the direct call on Mesa's costlier clipping path, which the engine avoids); groups move
+// every frame so that every transform is recomputed.
 struct SpriteField
 {
     RefPtr<Scene> scene;
@@ -104,13 +108,13 @@ struct SpriteField
         scene = Scene::create();
         for (int g = 0; g < kGroups; ++g) {
             Node* group = Node::create();
-            group->setPosition(60.0f + 70.0f * static_cast<float>(g), 100.0f);
+            group->setPosition(90.0f + 60.0f * static_cast<float>(g), 100.0f);
             scene->addChild(group);
             groups.push_back(group);
             for (int i = 0; i < kPerGroup; ++i) {
                 Sprite* tile = Sprite::createWithSpriteFrameName(kTiles[(g + i) % 8]);
                 tile->setScale(120.0f / tile->getContentSize().width);
-                tile->setPosition(static_cast<float>((i * 37) % 200), 21.0f * static_cast<float>(i));
+                tile->setPosition(static_cast<float>((i * 37) % 200), 20.0f * static_cast<float>(i));
                 tile->setRotation(static_cast<float>((i * 13) % 90));
                 group->addChild(tile);
             }
@@ -140,9 +144,9 @@ SpriteField& field()
     return instance;
 }
 
-// The same number of 60 x 60 quads from the same atlas texture, precomputed once in target pixels
-// (axis-aligned, one frame, so the comparison is of the work per quad, not of identical pixels), and
-// drawn directly.
+// The quads the engine draws for the field at its first frame: the same corners in target pixels
+// (turned, some past the target's edge) and the same texels, computed once from the nodes and
+// drawn directly, so that the two sides differ only in the engine's work.
 struct DirectQuads
 {
     std::vector<SDL_Vertex> vertices;
@@ -151,21 +155,35 @@ struct DirectQuads
 
     DirectQuads()
     {
-        const SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(kTiles[0]);
-        texture = frame->getTexture()->getSdlTexture(Stage::get().renderer->getSdlRenderer());
-        const float size = 60.0f;
-        for (int q = 0; q < kGroups * kPerGroup; ++q) {
-            const float x = static_cast<float>((q * 53) % (kWidth - 60));
-            const float y = static_cast<float>((q * 29) % (kHeight - 60));
-            const Vec2 uv0 = frame->textureCoordinate(0, frame->getRect().size.height);
-            const Vec2 uv1 = frame->textureCoordinate(frame->getRect().size.width, 0);
-            const SDL_Color white{255, 255, 255, 255};
-            vertices.push_back({{x, y + size}, white, {uv0.x, uv0.y}});
-            vertices.push_back({{x + size, y + size}, white, {uv1.x, uv0.y}});
-            vertices.push_back({{x + size, y}, white, {uv1.x, uv1.y}});
-            vertices.push_back({{x, y}, white, {uv0.x, uv1.y}});
-            for (const int corner : {0, 1, 2, 2, 3, 0}) {
-                indices.push_back(q * 4 + corner);
+        SDL_Renderer* sdl = Stage::get().renderer->getSdlRenderer();
+        // The view shows its design area over the whole target (the same aspect).
+        const float designToTarget = static_cast<float>(kWidth) / 1536.0f;
+        const AffineTransform worldToTarget{designToTarget,  0.0f, 0.0f,
+                                            -designToTarget, 0.0f, static_cast<float>(kHeight)};
+        const SDL_Color white{255, 255, 255, 255};
+        field().move(0);
+        for (const Node* group : field().groups) {
+            for (Node* child : group->getChildren()) {
+                const auto* tile = static_cast<const Sprite*>(child);
+                const SpriteFrame* frame = tile->getSpriteFrame();
+                texture = frame->getTexture()->getSdlTexture(sdl);
+                const AffineTransform toTarget = worldToTarget * tile->getNodeToWorldTransform();
+                const Vec2 origin = frame->getTrimOrigin();
+                const float w = frame->getRect().size.width;
+                const float h = frame->getRect().size.height;
+                const Vec2 corners[4] = {
+                    origin, {origin.x + w, origin.y}, {origin.x + w, origin.y + h}, {origin.x, origin.y + h}};
+                const Vec2 texels[4] = {frame->textureCoordinate(0.0f, h), frame->textureCoordinate(w, h),
+                                        frame->textureCoordinate(w, 0.0f),
+                                        frame->textureCoordinate(0.0f, 0.0f)};
+                const int first = static_cast<int>(vertices.size());
+                for (int i = 0; i < 4; ++i) {
+                    const Vec2 p = toTarget.apply(corners[i]);
+                    vertices.push_back({{p.x, p.y}, white, {texels[i].x, texels[i].y}});
+                }
+                for (const int corner : {0, 1, 2, 2, 3, 0}) {
+                    indices.push_back(first + corner);
+                }
             }
         }
     }
@@ -185,6 +203,31 @@ DirectQuads& direct()
 {
     static DirectQuads instance;
     return instance;
+}
+
+// Bytes that differ between the engine's first frame of the field and the direct draw of its
+// quads: 0 when the comparison is of the same pixels.
+size_t differingBytes()
+{
+    static const size_t count = [] {
+        Stage& stage = Stage::get();
+        field().move(0);
+        Director::getInstance()->step(kFrame);
+        Image engineFrame;
+        const bool engineRead = stage.backend->readPixels(engineFrame);
+        direct().draw();
+        Image directFrame;
+        if (!engineRead || !stage.backend->readPixels(directFrame) ||
+            engineFrame.getDataLen() != directFrame.getDataLen()) {
+            return SIZE_MAX;
+        }
+        size_t differing = 0;
+        for (size_t i = 0; i < engineFrame.getDataLen(); ++i) {
+            differing += engineFrame.getData()[i] != directFrame.getData()[i] ? 1u : 0u;
+        }
+        return differing;
+    }();
+    return count;
 }
 
 void BM_EngineSprites(benchmark::State& state)
@@ -230,6 +273,7 @@ void BM_EngineToDirect(benchmark::State& state)
     }
     SpriteField& sprites = field();
     const DirectQuads& quads = direct();
+    state.counters["differing_bytes"] = static_cast<double>(differingBytes());
     using Clock = std::chrono::steady_clock;
     Clock::duration engineTime{};
     Clock::duration directTime{};
