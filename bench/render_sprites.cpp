@@ -144,9 +144,9 @@ SpriteField& field()
     return instance;
 }
 
-// The quads the engine draws for the field at its first frame: the same corners in target pixels
-// (turned, some past the target's edge) and the same texels, computed once from the nodes and
-// drawn directly, so that the two sides differ only in the engine's work.
+// The quads the engine draws for the field at its first frame: the same turned corners in target
+// pixels and the same texels, computed once from the nodes and drawn directly, so that the two
+// sides differ only in the engine's work.
 struct DirectQuads
 {
     std::vector<SDL_Vertex> vertices;
