@@ -93,6 +93,7 @@ int DesktopLauncher::run()
     GameApplication::prefetchResources();
     engine::RunOptions run;
     run.headless = _options.headless;
+    run.noWindowAdvice = "start with --headless to play without one";
     // Headless runs never open a sound device: the recording backend stays.
     run.openAudio = !_options.headless;
     run.quadDumpPath = _options.quadDumpPath;

@@ -56,8 +56,11 @@ std::string GameTrace::cellsJson(const std::vector<BoardCell>& cells)
 {
     std::string json = "[";
     for (size_t i = 0; i < cells.size(); ++i) {
-        json += i == 0 ? "" : ",";
-        json += "[" + std::to_string(cells[i].x) + "," + std::to_string(cells[i].y) + "]";
+        json += i == 0 ? "[" : ",[";
+        json += std::to_string(cells[i].x);
+        json += ',';
+        json += std::to_string(cells[i].y);
+        json += ']';
     }
     return json + "]";
 }
@@ -66,7 +69,8 @@ std::string GameTrace::numbersJson(const std::vector<int>& numbers)
 {
     std::string json = "[";
     for (size_t i = 0; i < numbers.size(); ++i) {
-        json += (i == 0 ? "" : ",") + std::to_string(numbers[i]);
+        json += i == 0 ? "" : ",";
+        json += std::to_string(numbers[i]);
     }
     return json + "]";
 }

@@ -85,11 +85,14 @@ bool Loop::start()
             SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, surface.multisamplingCount > 0 ? 1 : 0);
             SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, surface.multisamplingCount);
         }
-        auto window = SdlWindowBackend::create(_options.title, _options.windowWidth, _options.windowHeight);
+        std::string failure;
+        auto window =
+            SdlWindowBackend::create(_options.title, _options.windowWidth, _options.windowHeight, failure);
         _window = window.get();
         _backend = std::move(window);
         if (!_backend) {
-            log::error(kTag, "no window could be opened (no display?); run headless instead");
+            log::error(kTag, "cannot open a window: %s; %s", failure.c_str(),
+                       _options.noWindowAdvice.c_str());
         }
     }
     if (!_backend) {

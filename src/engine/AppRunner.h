@@ -36,6 +36,8 @@ struct RunOptions
     int windowWidth = 768;
     int windowHeight = 1152;
     std::string title = "Vexel";
+    // What the one line that says no window could be opened (no display) tells the user to do.
+    std::string noWindowAdvice = "run headless instead";
     // 0 = until the window closes or Director::end().
     uint64_t maxFrames = 0;
     // When set, a PNG (no alpha) of the last frame is written here on exit.
@@ -58,7 +60,8 @@ struct RunOptions
 };
 
 // Runs the loop; returns the process exit code: 0 on a normal end, 1 when SDL or every render
-// backend failed to start or the requested screenshot could not be written.
+// backend failed to start (a window without a display: one error line, nothing launched) or the
+// requested screenshot could not be written.
 int runApp(const RunOptions& options);
 
 } // namespace engine

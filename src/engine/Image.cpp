@@ -57,21 +57,45 @@ bool Image::prepareForOverwrite(int width, int height)
 
 bool Image::initWithImageFile(const std::string& path)
 {
+    std::string failure;
+    if (!initWithImageFile(path, failure)) {
+        log::warn(kTag, "%s", failure.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Image::initWithImageFile(const std::string& path, std::string& failure)
+{
     *this = Image();
     const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
     sdl::SurfacePtr surface(IMG_Load(fullPath.c_str()));
     if (!surface) {
-        log::warn(kTag, "cannot load image %s: %s", path.c_str(), IMG_GetError());
+        failure = "cannot load image " + path + ": " + IMG_GetError();
         return false;
     }
-    return initWithSurface(surface.get());
+    if (!copySurface(surface.get(), failure)) {
+        failure += " (" + path + ")";
+        return false;
+    }
+    return true;
 }
 
 bool Image::initWithSurface(SDL_Surface* surface)
 {
+    std::string failure;
+    if (!copySurface(surface, failure)) {
+        log::warn(kTag, "%s", failure.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Image::copySurface(SDL_Surface* surface, std::string& failure)
+{
     *this = Image();
     if (!surface || surface->w <= 0 || surface->h <= 0) {
-        log::warn(kTag, "empty surface");
+        failure = "empty surface";
         return false;
     }
     // A decoded RGBA PNG is already in our layout: copied once, not converted and copied again.
@@ -82,10 +106,16 @@ bool Image::initWithSurface(SDL_Surface* surface)
         rgba = converted.get();
     }
     if (!rgba) {
-        log::warn(kTag, "cannot convert a %dx%d surface: %s", surface->w, surface->h, SDL_GetError());
+        failure = "cannot convert a surface of ";
+        failure += std::to_string(surface->w);
+        failure += 'x';
+        failure += std::to_string(surface->h);
+        failure += ": ";
+        failure += SDL_GetError();
         return false;
     }
     if (SDL_LockSurface(rgba) != 0) {
+        failure = std::string("cannot lock a surface: ") + SDL_GetError();
         return false;
     }
     _width = rgba->w;

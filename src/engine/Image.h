@@ -26,6 +26,9 @@ public:
     // Decodes a PNG (or any format SDL_image reads); false, logged and left empty on failure.
     // Relative names are resolved through FileUtils.
     bool initWithImageFile(const std::string& path);
+    // The same, but says why it failed in `failure` instead of logging it: for a worker whose
+    // result may never be used, so that the code that uses it logs the reason, on its own thread.
+    bool initWithImageFile(const std::string& path, std::string& failure);
     // Makes the image width x height with whatever pixels it holds, for a caller that writes
     // every pixel next (a frame read back): the storage is kept when the size already matches.
     // False for a size that is not positive.
@@ -51,6 +54,8 @@ public:
     bool saveToFile(const std::string& path, bool withAlpha = true) const;
 
 private:
+    bool copySurface(SDL_Surface* surface, std::string& failure);
+
     int _width = 0;
     int _height = 0;
     std::vector<uint8_t> _pixels;

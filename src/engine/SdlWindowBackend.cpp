@@ -4,24 +4,66 @@
 #include "engine/Log.h"
 #include "engine/Texture2D.h"
 
+#include <cstdlib> // Required for: std::getenv()
+
 namespace engine {
 
 namespace {
 
 constexpr const char* kTag = "render";
 
+// SDL's video drivers that draw where no player can see. Without a display SDL falls back to
+// them by itself, and the game would run for ever in a window that is nowhere.
+bool showsNoWindow(const std::string& driver)
+{
+    return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
+// Every other video driver SDL has, in SDL's order, for it to try one after the other. Wayland
+// is left out where its library could find no compositor (it would only print an error of its
+// own on standard error beside ours).
+std::string driversThatShowAWindow()
+{
+    const bool waylandNamed = std::getenv("WAYLAND_DISPLAY") != nullptr ||
+                              std::getenv("WAYLAND_SOCKET") != nullptr ||
+                              std::getenv("XDG_RUNTIME_DIR") != nullptr;
+    std::string list;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string driver = SDL_GetVideoDriver(i);
+        if (showsNoWindow(driver) || (driver == "wayland" && !waylandNamed)) {
+            continue;
+        }
+        if (!list.empty()) {
+            list += ',';
+        }
+        list += driver;
+    }
+    return list;
+}
+
 } // namespace
 
-std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& title, int width, int height)
+std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& title, int width, int height,
+                                                           std::string& failure)
 {
     if (width <= 0 || height <= 0) {
-        log::error(kTag, "refusing a window of %dx%d", width, height);
+        failure = "refusing a size of ";
+        failure += std::to_string(width);
+        failure += 'x';
+        failure += std::to_string(height);
         return nullptr;
     }
     std::unique_ptr<SdlWindowBackend> backend(new SdlWindowBackend());
+    // A driver named in SDL_VIDEODRIVER wins over the hint.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driversThatShowAWindow().c_str());
     backend->_video = sdl::SubsystemGuard(SDL_INIT_VIDEO);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (!backend->_video.ok()) {
-        log::error(kTag, "no video driver: %s", SDL_GetError());
+        failure = std::string("no display to show it on (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver != nullptr && showsNoWindow(driver)) {
+        failure = std::string("SDL's ") + driver + " video driver shows none";
         return nullptr;
     }
     // GLES 2 first, as on the phone and off screen: SDL's GLES 2 renderer compiles a shader when a
@@ -36,7 +78,7 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& ti
         title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN));
     if (!backend->_window) {
-        log::error(kTag, "cannot open a %dx%d window: %s", width, height, SDL_GetError());
+        failure = SDL_GetError();
         return nullptr;
     }
     struct Attempt
@@ -65,7 +107,7 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& ti
                   attempt.driver ? attempt.driver : "default", attempt.flags, SDL_GetError());
     }
     if (!backend->_renderer) {
-        log::error(kTag, "no renderer for the window: %s", SDL_GetError());
+        failure = std::string("no renderer for it: ") + SDL_GetError();
         return nullptr;
     }
     SDL_RendererInfo info{};

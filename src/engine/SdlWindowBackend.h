@@ -18,8 +18,11 @@ namespace engine {
 class SdlWindowBackend : public RenderBackend
 {
 public:
-    // width x height in screen points. nullptr (logged) without a display or a renderer.
-    static std::unique_ptr<SdlWindowBackend> create(const std::string& title, int width, int height);
+    // width x height in screen points. nullptr without a display or a renderer, with the reason
+    // in `failure` for the caller's one line (which says what to do instead). A video driver
+    // that shows nothing (SDL's offscreen, its fallback without a display) counts as no display.
+    static std::unique_ptr<SdlWindowBackend> create(const std::string& title, int width, int height,
+                                                    std::string& failure);
     ~SdlWindowBackend() override;
 
     SDL_Window* getWindow() const { return _window.get(); }

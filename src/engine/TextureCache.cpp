@@ -36,10 +36,14 @@ Texture2D* TextureCache::addImage(const std::string& path)
         }
         log::debug(kTag, "%s changed on disk, reloading", path.c_str());
     }
-    std::optional<Image> decoded = takeDecoded(fullPath, *stamp);
-    Image image = decoded ? std::move(*decoded) : Image();
+    std::optional<Decoded> decoded = takeDecoded(fullPath, *stamp);
+    Image image;
     if (!decoded) {
         image.initWithImageFile(fullPath);
+    } else if (decoded->image.isEmpty()) {
+        log::warn(kTag, "%s", decoded->failure.c_str());
+    } else {
+        image = std::move(decoded->image);
     }
     if (image.isEmpty()) {
         log::warn(kTag, "cannot decode image file %s", path.c_str());
@@ -76,36 +80,37 @@ void TextureCache::decodeInBackground(const std::string& path)
     }
     Decoding decoding;
     decoding.stamp = *stamp;
-    decoding.image = std::async(std::launch::async, [fullPath] {
-        Image image;
-        image.initWithImageFile(fullPath);
+    decoding.result = std::async(std::launch::async, [fullPath] {
+        Decoded decoded;
+        decoded.image.initWithImageFile(fullPath, decoded.failure);
         // SDL keeps per-thread state (its error text) that it frees by itself only on its own
         // threads.
         SDL_TLSCleanup();
-        return image;
+        return decoded;
     });
     _decodings.emplace(fullPath, std::move(decoding));
 }
 
-std::optional<Image> TextureCache::takeDecoded(const std::string& fullPath, const FileStamp& stamp)
+std::optional<TextureCache::Decoded> TextureCache::takeDecoded(const std::string& fullPath,
+                                                               const FileStamp& stamp)
 {
     const auto found = _decodings.find(fullPath);
     if (found == _decodings.end()) {
         return std::nullopt;
     }
-    Image image = found->second.image.get();
+    Decoded decoded = found->second.result.get();
     const bool current = found->second.stamp == stamp;
     _decodings.erase(found);
     if (!current) {
         return std::nullopt;
     }
-    return image;
+    return decoded;
 }
 
 void TextureCache::finishBackgroundDecoding()
 {
     for (auto& entry : _decodings) {
-        entry.second.image.wait();
+        entry.second.result.wait();
     }
     _decodings.clear();
 }

@@ -33,7 +33,10 @@ public:
     // Starts decoding the file on a worker thread, so that the addImage() that follows finds its
     // pixels ready instead of decoding them then: at launch the atlas decodes while the window
     // and its GL context are made. Does nothing for a missing file or one already cached or on
-    // its way; addImage() decodes afresh when the file changed meanwhile or the decoding failed.
+    // its way; addImage() decodes afresh when the file changed meanwhile. The worker logs
+    // nothing: addImage() reports a failed decoding it takes, and one it does not take (the file
+    // changed or went away, or finishBackgroundDecoding() dropped it) is forgotten, so what the
+    // log says never depends on which thread came first.
     void decodeInBackground(const std::string& path);
     // Waits for the decodings no addImage() took (a launch that failed before loading the atlas)
     // and drops them, so that no worker outlives the run that started it.
@@ -53,15 +56,19 @@ private:
         Texture2D* texture = nullptr;
         FileStamp stamp;
     };
+    struct Decoded
+    {
+        Image image; // empty when the decoding failed
+        std::string failure; // why, to be logged by the one who takes it
+    };
     struct Decoding
     {
-        std::future<Image> image;
+        std::future<Decoded> result;
         FileStamp stamp;
     };
-    // What the background decoding of the file gave (an empty image when it failed, as logged)
-    // when the file's stamp is still the one seen then; nothing when the file changed or none was
-    // decoding.
-    std::optional<Image> takeDecoded(const std::string& fullPath, const FileStamp& stamp);
+    // What the background decoding of the file gave when the file's stamp is still the one seen
+    // then; nothing when the file changed or none was decoding.
+    std::optional<Decoded> takeDecoded(const std::string& fullPath, const FileStamp& stamp);
     std::map<std::string, Entry> _textures;
     // By full path, until addImage() takes the result.
     std::map<std::string, Decoding> _decodings;

@@ -18,7 +18,7 @@ std::string withLineBreaks(std::string text)
     const std::string escape = "\\n";
     size_t at = 0;
     while ((at = text.find(escape, at)) != std::string::npos) {
-        text.replace(at, escape.size(), "\n");
+        text.replace(at, escape.size(), 1, '\n');
         at += 1;
     }
     return text;

@@ -118,6 +118,23 @@ TEST(Launcher, HelpListsTheOptionsAndABadOptionIsRefused)
     EXPECT_NE(bad.output.find("--autoplay=lots"), std::string::npos);
 }
 
+// Without a display SDL would open its offscreen "window" and the game would run unseen for
+// ever: the launcher says so in one line, names --headless and ends with 1.
+TEST(Launcher, WithoutADisplayItSaysSoInOneLineAndEnds)
+{
+    engine::test::TempDataDir data;
+    // SDL's own order without a display, shortened to one driver that cannot open and then the
+    // fallback, so that no display of this machine takes part.
+    const ChildRun run = runCommand(
+        "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11,offscreen VEXEL_LOG_LEVEL=info timeout 100 " +
+        sanitizerPreloadPrefix() + "'" + VEXEL_LAUNCHER_PATH + "' --frames=5 --data-dir='" + data.path() +
+        "'");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_EQ(countLines(run.output, ""), 1) << run.output;
+    EXPECT_NE(run.output.find("cannot open a window"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("--headless"), std::string::npos) << run.output;
+}
+
 TEST(Launcher, TheFirstFrameLoadsNeitherTheSoundNorTheWebLibraries)
 {
     // They are opened at their first use; a headless run opens no sound device and sends nothing.

@@ -16,10 +16,7 @@ namespace engine::test {
 namespace {
 
 // Built beside the tests: <build>/apps/showcase/vexel_showcase, <build>/resources/.
-std::string showcasePath()
-{
-    return std::string(VEXEL_TEST_RESOURCE_DIR) + "../apps/showcase/vexel_showcase";
-}
+const std::string kShowcasePath = std::string(VEXEL_TEST_RESOURCE_DIR) + "../apps/showcase/vexel_showcase";
 
 struct Rgb
 {
@@ -37,8 +34,8 @@ TEST(Showcase, RendersItsFrameIntoAPng)
     struct stat info
     {
     };
-    if (::stat(showcasePath().c_str(), &info) != 0) {
-        FAIL() << "build the vexel_showcase target first: " << showcasePath();
+    if (::stat(kShowcasePath.c_str(), &info) != 0) {
+        FAIL() << "build the vexel_showcase target first: " << kShowcasePath;
     }
     if (::stat((std::string(VEXEL_TEST_RESOURCE_DIR) + "GameUI.plist").c_str(), &info) != 0) {
         FAIL() << "generated resources are not built in " << VEXEL_TEST_RESOURCE_DIR;
@@ -46,7 +43,7 @@ TEST(Showcase, RendersItsFrameIntoAPng)
     TempDataDir data;
     const std::string output = data.file("showcase.png");
     const std::string command =
-        sanitizerPreloadPrefix() + "'" + showcasePath() + "' '" + output + "' --width 384 --height 576";
+        sanitizerPreloadPrefix() + "'" + kShowcasePath + "' '" + output + "' --width 384 --height 576";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     sdl::SurfacePtr png(IMG_Load(output.c_str()));
@@ -85,10 +82,10 @@ TEST(Showcase, RefusesAMissingOutputArgument)
     struct stat info
     {
     };
-    if (::stat(showcasePath().c_str(), &info) != 0) {
-        FAIL() << "build the vexel_showcase target first: " << showcasePath();
+    if (::stat(kShowcasePath.c_str(), &info) != 0) {
+        FAIL() << "build the vexel_showcase target first: " << kShowcasePath;
     }
-    const std::string command = "'" + showcasePath() + "' 2>/dev/null";
+    const std::string command = "'" + kShowcasePath + "' 2>/dev/null";
     EXPECT_NE(std::system(command.c_str()), 0);
 }
 

@@ -8,15 +8,19 @@
 #include "engine/SdlHandles.h"
 #include "engine/UserDefault.h"
 #include "engine/View.h"
+#include "support/EngineFixture.h"
 #include "support/HeadlessRender.h"
 #include "support/TempDataDir.h"
 
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib> // Required for: setenv(), unsetenv()
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine::test {
@@ -40,6 +44,39 @@ RunOptions headlessOptions(int width, int height)
     options.windowHeight = height;
     return options;
 }
+
+// Sets or clears environment variables for one scope and puts the old values back after it.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> values)
+    {
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name);
+            _saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+            if (value) {
+                setenv(name, value, 1);
+            } else {
+                unsetenv(name);
+            }
+        }
+    }
+    ~ScopedEnvironment()
+    {
+        for (const auto& [name, old] : _saved) {
+            if (old) {
+                setenv(name.c_str(), old->c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> _saved;
+};
 
 void pushWindowEvent(Uint8 what)
 {
@@ -181,6 +218,37 @@ TEST(AppRunner, ASaveThatFailsAtExitEndsWithAFailureCode)
     EXPECT_EQ(runApp(options), 1);
     std::error_code ignored;
     std::filesystem::remove(folder, ignored);
+}
+
+// Without a display SDL falls back to its offscreen driver, where a "window" opens that nobody
+// sees and the run never ends: the loop refuses it as it refuses no display at all, in one line
+// that says what to do instead, and launches nothing.
+TEST(AppRunner, AWindowWithoutADisplayIsRefusedInOneLine)
+{
+    const char* const drivers[] = {
+        "x11,offscreen", // what SDL tries by itself without a display, shortened
+        "offscreen", // named by the user
+        "x11", // nothing to fall back to
+    };
+    for (const char* driver : drivers) {
+        SCOPED_TRACE(driver);
+        const ScopedEnvironment noDisplay{
+            {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", driver}};
+        LogCapture logs(log::Level::Info);
+        RunOptions options;
+        options.windowWidth = 64;
+        options.windowHeight = 96;
+        options.maxFrames = 2;
+        options.noWindowAdvice = "try --headless";
+        bool launched = false;
+        options.onLaunch = [&launched] { launched = true; };
+        EXPECT_EQ(runApp(options), 1);
+        EXPECT_FALSE(launched);
+        const std::vector<std::string> lines = logs.messages(log::Level::Warning);
+        ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+        EXPECT_EQ(lines[0].rfind("cannot open a window: ", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find("; try --headless"), std::string::npos) << lines[0];
+    }
 }
 
 TEST(AppRunner, RefusesAnImpossibleTarget)

@@ -317,10 +317,12 @@ TEST(Plist, EqualContentGivesEqualBytes)
     ValueMap forward;
     ValueMap backward;
     for (int i = 0; i < 50; ++i) {
-        forward["k" + std::to_string(i)] = Value(static_cast<float>(i) * 0.1f);
+        const std::string number = std::to_string(i);
+        forward["k" + number] = Value(static_cast<float>(i) * 0.1f);
     }
     for (int i = 49; i >= 0; --i) {
-        backward["k" + std::to_string(i)] = Value(static_cast<float>(i) * 0.1f);
+        const std::string number = std::to_string(i);
+        backward["k" + number] = Value(static_cast<float>(i) * 0.1f);
     }
     const std::string text = plist::serialize(forward);
     EXPECT_EQ(text, plist::serialize(backward));

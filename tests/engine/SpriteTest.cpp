@@ -182,7 +182,8 @@ TEST(TextureCache, SharesAFileAndReloadsItWhenItChangesOnDisk)
 }
 
 // Decoding ahead on a worker thread gives what decoding on the spot gives, even when the file
-// changes or is damaged in between; a damaged file is reported once.
+// changes, is damaged or goes away in between, whichever of the worker and the change comes
+// first; a damaged file is reported once, and a decoding whose result is not used says nothing.
 TEST(TextureCache, DecodingInBackgroundGivesWhatTheFileHoldsWhenItIsAdded)
 {
     enum class Between
@@ -191,16 +192,21 @@ TEST(TextureCache, DecodingInBackgroundGivesWhatTheFileHoldsWhenItIsAdded)
         Rewritten,
         Damaged,
         Removed,
+        DamagedThenRemoved,
     };
     const struct
     {
         Between between;
         Size size; // zero: no texture
+        int linesNamingIt;
     } cases[] = {
-        {Between::Nothing, Size(4, 2)},
-        {Between::Rewritten, Size(6, 3)},
-        {Between::Damaged, Size(0, 0)},
-        {Between::Removed, Size(0, 0)},
+        {Between::Nothing, Size(4, 2), 0},
+        {Between::Rewritten, Size(6, 3), 0},
+        // The image's reason and the cache's line, decoded once.
+        {Between::Damaged, Size(0, 0), 2},
+        // The cache's "missing" line alone, whether or not the worker read the file before it went.
+        {Between::Removed, Size(0, 0), 1},
+        {Between::DamagedThenRemoved, Size(0, 0), 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.between));
@@ -208,24 +214,25 @@ TEST(TextureCache, DecodingInBackgroundGivesWhatTheFileHoldsWhenItIsAdded)
         LogCapture logs(log::Level::Warning);
         const std::string path = data.file("atlas.png");
         ASSERT_TRUE(Image(4, 2, kRed).saveToFile(path));
-        if (c.between == Between::Damaged) {
+        if (c.between == Between::Damaged || c.between == Between::DamagedThenRemoved) {
             std::ofstream(path, std::ios::trunc) << "not a picture";
         }
         TextureCache* cache = TextureCache::getInstance();
         cache->decodeInBackground(path);
         if (c.between == Between::Rewritten) {
             ASSERT_TRUE(Image(6, 3, kBlue).saveToFile(path));
-        } else if (c.between == Between::Removed) {
+        } else if (c.between == Between::Removed || c.between == Between::DamagedThenRemoved) {
             std::remove(path.c_str());
         }
         Texture2D* texture = cache->addImage(path);
+        // Every worker is done: whatever it would say is said by now.
+        cache->finishBackgroundDecoding();
+        const auto named = std::count_if(logs.lines().begin(), logs.lines().end(), [](const auto& line) {
+            return line.message.find("atlas.png") != std::string::npos;
+        });
+        EXPECT_EQ(named, c.linesNamingIt);
         if (c.size.width == 0) {
             EXPECT_EQ(texture, nullptr);
-            const auto named = std::count_if(logs.lines().begin(), logs.lines().end(), [](const auto& line) {
-                return line.message.find("atlas.png") != std::string::npos;
-            });
-            EXPECT_EQ(named, c.between == Between::Damaged ? 2 : 1)
-                << "the image's reason and the cache's line, decoded once";
             continue;
         }
         ASSERT_NE(texture, nullptr);
@@ -235,6 +242,22 @@ TEST(TextureCache, DecodingInBackgroundGivesWhatTheFileHoldsWhenItIsAdded)
             colorNear(texture->getImage().getPixel(0, 0), c.between == Between::Rewritten ? kBlue : kRed, 0));
         cache->removeTextureForKey(path);
     }
+}
+
+// A launch that fails before it loads the atlas drops the decoding: a damaged file is reported by
+// the load that uses it, not by the worker whose result nobody takes.
+TEST(TextureCache, ADroppedDecodingSaysNothingAndTheLoadThatFollowsReportsTheFile)
+{
+    TempDataDir data;
+    LogCapture logs(log::Level::Warning);
+    const std::string path = data.file("atlas.png");
+    std::ofstream(path) << "not a picture";
+    TextureCache* cache = TextureCache::getInstance();
+    cache->decodeInBackground(path);
+    cache->finishBackgroundDecoding();
+    EXPECT_FALSE(logs.mentions("atlas.png"));
+    EXPECT_EQ(cache->addImage(path), nullptr);
+    EXPECT_TRUE(logs.mentions("cannot decode image file"));
 }
 
 // The generated atlas: every frame makes a sprite.

@@ -381,6 +381,10 @@ class SoundTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The sounds are decoded, not played: SDL's dummy output opens on any machine, sound card
+        // or none, and in the format asked for (44.1 kHz 16-bit stereo, which the lengths below
+        // assume), whatever output the environment names.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
         ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
         Mix_Init(MIX_INIT_MP3);
@@ -390,6 +394,7 @@ protected:
         Mix_CloseAudio();
         Mix_Quit();
         SDL_Quit();
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     }
 };
 

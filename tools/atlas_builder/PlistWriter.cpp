@@ -9,7 +9,12 @@ namespace {
 
 std::string sizeText(int width, int height)
 {
-    return "{" + std::to_string(width) + "," + std::to_string(height) + "}";
+    std::string text = "{";
+    text += std::to_string(width);
+    text += ',';
+    text += std::to_string(height);
+    text += '}';
+    return text;
 }
 
 engine::Value frameEntry(const PackedFrame& frame)
