@@ -917,7 +917,8 @@ void SceneVexel::updateCheckBannerLoaded(float)
     }
     AdmobUtility* ads = AdmobUtility::getInstance();
     if (ads->isBannerRecivedAndShow()) {
-        const float height = ads->getScreenRateGame() * kStripHeight;
+        // A strip higher than the room under the tray would hide the lowest tiles on offer.
+        const float height = std::min(ads->getScreenRateGame() * kStripHeight, getRoomBelowTray());
         _bottomStrip->setContentSize(engine::Size(uiHelper->visibleSize.width, height));
         _bottomStrip->setVisible(true);
         SnowFlake::gloGroundFlor = static_cast<int>(height);
@@ -925,6 +926,13 @@ void SceneVexel::updateCheckBannerLoaded(float)
         _bottomStrip->setVisible(false);
         SnowFlake::gloGroundFlor = 0;
     }
+}
+
+float SceneVexel::getRoomBelowTray() const
+{
+    // Five tiles upright, half of them below the block's centre, which rests on the tray's line.
+    const float lowestReach = 2.5f * BoardGrid::kCellSize * BlockUI::kZoomedInScale;
+    return _tray->getPositionY() - lowestReach;
 }
 
 // ---- buttons, popups, snow ------------------------------------------------------------------

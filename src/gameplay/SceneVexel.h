@@ -44,7 +44,10 @@ class TileUI;
 class SceneVexel : public SceneInterface
 {
 public:
-    static constexpr float kLayoutRaise = 110.0f; // board, tray and score are raised together
+    // The board, the tray, the score and the two buttons are raised together, far enough for
+    // every block on offer to stand clear of the banner strip at the bottom (kStripHeight at the
+    // host's usual ratio of 1): an upright Line5 at tray scale then ends 17 above it.
+    static constexpr float kLayoutRaise = 150.0f;
     static constexpr float kScoreOffsetY = 810.0f; // above the centre, before the raise
     static constexpr float kTrayOffsetY = -870.0f; // below the centre, before the raise
     static constexpr float kLiftAboveFinger = 250.0f; // a dragged block's bottom above the finger
@@ -115,6 +118,9 @@ public:
     void updateBackgroundDayModeLoaded(float dt);
     // Every second: the bottom strip and the snow's ground follow the banner.
     void updateCheckBannerLoaded(float dt);
+    // The height below the lowest reach of a block on offer (an upright Line5), which the
+    // bottom strip never goes above, whatever the host's banner ratio.
+    float getRoomBelowTray() const;
 
     void onBtnPause(engine::Ref* sender);
     void onBtnSnow(engine::Ref* sender);

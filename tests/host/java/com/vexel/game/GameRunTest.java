@@ -34,8 +34,8 @@ public final class GameRunTest {
     // Design points (y up): the middle tray slot, and where the finger lets go so that the
     // lifted block lands near the middle of the empty board.
     private static final float TRAY_X = 768.0f;
-    private static final float TRAY_Y = 392.0f;
-    private static final float DROP_Y = 900.0f;
+    private static final float TRAY_Y = 432.0f;
+    private static final float DROP_Y = 940.0f;
     // The menu's play button.
     private static final float PLAY_X = 768.0f;
     private static final float PLAY_Y = 1477.0f;
