@@ -1022,7 +1022,9 @@ void SceneVexel::screenShot(engine::Ref*)
     }
     _tray->setVisible(true);
     if (!saved) {
+        // No share will start, so no host will ever say it is over: the buttons come back now.
         engine::log::error(kTag, "the screenshot %s could not be saved; nothing is shared", kScreenShotFile);
+        PopupEndGame::unblockGameOverOnLivePopup();
     }
 
     engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
@@ -1045,7 +1047,10 @@ void SceneVexel::screenShot(engine::Ref*)
 
 void SceneVexel::shareScreenShot()
 {
-    Utility::shareContent(engine::FileUtils::getInstance()->getWritablePath() + kScreenShotFile);
+    if (!Utility::shareContent(engine::FileUtils::getInstance()->getWritablePath() + kScreenShotFile)) {
+        engine::log::warn(kTag, "the host cannot share the screenshot; the end-game buttons are back");
+        PopupEndGame::unblockGameOverOnLivePopup();
+    }
 }
 
 std::vector<OfferedBlock> SceneVexel::offeredBlocks() const

@@ -18,7 +18,9 @@
 #include "platform/DesktopHostBridge.h"
 #include "popups/MenuItemSpriteEx.h"
 #include "popups/PopupEndGame.h"
+#include "popups/PopupLoadingPanel.h"
 #include "popups/PopupManager.h"
+#include "popups/PopupMenuHelper.h"
 #include "popups/PopupPause.h"
 #include "shell/LayerSnowFlake.h"
 #include "shell/ManagerAll.h"
@@ -37,6 +39,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -128,8 +131,7 @@ TEST(FullGame, MenuPlayGameOverContinueReplayPauseModeHomeAndBack)
     TempDataDir data;
     setUpHeadlessDirector();
     engine::FileUtils::getInstance()->setResourceRoot(VEXEL_TEST_RESOURCE_DIR);
-    platform::setHostBridge(
-        std::make_unique<platform::DesktopHostBridge>(CallCPlus::rewardForUser, CallCPlus::bannerRecieved));
+    platform::setHostBridge(DesktopLauncher::makeHostBridge());
     GameApplication application;
     application.setSeed(3);
     ASSERT_TRUE(application.applicationDidFinishLaunching());
@@ -143,8 +145,9 @@ TEST(FullGame, MenuPlayGameOverContinueReplayPauseModeHomeAndBack)
     auto* game = dynamic_cast<SceneVexel*>(layerOnShow());
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(ManagerAll::sceneVexel, game);
-    stepSeconds(3.5f); // the desktop host's banner arrives; the strip follows within a second
-    EXPECT_TRUE(game->getBottomStrip()->isVisible());
+    // The desktop has no banner: its dark backdrop never shows over the tray.
+    stepSeconds(5.0f);
+    EXPECT_FALSE(game->getBottomStrip()->isVisible());
 
     // Drops until nothing fits: the end-game popup 0.01 s later, with the end sound, and the
     // continue offer (the host has a video).
@@ -159,10 +162,22 @@ TEST(FullGame, MenuPlayGameOverContinueReplayPauseModeHomeAndBack)
     const int tilesAtTheEnd = game->getBoard()->getCountTileListInBoard();
     const int scoreAtTheEnd = game->getScoreUI()->getScore();
 
-    // Continue: the host's video plays for 2 s, then half the tiles go and a new set comes.
+    // The screenshot: the desktop host keeps the picture and its "share sheet" closes at once,
+    // so the buttons are back long before the share wait would end.
+    tapButton(end->getScreenShotButton());
+    EXPECT_FALSE(end->getButtonMenu()->isEnabled());
+    stepSeconds(0.2f);
+    EXPECT_TRUE(std::filesystem::exists(data.file("shared/vexel-1.png")));
+    EXPECT_TRUE(end->getButtonMenu()->isEnabled());
+
+    // Continue: the host's video plays for 2 s behind the loading panel, then half the tiles go
+    // and a new set comes.
     tapButton(end->getWatchVideoButton());
+    stepSeconds(1.0f);
+    ASSERT_NE(end->getLoadingPanel(), nullptr);
+    EXPECT_TRUE(end->getLoadingPanel()->isVisible());
     EXPECT_TRUE(SceneVexel::isGameOver);
-    stepSeconds(2.5f);
+    stepSeconds(1.5f);
     EXPECT_FALSE(SceneVexel::isGameOver);
     EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), nullptr);
     EXPECT_EQ(game->getBoard()->getCountTileListInBoard(), tilesAtTheEnd - tilesAtTheEnd / 2);

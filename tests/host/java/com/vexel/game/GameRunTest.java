@@ -12,6 +12,7 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.Arrays;
+import java.util.List;
 
 /**
  * The whole game inside a real JVM, started through the engine's own entry as a host starts it:
@@ -58,6 +59,12 @@ public final class GameRunTest {
         check("the writable directory is taken", VexelEngine.setWritableDirectory(dir.toString() + "/"));
         check("the game launches on the first surface size", VexelEngine.surfaceChanged(WIDTH, HEIGHT));
         check("the directory is refused once launched", !VexelEngine.setWritableDirectory("/tmp/elsewhere/"));
+        // Keeping the screen on is the host's window flag: the launch asks for it once, on the
+        // game's thread.
+        List<HostActivity.Call> keepOn = HostActivity.calls("keepScreenOn");
+        check("the launch asks the host to keep the screen on", keepOn.size() == 1
+                && Boolean.TRUE.equals(keepOn.get(0).args.get(0))
+                && keepOn.get(0).thread.equals(Thread.currentThread().getName()));
         steps(120);
         if (args[0].equals("play")) {
             play(dir);
