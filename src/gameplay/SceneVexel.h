@@ -58,6 +58,7 @@ public:
     static constexpr float kDealOffsetX = 400.0f; // blocks fly in from beyond the right edge
     static constexpr float kEndGameDelay = 0.01f;
     static constexpr int kDealActionTag = 7102;
+    static constexpr int kEndGameActionTag = 7103; // the short delay before the end-game popup
     static constexpr int kSnowZOrder = 1000;
     static constexpr int kMenuZOrder = 2;
     static constexpr float kButtonInsetX = 100.0f; // the pause and snow buttons from the sides
@@ -203,4 +204,6 @@ private:
     int _clearedCount = 0;
     GamePlayObserver* _observer = nullptr;
     bool _offerRestored = false;
+    // From the change to the menu until the scene is on stage again.
+    bool _leaving = false;
 };
