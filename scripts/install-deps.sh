@@ -22,8 +22,8 @@ packages=(
   default-jdk-headless
   # asset generation: mp3 encoding of the synthesised sounds, and the open-licensed fonts
   lame fonts-league-spartan fonts-quicksand fonts-comfortaa
-  # manual play under a virtual display
-  xvfb xdotool
+  # manual play under a virtual display, and screenshots of its window (xwd | xwdtopnm | pnmtopng)
+  xvfb xdotool x11-apps netpbm
 )
 
 missing=()

@@ -105,7 +105,8 @@ public:
     void handlEventRestartGame(engine::Ref* object);
     // The kept scene is handed out again: a finished game restarts, the snow starts over.
     void checkRestartGameIfGameOver() override;
-    // Saves the game in progress (or discards a finished one) and leaves for the menu.
+    // Saves the game in progress (or discards a finished one) and leaves for the menu; the popups
+    // it left waiting in the queue go, and until it is on stage again it opens none.
     void goMenu(engine::Ref* object);
     void resumeGame(engine::Ref* object);
 
