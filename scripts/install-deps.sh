@@ -27,8 +27,8 @@ test_packages=(
   fonts-dejavu-core
   # the JDK for the JNI library and the Java test host (headers, javac, java)
   default-jdk-headless
-  # manual play under a virtual display
-  xvfb xdotool
+  # manual play under a virtual display, and screenshots of its window (xwd | xwdtopnm | pnmtopng)
+  xvfb xdotool x11-apps netpbm
 )
 
 case "${1:-all}" in

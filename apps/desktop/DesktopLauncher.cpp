@@ -114,10 +114,17 @@ int DesktopLauncher::run()
     return _launchFailed ? 1 : code;
 }
 
+std::unique_ptr<platform::HostBridge> DesktopLauncher::makeHostBridge()
+{
+    platform::DesktopHostBridge::Callbacks callbacks;
+    callbacks.rewardForUser = CallCPlus::rewardForUser;
+    callbacks.shareClosed = CallCPlus::unblockGameOver;
+    return std::make_unique<platform::DesktopHostBridge>(std::move(callbacks));
+}
+
 bool DesktopLauncher::launch()
 {
-    platform::setHostBridge(
-        std::make_unique<platform::DesktopHostBridge>(CallCPlus::rewardForUser, CallCPlus::bannerRecieved));
+    platform::setHostBridge(makeHostBridge());
     if (_options.seed) {
         _application.setSeed(*_options.seed);
     }

@@ -22,6 +22,9 @@ class SceneVexel;
 namespace engine {
 class EventListenerKeyboard;
 }
+namespace platform {
+class HostBridge;
+}
 
 class DesktopLauncher
 {
@@ -38,6 +41,9 @@ public:
     // Escape: the pause popup during play; closes the popup on show (the pause popup resumes,
     // the end-game popup stays).
     static void onBackKey();
+    // The desktop stand-in for the host, answering through the game's entry points (a rewarded
+    // video's reward, the share sheet closing).
+    static std::unique_ptr<platform::HostBridge> makeHostBridge();
 
 private:
     bool launch();

@@ -5,7 +5,6 @@
 #include "app/ScreenResolution.h"
 #include "app/ShellHooks.h"
 #include "engine/AudioEngine.h"
-#include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -18,6 +17,7 @@
 #include "services/AdmobUtility.h"
 #include "services/FireBaseUitlity.h"
 #include "services/GAUtility.h"
+#include "services/Utility.h"
 #include "shell/ResourcesManager.h"
 #include "shell/SoundHelper.h"
 #include "storage/DataGameStorage.h"
@@ -71,7 +71,7 @@ bool GameApplication::applicationDidFinishLaunching()
     step("text pack");
     loadTextPack();
     step("keep screen on");
-    engine::Device::setKeepScreenOn(true);
+    Utility::keepScreenOn(true);
     setUpServices();
     step("popup manager");
     setUpPopupManager();

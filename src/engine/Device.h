@@ -1,5 +1,6 @@
 // What the game asks of the device itself. Keeping the screen on is a request: the desktop
-// stops the screen saver while the video system runs; a host that owns the screen reads the flag.
+// stops the screen saver while the video system runs; a host that owns the screen is told by the
+// game itself (the engine knows no host).
 #pragma once
 
 namespace engine {

@@ -82,6 +82,21 @@ BoardCell cellOfTile(const TileUI* tile)
     return {static_cast<int>(tile->getPosInBoard().x), static_cast<int>(tile->getPosInBoard().y)};
 }
 
+// Takes every waiting popup of kind T out of the queue; the count of those dropped.
+template <typename T> int dropWaitingPopups()
+{
+    PopupManager* manager = PopupManager::getInstance();
+    const std::vector<PopupInterface*> waiting = manager->getQueue();
+    int dropped = 0;
+    for (PopupInterface* popup : waiting) {
+        if (dynamic_cast<T*>(popup) != nullptr) {
+            manager->closePopup(popup);
+            ++dropped;
+        }
+    }
+    return dropped;
+}
+
 } // namespace
 
 bool SceneVexel::isGameOver = false;
@@ -133,6 +148,7 @@ bool SceneVexel::init()
 void SceneVexel::onEnter()
 {
     SceneInterface::onEnter();
+    _leaving = false;
     updateStatusBackground();
 }
 
@@ -680,8 +696,10 @@ void SceneVexel::delayShowPopupEndGame()
     if (_observer != nullptr) {
         _observer->onGameOver(offeredBlocks());
     }
-    runAction(engine::Sequence::create({engine::DelayTime::create(kEndGameDelay),
-                                        engine::CallFunc::create([this] { showPopupEndGame(); })}));
+    engine::Action* show = engine::Sequence::create(
+        {engine::DelayTime::create(kEndGameDelay), engine::CallFunc::create([this] { showPopupEndGame(); })});
+    show->setTag(kEndGameActionTag);
+    runAction(show);
     AdmobUtility* ads = AdmobUtility::getInstance();
     if (Setting::getInstance()->getKeepHideBanana()) {
         ads->hideAdmobBaner();
@@ -807,6 +825,12 @@ void SceneVexel::resetThreeBlock(engine::Ref*)
 
 void SceneVexel::handlEventRestartGame(engine::Ref*)
 {
+    // The end of the game being replaced must not open over the new one (a replay from the pause
+    // popup while the end-game popup waits behind it).
+    stopAllActionsByTag(kEndGameActionTag);
+    if (dropWaitingPopups<PopupEndGame>() > 0) {
+        engine::log::info(kTag, "hhh restart: the end-game popup that was waiting is dropped");
+    }
     AdmobUtility* ads = AdmobUtility::getInstance();
     ads->setCountRewardedVideoShown(0);
     forgetClearing();
@@ -845,6 +869,16 @@ void SceneVexel::goMenu(engine::Ref*)
         DataGameStorage::getInstance()->clearLocal();
     } else {
         saveDataGameOnLocal();
+    }
+    // The popup manager draws above every scene: a popup this scene queued (the end of a game
+    // whose last wave ran out behind the pause popup) would open over the menu and act on a game
+    // that is no longer on screen. A game that ends while the scene fades out is not shown
+    // either; the scene requested again restarts it, as after any game over.
+    _leaving = true;
+    stopAllActionsByTag(kEndGameActionTag);
+    const int dropped = dropWaitingPopups<PopupEndGame>() + dropWaitingPopups<PopupPause>();
+    if (dropped > 0) {
+        engine::log::info(kTag, "hhh leaving for the menu: %i waiting popup(s) of the game dropped", dropped);
     }
     prepareToChangeScene(SceneIDMenu, 0, true);
 }
@@ -917,7 +951,8 @@ void SceneVexel::updateCheckBannerLoaded(float)
     }
     AdmobUtility* ads = AdmobUtility::getInstance();
     if (ads->isBannerRecivedAndShow()) {
-        const float height = ads->getScreenRateGame() * kStripHeight;
+        // A strip higher than the room under the tray would hide the lowest tiles on offer.
+        const float height = std::min(ads->getScreenRateGame() * kStripHeight, getRoomBelowTray());
         _bottomStrip->setContentSize(engine::Size(uiHelper->visibleSize.width, height));
         _bottomStrip->setVisible(true);
         SnowFlake::gloGroundFlor = static_cast<int>(height);
@@ -925,6 +960,13 @@ void SceneVexel::updateCheckBannerLoaded(float)
         _bottomStrip->setVisible(false);
         SnowFlake::gloGroundFlor = 0;
     }
+}
+
+float SceneVexel::getRoomBelowTray() const
+{
+    // Five tiles upright, half of them below the block's centre, which rests on the tray's line.
+    const float lowestReach = 2.5f * BoardGrid::kCellSize * BlockUI::kZoomedInScale;
+    return _tray->getPositionY() - lowestReach;
 }
 
 // ---- buttons, popups, snow ------------------------------------------------------------------
@@ -955,6 +997,13 @@ void SceneVexel::onBtnSnow(engine::Ref*)
 
 void SceneVexel::showPopupEndGame()
 {
+    if (_leaving) {
+        // Over while the scene fades out for the menu: discarded as goMenu discards a finished
+        // game, and restarted when the scene is requested again.
+        engine::log::info(kTag, "hhh the game ended while leaving for the menu: no end-game popup");
+        DataGameStorage::getInstance()->clearLocal();
+        return;
+    }
     // What the finished game freed stays resident in the heap unless it is handed back; over
     // the games of a long session it would only pile up.
     const int64_t before = engine::heap::residentKiB();
@@ -1014,7 +1063,9 @@ void SceneVexel::screenShot(engine::Ref*)
     }
     _tray->setVisible(true);
     if (!saved) {
+        // No share will start, so no host will ever say it is over: the buttons come back now.
         engine::log::error(kTag, "the screenshot %s could not be saved; nothing is shared", kScreenShotFile);
+        PopupEndGame::unblockGameOverOnLivePopup();
     }
 
     engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
@@ -1037,7 +1088,10 @@ void SceneVexel::screenShot(engine::Ref*)
 
 void SceneVexel::shareScreenShot()
 {
-    Utility::shareContent(engine::FileUtils::getInstance()->getWritablePath() + kScreenShotFile);
+    if (!Utility::shareContent(engine::FileUtils::getInstance()->getWritablePath() + kScreenShotFile)) {
+        engine::log::warn(kTag, "the host cannot share the screenshot; the end-game buttons are back");
+        PopupEndGame::unblockGameOverOnLivePopup();
+    }
 }
 
 std::vector<OfferedBlock> SceneVexel::offeredBlocks() const

@@ -44,7 +44,10 @@ class TileUI;
 class SceneVexel : public SceneInterface
 {
 public:
-    static constexpr float kLayoutRaise = 110.0f; // board, tray and score are raised together
+    // The board, the tray, the score and the two buttons are raised together, far enough for
+    // every block on offer to stand clear of the banner strip at the bottom (kStripHeight at the
+    // host's usual ratio of 1): an upright Line5 at tray scale then ends 17 above it.
+    static constexpr float kLayoutRaise = 150.0f;
     static constexpr float kScoreOffsetY = 810.0f; // above the centre, before the raise
     static constexpr float kTrayOffsetY = -870.0f; // below the centre, before the raise
     static constexpr float kLiftAboveFinger = 250.0f; // a dragged block's bottom above the finger
@@ -55,6 +58,7 @@ public:
     static constexpr float kDealOffsetX = 400.0f; // blocks fly in from beyond the right edge
     static constexpr float kEndGameDelay = 0.01f;
     static constexpr int kDealActionTag = 7102;
+    static constexpr int kEndGameActionTag = 7103; // the short delay before the end-game popup
     static constexpr int kSnowZOrder = 1000;
     static constexpr int kMenuZOrder = 2;
     static constexpr float kButtonInsetX = 100.0f; // the pause and snow buttons from the sides
@@ -101,7 +105,8 @@ public:
     void handlEventRestartGame(engine::Ref* object);
     // The kept scene is handed out again: a finished game restarts, the snow starts over.
     void checkRestartGameIfGameOver() override;
-    // Saves the game in progress (or discards a finished one) and leaves for the menu.
+    // Saves the game in progress (or discards a finished one) and leaves for the menu; the popups
+    // it left waiting in the queue go, and until it is on stage again it opens none.
     void goMenu(engine::Ref* object);
     void resumeGame(engine::Ref* object);
 
@@ -115,6 +120,9 @@ public:
     void updateBackgroundDayModeLoaded(float dt);
     // Every second: the bottom strip and the snow's ground follow the banner.
     void updateCheckBannerLoaded(float dt);
+    // The height below the lowest reach of a block on offer (an upright Line5), which the
+    // bottom strip never goes above, whatever the host's banner ratio.
+    float getRoomBelowTray() const;
 
     void onBtnPause(engine::Ref* sender);
     void onBtnSnow(engine::Ref* sender);
@@ -197,4 +205,6 @@ private:
     int _clearedCount = 0;
     GamePlayObserver* _observer = nullptr;
     bool _offerRestored = false;
+    // From the change to the menu until the scene is on stage again.
+    bool _leaving = false;
 };

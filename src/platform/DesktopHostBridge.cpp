@@ -17,8 +17,9 @@ namespace platform {
 namespace {
 
 constexpr const char* kTag = "host";
-constexpr const char* kBannerKey = "desktopHostBannerArrival";
 constexpr const char* kRewardKey = "desktopHostRewardedVideo";
+constexpr const char* kShareSheetKey = "desktopHostShareSheet";
+constexpr int kMostSharedPictures = 100000; // names tried before giving up on a full folder
 constexpr const char* kBestScoreKey = "bestScore";
 constexpr const char* kAchievementsKey = "achievements";
 
@@ -57,10 +58,10 @@ const DesktopHostBridge::Method DesktopHostBridge::kMethods[] = {
      &DesktopHostBridge::trackEventJNI, false},
     {"rateGame", "()V", &DesktopHostBridge::rateGame, false},
     {"shareFB", "(Ljava/lang/String;)V", &DesktopHostBridge::shareFB, false},
+    {"keepScreenOn", "(Z)V", &DesktopHostBridge::keepScreenOn, false},
 };
 
-DesktopHostBridge::DesktopHostBridge(Callback rewardForUser, Callback bannerRecieved)
-    : _rewardForUser(std::move(rewardForUser)), _bannerRecieved(std::move(bannerRecieved))
+DesktopHostBridge::DesktopHostBridge(Callbacks callbacks) : _callbacks(std::move(callbacks))
 {
 }
 
@@ -135,23 +136,19 @@ HostValue DesktopHostBridge::moveBannerToBottom(const std::vector<HostValue>&)
 
 HostValue DesktopHostBridge::sendNewRequestBannerAdmob(const std::vector<HostValue>&)
 {
-    engine::log::info(kTag, "sendNewRequestBannerAdmob()");
-    requestBanner();
+    engine::log::info(kTag, "sendNewRequestBannerAdmob(): no banner on the desktop");
     return {};
 }
 
 HostValue DesktopHostBridge::showBannerAdmob(const std::vector<HostValue>&)
 {
-    engine::log::info(kTag, "showBannerAdmob()");
-    _bannerShown = true;
-    requestBanner();
+    engine::log::info(kTag, "showBannerAdmob(): no banner on the desktop");
     return {};
 }
 
 HostValue DesktopHostBridge::hideBanner(const std::vector<HostValue>&)
 {
     engine::log::info(kTag, "hideBanner()");
-    _bannerShown = false;
     return {};
 }
 
@@ -187,7 +184,7 @@ HostValue DesktopHostBridge::isRewardVideoLoaded(const std::vector<HostValue>&)
 
 HostValue DesktopHostBridge::isBannerRecivedAndShow(const std::vector<HostValue>&)
 {
-    return _bannerArrived && _bannerShown;
+    return false;
 }
 
 HostValue DesktopHostBridge::getScreenRateGame(const std::vector<HostValue>&)
@@ -272,36 +269,67 @@ HostValue DesktopHostBridge::rateGame(const std::vector<HostValue>&)
 
 HostValue DesktopHostBridge::shareFB(const std::vector<HostValue>& args)
 {
-    engine::log::info(kTag, "shareFB(%s): would open the share sheet with this text",
-                      formatHostValue(args[0]).c_str());
+    const std::string& text = std::get<std::string>(args[0]);
+    std::error_code error;
+    if (!text.empty() && std::filesystem::is_regular_file(text, error)) {
+        const std::string kept = keepSharedPicture(text);
+        if (!kept.empty()) {
+            engine::log::info(kTag, "shareFB: the picture is kept at %s", kept.c_str());
+        }
+    } else {
+        engine::log::info(kTag, "shareFB(%s): would open the share sheet with this text",
+                          formatHostValue(args[0]).c_str());
+    }
+    // A phone's share sheet answers when it closes, some frames later; this one closes at once.
+    if (_callbacks.shareClosed) {
+        _scheduledAnything = true;
+        scheduler()->scheduleOnce([this](float) { _callbacks.shareClosed(); }, this, 0.0f, false,
+                                  kShareSheetKey);
+    }
     return {};
 }
 
-void DesktopHostBridge::requestBanner()
+HostValue DesktopHostBridge::keepScreenOn(const std::vector<HostValue>& args)
 {
-    if (_bannerArrived || scheduler()->isScheduled(kBannerKey, this)) {
-        return;
-    }
-    engine::log::info(kTag, "a banner is on its way (%g s)", static_cast<double>(kBannerDelaySeconds));
-    _scheduledAnything = true;
-    scheduler()->scheduleOnce([this](float) { onBannerArrived(); }, this, kBannerDelaySeconds, false,
-                              kBannerKey);
+    engine::log::info(kTag, "%s: the window keeps the screen saver off meanwhile",
+                      formatHostCall("keepScreenOn", args).c_str());
+    return {};
 }
 
-void DesktopHostBridge::onBannerArrived()
+std::string DesktopHostBridge::keepSharedPicture(const std::string& source)
 {
-    _bannerArrived = true;
-    engine::log::info(kTag, "the banner arrived (%s)", _bannerShown ? "shown" : "hidden");
-    if (_bannerRecieved) {
-        _bannerRecieved();
+    const std::filesystem::path directory =
+        std::filesystem::path(engine::FileUtils::getInstance()->getWritablePath()) / kSharedDirectory;
+    std::error_code error;
+    std::filesystem::create_directories(directory, error);
+    if (error) {
+        engine::log::error(kTag, "shareFB: could not make %s (%s); the picture is not kept",
+                           directory.c_str(), error.message().c_str());
+        return {};
     }
+    const std::string extension = std::filesystem::path(source).extension().string();
+    for (int number = 1; number <= kMostSharedPictures; ++number) {
+        const std::filesystem::path target = directory / ("vexel-" + std::to_string(number) + extension);
+        if (std::filesystem::exists(target, error)) {
+            continue;
+        }
+        std::filesystem::copy_file(source, target, error);
+        if (error) {
+            engine::log::error(kTag, "shareFB: could not copy %s to %s (%s)", source.c_str(), target.c_str(),
+                               error.message().c_str());
+            return {};
+        }
+        return target.string();
+    }
+    engine::log::error(kTag, "shareFB: %s holds too many pictures; this one is not kept", directory.c_str());
+    return {};
 }
 
 void DesktopHostBridge::onRewardedVideoFinished()
 {
     engine::log::info(kTag, "the rewarded video finished: rewarding the player");
-    if (_rewardForUser) {
-        _rewardForUser();
+    if (_callbacks.rewardForUser) {
+        _callbacks.rewardForUser();
     }
 }
 

@@ -5,12 +5,15 @@
 // method or signature fails the lookup exactly like a method a real host lacks). Every call is
 // logged with its arguments (tag "host"; queries at debug level, requests at info level). The
 // ads are simulated on the engine's scheduler, so stepping the director's clock plays them out:
-// a banner arrives kBannerDelaySeconds after it is first asked for and then reads as received
-// while shown; an interstitial is always loaded and shows at once; a rewarded video is always
-// loaded and finishes kRewardDelaySeconds after it starts, and then the completion given at
-// construction runs (the launcher passes the game's reward entry point; this layer knows no
-// game code). The leaderboard (best submitted score) and achievement progress (best reported
-// per identifier) are kept in kFileName in the writable directory.
+// there is no banner on a desktop (it never reads as received, so the game keeps its banner
+// strip hidden); an interstitial is always loaded and shows at once; a rewarded video is always
+// loaded and finishes kRewardDelaySeconds after it starts, and then the reward callback runs. A
+// shared picture (a text naming a file) is copied into kSharedDirectory of the writable
+// directory under a new number, one log line says where, and on the next frame the share
+// callback runs, as a phone's share sheet answers when it closes. The callbacks come from the
+// launcher (the game's entry points; this layer knows no game code). The leaderboard (best
+// submitted score) and achievement progress (best reported per identifier) are kept in
+// kFileName in the writable directory.
 //
 // Main thread only, like the game's calls to the host.
 #pragma once
@@ -26,15 +29,20 @@ namespace platform {
 class DesktopHostBridge : public HostBridge
 {
 public:
-    static constexpr float kBannerDelaySeconds = 3.0f;
     static constexpr float kRewardDelaySeconds = 2.0f;
     static constexpr const char* kFileName = "desktop_host.plist";
+    // Shared pictures are kept here, under the writable directory, as "vexel-<n>.<extension>".
+    static constexpr const char* kSharedDirectory = "shared/";
 
     using Callback = std::function<void()>;
+    // What the host tells the game; either may be empty.
+    struct Callbacks
+    {
+        Callback rewardForUser; // a rewarded video finished
+        Callback shareClosed; // the share sheet closed (CallCPlus.unblockGameOver)
+    };
 
-    // `rewardForUser` runs when a rewarded video finishes; `bannerRecieved`, when given, when
-    // the simulated banner arrives. Either may be empty.
-    explicit DesktopHostBridge(Callback rewardForUser, Callback bannerRecieved = {});
+    explicit DesktopHostBridge(Callbacks callbacks = {});
     ~DesktopHostBridge() override;
     DesktopHostBridge(const DesktopHostBridge&) = delete;
     DesktopHostBridge& operator=(const DesktopHostBridge&) = delete;
@@ -80,18 +88,17 @@ private:
     HostValue trackEventJNI(const std::vector<HostValue>& args);
     HostValue rateGame(const std::vector<HostValue>& args);
     HostValue shareFB(const std::vector<HostValue>& args);
+    HostValue keepScreenOn(const std::vector<HostValue>& args);
 
-    void requestBanner();
-    void onBannerArrived();
+    // Copies the file at `source` to the next free name of the shared directory; the copy's
+    // path, or empty (one log line) when it could not be made.
+    std::string keepSharedPicture(const std::string& source);
     void onRewardedVideoFinished();
     void loadRecords();
     void saveRecords();
 
-    Callback _rewardForUser;
-    Callback _bannerRecieved;
+    Callbacks _callbacks;
     bool _scheduledAnything = false;
-    bool _bannerArrived = false;
-    bool _bannerShown = false;
 
     bool _recordsLoaded = false;
     int _bestScore = 0;

@@ -10,6 +10,7 @@
 #include "engine/Sprite.h"
 #include "engine/UserDefault.h"
 #include "popups/MenuItemSpriteEx.h"
+#include "popups/PopupLoadingPanel.h"
 #include "popups/PopupMenuHelper.h"
 #include "popups/PopupTiles.h"
 #include "services/AdmobUtility.h"
@@ -238,8 +239,17 @@ void PopupEndGame::onBtnReplay(engine::Ref* /*sender*/)
 
 void PopupEndGame::onBtnScreenShot(engine::Ref* /*sender*/)
 {
-    // The capture is the host's; the buttons wait until it says it is done.
-    _buttonMenu->setEnabled(false);
+    // The share is the host's; the buttons wait until it says it is done, or for so long.
+    _waitingForShare = true;
+    refreshButtons();
+    scheduleOnce(
+        [this](float) {
+            engine::log::info(kTag,
+                              "hhh no word from the host %g s after the screenshot: the buttons are back",
+                              static_cast<double>(kShareWaitSeconds));
+            unblockGameOver();
+        },
+        kShareWaitSeconds, kShareWaitKey);
     SoundHelper::playEffect("Sounds/takescreenshot.mp3");
     postAnalytics("Screen Shot");
     engine::NotificationCenter::getInstance()->postNotification("evt_Screen_Shot");
@@ -254,7 +264,11 @@ void PopupEndGame::onBtnWatchVideo(engine::Ref* /*sender*/)
 {
     SoundHelper::playEffect(PopupTiles::kClickSound);
     if (_btnWatchVideo && _btnWatchVideo->isVisible() && _offerVideo) {
-        AdmobUtility::getInstance()->showV4VCVideo();
+        if (AdmobUtility::getInstance()->showV4VCVideo()) {
+            waitForReward();
+        } else {
+            engine::log::warn(kTag, "the host cannot play the rewarded video; no continue this time");
+        }
     }
     // The offer can be taken once.
     if (_btnWatchVideo) {
@@ -278,12 +292,52 @@ void PopupEndGame::handleWacthVideoSuccess(engine::Ref* /*object*/)
     }
     _rewardHandled = true;
     engine::RefPtr<PopupEndGame> keep(this);
+    endRewardWait();
     engine::NotificationCenter::getInstance()->postNotification("evt_Reset_Three_Block");
     closePopupAnimation();
 }
 
 void PopupEndGame::handleWacthVideoFail(engine::Ref* /*object*/)
 {
+    if (_waitingForReward) {
+        engine::log::info(kTag, "the rewarded video failed: no continue this time");
+    }
+    endRewardWait();
+}
+
+void PopupEndGame::waitForReward()
+{
+    _waitingForReward = true;
+    refreshButtons();
+    // The panel sits on the popup itself, above the view button, and swallows every touch that
+    // the popup's menus would otherwise take.
+    _loadingPanel = PopupLoadingPanel::create();
+    if (_loadingPanel) {
+        addChild(_loadingPanel, kLoadingZOrder);
+        _loadingPanel->setPosition(engine::Vec2::ZERO);
+        _loadingPanel->openPopupAnimation();
+    }
+    scheduleOnce(
+        [this](float) {
+            engine::log::info(kTag, "hhh no reward %g s after the video started: the end-game popup is back",
+                              static_cast<double>(kRewardWaitSeconds));
+            endRewardWait();
+        },
+        kRewardWaitSeconds, kRewardWaitKey);
+}
+
+void PopupEndGame::endRewardWait()
+{
+    if (!_waitingForReward) {
+        return;
+    }
+    _waitingForReward = false;
+    unschedule(kRewardWaitKey);
+    if (_loadingPanel) {
+        _loadingPanel->removeFromParentAndCleanup(true);
+        _loadingPanel = nullptr;
+    }
+    refreshButtons();
 }
 
 void PopupEndGame::handleFullAdmobClosed(engine::Ref* /*object*/)
@@ -292,5 +346,17 @@ void PopupEndGame::handleFullAdmobClosed(engine::Ref* /*object*/)
 
 void PopupEndGame::unblockGameOver()
 {
-    _buttonMenu->setEnabled(true);
+    _waitingForShare = false;
+    unschedule(kShareWaitKey);
+    refreshButtons();
+}
+
+void PopupEndGame::refreshButtons()
+{
+    const bool free = !_waitingForShare && !_waitingForReward;
+    _buttonMenu->setEnabled(free);
+    // The view button keeps working during a share; behind the loading panel it has nothing to show.
+    if (_viewMenu) {
+        _viewMenu->setEnabled(!_waitingForReward);
+    }
 }

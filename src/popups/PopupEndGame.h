@@ -14,11 +14,14 @@
 //
 // Posted: "evt_Send" (analytics: home, replay, screenshot), "evt_Go_Menu" / "evt_Replay_Game"
 // (0.06 s after home / replay; once per pending key), "evt_Screen_Shot" (the popup stays, its
-// buttons disabled until unblockGameOver()), "evt_Change_Mode" with an engine::Bool, and
-// "evt_Reset_Three_Block" when "evt_WatchVideo_Success" arrives (then the popup closes).
+// buttons disabled until unblockGameOver(), for kShareWaitSeconds at most), "evt_Change_Mode"
+// with an engine::Bool, and "evt_Reset_Three_Block" when "evt_WatchVideo_Success" arrives (then
+// the popup closes). While the rewarded video of a continue is on its way, the loading panel
+// covers the popup, until the reward, "evt_WatchVideo_Fail" or kRewardWaitSeconds.
 //
 // The host's CallCPlus.unblockGameOver ends in PopupEndGame::unblockGameOverOnLivePopup(),
-// which re-enables the live popup's buttons and does nothing when there is none.
+// which re-enables the live popup's buttons and does nothing when there is none; the game scene
+// calls it too when a screenshot cannot be taken or handed to the host.
 #pragma once
 
 #include "popups/PopupDefault.h"
@@ -27,6 +30,7 @@ namespace engine {
 class Scale9Sprite;
 class Label;
 } // namespace engine
+class PopupLoadingPanel;
 
 class PopupEndGame : public PopupDefault
 {
@@ -37,6 +41,19 @@ public:
     static constexpr const char* kScoreFont = "Font/raleway_55.fnt";
     static constexpr const char* kNoMoveText = "No move left";
     static constexpr float kWatchVideoY = -700.0f;
+    // How long the buttons wait after a screenshot for the host to say that its share sheet has
+    // closed. Counted in game time, which stands still while a share sheet has the screen (the
+    // game is then in the background), so this only waits out a host that never answers: the
+    // desktop, a host without the call, a share that went wrong on the way.
+    static constexpr float kShareWaitSeconds = 3.0f;
+    static constexpr const char* kShareWaitKey = "PopupEndGameShareWait";
+    // How long the loading panel waits for the reward of a continue's video. A phone plays the
+    // video with the game in the background (no game time passes), the desktop's stand-in video
+    // lasts 2 s; a video closed before its end never sends a reward, and the popup must not stay
+    // locked behind the panel for it.
+    static constexpr float kRewardWaitSeconds = 5.0f;
+    static constexpr const char* kRewardWaitKey = "PopupEndGameRewardWait";
+    static constexpr int kLoadingZOrder = 4; // above the view button
 
     static PopupEndGame* create(const engine::Size& size);
     ~PopupEndGame() override;
@@ -55,7 +72,7 @@ public:
     void handleWacthVideoFail(engine::Ref* object);
     void handleFullAdmobClosed(engine::Ref* object);
 
-    // Re-enables the buttons after a screenshot.
+    // Re-enables the buttons after a screenshot (the share is over, or never started).
     void unblockGameOver();
     // The entry point for CallCPlus.unblockGameOver: the live end-game popup, if any.
     static void unblockGameOverOnLivePopup();
@@ -71,6 +88,8 @@ public:
     engine::Scale9Sprite* getWatchVideoTile() const { return _watchVideoTile; }
     MenuItemSpriteEx* getViewButton() const { return _btnView; }
     PopupMenuHelper* getViewMenu() const { return _viewMenu; }
+    // The loading panel while a continue's video is awaited, else nullptr.
+    PopupLoadingPanel* getLoadingPanel() const { return _loadingPanel; }
 
 protected:
     PopupEndGame() = default;
@@ -78,6 +97,10 @@ protected:
 private:
     void leaveAfterDelay(const char* event, const char* key, const char* notification);
     void setPanelShown(bool shown);
+    // The buttons react only while neither a share nor a continue's video is awaited.
+    void refreshButtons();
+    void waitForReward();
+    void endRewardWait();
 
     MenuItemSpriteEx* _btnHome = nullptr;
     MenuItemSpriteEx* _btnReplay = nullptr;
@@ -87,6 +110,9 @@ private:
     MenuItemSpriteEx* _btnWatchVideo = nullptr;
     MenuItemSpriteEx* _btnView = nullptr;
     PopupMenuHelper* _viewMenu = nullptr;
+    PopupLoadingPanel* _loadingPanel = nullptr;
     bool _offerVideo = false;
     bool _rewardHandled = false;
+    bool _waitingForShare = false;
+    bool _waitingForReward = false;
 };

@@ -237,5 +237,7 @@ void PopupShareEndGame::onBtnExit(engine::Ref* /*sender*/)
 void PopupShareEndGame::onBtnShare(engine::Ref* /*sender*/)
 {
     SoundHelper::playEffect(PopupTiles::kClickSound);
-    Utility::shareContent("");
+    if (!Utility::shareContent("")) {
+        engine::log::warn(kTag, "the host cannot share the score card; the card stays on show");
+    }
 }

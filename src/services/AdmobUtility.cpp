@@ -136,7 +136,7 @@ bool AdmobUtility::isV4VCVideoReady()
     return platform::callHostBool("isRewardVideoLoaded", false);
 }
 
-void AdmobUtility::showV4VCVideo()
+bool AdmobUtility::showV4VCVideo()
 {
     store()->setIntegerForKey(kKeyCountVideoRewarded,
                               plusOneSaturated(store()->getIntegerForKey(kKeyCountVideoRewarded, 0)));
@@ -144,7 +144,7 @@ void AdmobUtility::showV4VCVideo()
     store()->setIntegerForKey(kKeyTimeGotReward,
                               plusOneSaturated(store()->getIntegerForKey(kKeyTimeGotReward, 0)));
     store()->setStringForKey(kKeyTimeCanShowReward, secondsText(getTimeTick()));
-    platform::callHostVoid("showRewardedVideo", "()V");
+    return platform::callHostVoid("showRewardedVideo", "()V");
 }
 
 bool AdmobUtility::checkTimeCanShowReward()

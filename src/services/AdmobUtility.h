@@ -59,8 +59,9 @@ public:
 
     // Rewarded videos.
     bool isV4VCVideoReady();
-    // Counts the video against the game's allowance and the reward hour, then asks the host.
-    void showV4VCVideo();
+    // Counts the video against the game's allowance and the reward hour, then asks the host;
+    // false when the host has no way to play it (no reward will come).
+    [[nodiscard]] bool showV4VCVideo();
     // True while no more than an hour has passed since the reward hour began.
     bool checkTimeCanShowReward();
     // True while fewer than two rewarded videos were started since the count was reset.

@@ -1,5 +1,6 @@
 #include "services/Utility.h"
 
+#include "engine/Device.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "platform/HostBridge.h"
@@ -84,7 +85,13 @@ void Utility::openAppInStore(const char* /*id*/)
     platform::callHostVoid("rateGame", "()V");
 }
 
-void Utility::shareContent(const std::string& text)
+void Utility::keepScreenOn(bool on)
 {
-    platform::callHostVoid("shareFB", "(Ljava/lang/String;)V", {platform::HostValue(text)});
+    engine::Device::setKeepScreenOn(on);
+    platform::callHostVoid("keepScreenOn", "(Z)V", {platform::HostValue(on)});
+}
+
+bool Utility::shareContent(const std::string& text)
+{
+    return platform::callHostVoid("shareFB", "(Ljava/lang/String;)V", {platform::HostValue(text)});
 }

@@ -1,6 +1,6 @@
 // Small helpers used across the game: text and number helpers, the score-record encoding, a
-// world-space bounding box, the current screen name for analytics, and the store-page and share
-// requests made of the host. No instances; every operation is static.
+// world-space bounding box, the current screen name for analytics, and the store-page, share and
+// keep-the-screen-on requests made of the host. No instances; every operation is static.
 // The score encoding itself is ScoreEncoding's, in the storage layer that writes the records.
 #pragma once
 
@@ -47,6 +47,10 @@ public:
 
     // The host opens the game's store page. The id is not passed on: the host knows its page.
     static void openAppInStore(const char* id);
-    // The host shares `text`.
-    static void shareContent(const std::string& text);
+    // Keeps the screen awake while the game runs (`on`) or lets it sleep again: the engine's
+    // device flag (the desktop's screen saver) and the host, whose window it is
+    // (keepScreenOn(Z)V; a host without it is skipped).
+    static void keepScreenOn(bool on);
+    // The host shares `text`; false when the host has no way to share (nothing was handed over).
+    [[nodiscard]] static bool shareContent(const std::string& text);
 };

@@ -15,6 +15,7 @@
 #include "storage/UserData.h"
 
 #include "engine/AudioEngine.h"
+#include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
@@ -105,6 +106,14 @@ TEST(LaunchSequence, EveryStepInOrderThenTheMenuWithoutASavedGame)
     EXPECT_TRUE(audio->isBackgroundMusicPlaying());
     const std::vector<std::string> methods = host.methodNames();
     EXPECT_NE(std::find(methods.begin(), methods.end(), "setupGAJNI"), methods.end());
+    // Keeping the screen on is the host's window flag: the host is asked, once, before the ads.
+    EXPECT_TRUE(engine::Device::isKeepScreenOn());
+    const auto keepOn = host.callsTo("keepScreenOn");
+    ASSERT_EQ(keepOn.size(), 1u);
+    EXPECT_EQ(keepOn[0].signature, "(Z)V");
+    EXPECT_EQ(keepOn[0].args, std::vector<platform::HostValue>{platform::HostValue(true)});
+    EXPECT_LT(std::find(methods.begin(), methods.end(), "keepScreenOn"),
+              std::find(methods.begin(), methods.end(), "setupGAJNI"));
 
     // No saved game: the kept menu, straight away, with nothing in between.
     EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), SceneFactory::sceneMenu);

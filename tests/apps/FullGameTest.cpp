@@ -18,11 +18,14 @@
 #include "platform/DesktopHostBridge.h"
 #include "popups/MenuItemSpriteEx.h"
 #include "popups/PopupEndGame.h"
+#include "popups/PopupLoadingPanel.h"
 #include "popups/PopupManager.h"
+#include "popups/PopupMenuHelper.h"
 #include "popups/PopupPause.h"
 #include "shell/LayerSnowFlake.h"
 #include "shell/ManagerAll.h"
 #include "shell/SceneInterface.h"
+#include "storage/DataBlockUI.h"
 #include "storage/Setting.h"
 #include "support/EngineFixture.h"
 #include "support/TempDataDir.h"
@@ -37,6 +40,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -128,8 +133,7 @@ TEST(FullGame, MenuPlayGameOverContinueReplayPauseModeHomeAndBack)
     TempDataDir data;
     setUpHeadlessDirector();
     engine::FileUtils::getInstance()->setResourceRoot(VEXEL_TEST_RESOURCE_DIR);
-    platform::setHostBridge(
-        std::make_unique<platform::DesktopHostBridge>(CallCPlus::rewardForUser, CallCPlus::bannerRecieved));
+    platform::setHostBridge(DesktopLauncher::makeHostBridge());
     GameApplication application;
     application.setSeed(3);
     ASSERT_TRUE(application.applicationDidFinishLaunching());
@@ -143,8 +147,9 @@ TEST(FullGame, MenuPlayGameOverContinueReplayPauseModeHomeAndBack)
     auto* game = dynamic_cast<SceneVexel*>(layerOnShow());
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(ManagerAll::sceneVexel, game);
-    stepSeconds(3.5f); // the desktop host's banner arrives; the strip follows within a second
-    EXPECT_TRUE(game->getBottomStrip()->isVisible());
+    // The desktop has no banner: its dark backdrop never shows over the tray.
+    stepSeconds(5.0f);
+    EXPECT_FALSE(game->getBottomStrip()->isVisible());
 
     // Drops until nothing fits: the end-game popup 0.01 s later, with the end sound, and the
     // continue offer (the host has a video).
@@ -159,10 +164,22 @@ TEST(FullGame, MenuPlayGameOverContinueReplayPauseModeHomeAndBack)
     const int tilesAtTheEnd = game->getBoard()->getCountTileListInBoard();
     const int scoreAtTheEnd = game->getScoreUI()->getScore();
 
-    // Continue: the host's video plays for 2 s, then half the tiles go and a new set comes.
+    // The screenshot: the desktop host keeps the picture and its "share sheet" closes at once,
+    // so the buttons are back long before the share wait would end.
+    tapButton(end->getScreenShotButton());
+    EXPECT_FALSE(end->getButtonMenu()->isEnabled());
+    stepSeconds(0.2f);
+    EXPECT_TRUE(std::filesystem::exists(data.file("shared/vexel-1.png")));
+    EXPECT_TRUE(end->getButtonMenu()->isEnabled());
+
+    // Continue: the host's video plays for 2 s behind the loading panel, then half the tiles go
+    // and a new set comes.
     tapButton(end->getWatchVideoButton());
+    stepSeconds(1.0f);
+    ASSERT_NE(end->getLoadingPanel(), nullptr);
+    EXPECT_TRUE(end->getLoadingPanel()->isVisible());
     EXPECT_TRUE(SceneVexel::isGameOver);
-    stepSeconds(2.5f);
+    stepSeconds(1.5f);
     EXPECT_FALSE(SceneVexel::isGameOver);
     EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), nullptr);
     EXPECT_EQ(game->getBoard()->getCountTileListInBoard(), tilesAtTheEnd - tilesAtTheEnd / 2);
@@ -246,6 +263,127 @@ TEST(FullGame, MenuPlayGameOverContinueReplayPauseModeHomeAndBack)
     EXPECT_FALSE(SceneVexel::isGameOver);
     EXPECT_EQ(game->getScoreUI()->getScore(), 0);
     EXPECT_EQ(game->getBoard()->getCountTileListInBoard(), 0);
+}
+
+// The last move of a game, launched as the desktop launches it, with the game paused while the
+// move's wave runs out; `then` runs `paused` seconds after the pause, with the pause popup open.
+void lastMoveThenPause(float paused, const std::function<void(SceneVexel* game, PopupPause* pause)>& then)
+{
+    {
+        TempDataDir data;
+        setUpHeadlessDirector();
+        engine::FileUtils::getInstance()->setResourceRoot(VEXEL_TEST_RESOURCE_DIR);
+        platform::setHostBridge(DesktopLauncher::makeHostBridge());
+        GameApplication application;
+        application.setSeed(3);
+        ASSERT_TRUE(application.applicationDidFinishLaunching());
+        stepSeconds(1.0f);
+        auto* menu = dynamic_cast<SceneMenu*>(layerOnShow());
+        ASSERT_NE(menu, nullptr);
+        tapButton(menu->getPlayButton());
+        stepSeconds(1.5f);
+        auto* game = dynamic_cast<SceneVexel*>(layerOnShow());
+        ASSERT_NE(game, nullptr);
+
+        // Every cell taken but (9, 0); on offer a Single and two Square3. The Single completes
+        // row 0 and column 9, and once they have vanished no 3 by 3 square is free.
+        BoardUI* board = game->getBoard();
+        for (int i = 0; i < BoardGrid::kCellCount; ++i) {
+            const BoardCell cell = BoardGrid::cellOf(i);
+            if (cell.x != 9 || cell.y != 0) {
+                board->ve1TileTaiViTri(i, Vec2(static_cast<float>(cell.x), static_cast<float>(cell.y)),
+                                       TileType::Green);
+                board->setAvailableAtIndex(i, false);
+            }
+        }
+        std::vector<std::unique_ptr<DataBlockUI>> records;
+        std::vector<DataBlockUI*> view;
+        const BlockType offer[] = {BlockType::Single, BlockType::Square3, BlockType::Square3};
+        for (int slot = 0; slot < 3; ++slot) {
+            const Vec2 at = ThreeBlockUI::slotPosition(slot);
+            records.push_back(std::make_unique<DataBlockUI>(static_cast<int32_t>(offer[slot]),
+                                                            static_cast<int32_t>(TileType::Blue), 0, at.x,
+                                                            at.y, 0.0f));
+            view.push_back(records.back().get());
+        }
+        game->getTray()->loadkStateAllBlocks(view);
+
+        const BlockUI* single = game->getTray()->getBlockList().at(0);
+        const Vec2 start = game->getTray()->convertToWorldSpace(single->getMyInitDraggingPos());
+        const Vec2 end = AutoPlayer::fingerFor(game, single, {9, 0});
+        touchBegan(start);
+        for (int i = 1; i <= 4; ++i) {
+            stepFrames(1);
+            touchMoved(start + (end - start) * (static_cast<float>(i) / 4.0f));
+        }
+        stepSeconds(0.2f);
+        touchEnded(end);
+        stepFrames(1);
+        ASSERT_TRUE(game->isClearing());
+        ASSERT_FALSE(SceneVexel::isGameOver);
+
+        tapButton(game->getPauseButton());
+        stepSeconds(paused);
+        auto* pause = dynamic_cast<PopupPause*>(PopupManager::getInstance()->getCurrentPopup());
+        ASSERT_NE(pause, nullptr);
+        then(game, pause);
+    }
+}
+
+// Home from the pause popup: the end of the game must not open over the menu, and play then
+// starts afresh.
+void homeThenPlay(SceneVexel* game, PopupPause* pause)
+{
+    {
+        tapButton(pause->getHomeButton());
+        stepSeconds(1.5f);
+        ASSERT_NE(dynamic_cast<SceneMenu*>(layerOnShow()), nullptr);
+        EXPECT_TRUE(SceneVexel::isGameOver);
+        stepSeconds(1.0f);
+        EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), nullptr) << "nothing over the menu";
+        EXPECT_TRUE(PopupManager::getInstance()->getQueue().empty());
+        EXPECT_EQ(PopupEndGame::getLivePopup(), nullptr);
+        EXPECT_EQ(GameApplication::chooseFirstScene(), SceneIDMenu) << "the finished game is not kept";
+
+        // Play: the finished game gives way to a new one, with nothing left of the old end.
+        auto* menu = dynamic_cast<SceneMenu*>(layerOnShow());
+        tapButton(menu->getPlayButton());
+        stepSeconds(1.5f);
+        EXPECT_EQ(layerOnShow(), game);
+        EXPECT_FALSE(SceneVexel::isGameOver);
+        EXPECT_EQ(game->getScoreUI()->getScore(), 0);
+        EXPECT_EQ(game->getBoard()->getCountTileListInBoard(), 0);
+        EXPECT_EQ(game->getTray()->getBlockList().size(), 3u);
+        stepSeconds(1.0f);
+        EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), nullptr);
+        EXPECT_FALSE(SceneVexel::isGameOver);
+    }
+}
+
+TEST(FullGame, AGameEndingBehindThePausePopupIsNotShownOverTheMenu)
+{
+    lastMoveThenPause(1.0f, homeThenPlay); // the wave has long ended when home is pressed
+}
+
+TEST(FullGame, AGameEndingWhileTheGameFadesOutForTheMenuIsNotShownOverIt)
+{
+    lastMoveThenPause(0.2f, homeThenPlay); // the wave ends during the fade
+}
+
+TEST(FullGame, AGameEndingBehindThePausePopupGivesWayToAReplayFromIt)
+{
+    lastMoveThenPause(1.0f, [](SceneVexel* game, PopupPause* pause) {
+        ASSERT_TRUE(SceneVexel::isGameOver);
+        ASSERT_NE(PopupEndGame::getLivePopup(), nullptr) << "waiting behind the pause popup";
+        tapButton(pause->getReplayButton());
+        stepSeconds(1.5f);
+        EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), nullptr) << "nothing over the new game";
+        EXPECT_TRUE(PopupManager::getInstance()->getQueue().empty());
+        EXPECT_EQ(PopupEndGame::getLivePopup(), nullptr);
+        EXPECT_FALSE(SceneVexel::isGameOver);
+        EXPECT_EQ(game->getBoard()->getCountTileListInBoard(), 0);
+        EXPECT_EQ(game->getScoreUI()->getScore(), 0);
+    });
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -114,6 +115,44 @@ TEST_F(HostEntryPoints, UnblockGameOverGivesTheButtonsBackAfterAScreenshot)
     stepFrames(1);
     EXPECT_EQ(ManagerAll::popUpEndGame, nullptr);
     CallCPlus::unblockGameOver();
+}
+
+TEST_F(HostEntryPoints, AScreenshotThatCannotBeTakenOrHandedOverGivesTheButtonsBackAtOnce)
+{
+    struct Case
+    {
+        const char* name;
+        bool captureFails;
+        bool hostShares;
+    };
+    const Case cases[] = {
+        {"the picture cannot be written", true, true},
+        {"the host has no share", false, false},
+    };
+    const std::string picture =
+        engine::FileUtils::getInstance()->getWritablePath() + SceneVexel::kScreenShotFile;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene()->handlEventRestartGame(nullptr);
+        stepSeconds(1.0f);
+        PopupEndGame* popup = endTheGame();
+        ASSERT_NE(popup, nullptr);
+        std::filesystem::remove_all(picture);
+        if (c.captureFails) {
+            std::filesystem::create_directory(picture); // a folder where the file must go
+        }
+        if (!c.hostShares) {
+            _host->setMissing("shareFB");
+        }
+        _host->clear();
+        popup->onBtnScreenShot(nullptr);
+        stepFrames(2); // the scene hands its picture to the host after the next frame
+        EXPECT_EQ(_host->callsTo("shareFB").size(), c.captureFails ? 0u : 1u);
+        EXPECT_TRUE(popup->getButtonMenu()->isEnabled()) << "long before the share wait ends";
+        std::filesystem::remove_all(picture);
+        PopupManager::getInstance()->cancelAll(false);
+        stepFrames(1);
+    }
 }
 
 TEST_F(HostEntryPoints, TheSaveRequestKeepsAFinishedGameDiscarded)

@@ -85,8 +85,8 @@ TEST_F(SceneLayout, StripsButtonsSnowAndShareLineAreWhereTheyBelong)
     ASSERT_NE(pause, nullptr);
     ASSERT_NE(snow, nullptr);
     EXPECT_EQ(pause->getParent(), scene()->getButtonMenu());
-    EXPECT_EQ(pause->getPosition(), Vec2(visible.width - 100, visible.height / 2 + 920));
-    EXPECT_EQ(snow->getPosition(), Vec2(100, visible.height / 2 + 920));
+    EXPECT_EQ(pause->getPosition(), Vec2(visible.width - 100, visible.height / 2 + 960));
+    EXPECT_EQ(snow->getPosition(), Vec2(100, visible.height / 2 + 960));
     EXPECT_EQ(pause->getColor(), engine::Color3B(125, 143, 208));
     EXPECT_EQ(snow->getColor(), engine::Color3B(224, 100, 89));
     EXPECT_EQ(frameOf(pause->getNormalImage()), "pause_btn.png");
@@ -185,6 +185,44 @@ TEST_F(SceneLayout, TheBottomStripAndTheSnowsGroundFollowTheBannerWithinASecond)
     EXPECT_EQ(SnowFlake::gloGroundFlor, 0);
     EXPECT_TRUE(strip->isVisible());
     EXPECT_EQ(strip->getContentSize(), engine::Size(1536, 110));
+}
+
+TEST_F(SceneLayout, NoTileOnOfferIsCoveredByTheBottomStripWhateverTheBannerRatio)
+{
+    auto& host = RecordingHostBridge::install();
+    host.setAnswer("isBannerRecivedAndShow", true);
+    Setting::getInstance()->setSnowLieOnBanner(true);
+    ASSERT_NE(makeScene(), nullptr);
+    engine::LayerColor* strip = scene()->getBottomStrip();
+    struct Case
+    {
+        float ratio;
+        float stripHeight;
+    };
+    // The usual ratio keeps its 220; a larger banner's backdrop stops at the room under the tray.
+    const Case cases[] = {{1.0f, 220.0f}, {1.5f, scene()->getRoomBelowTray()}};
+    EXPECT_FLOAT_EQ(scene()->getRoomBelowTray(), 237.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ratio " << c.ratio);
+        host.setAnswer("getScreenRateGame", c.ratio);
+        stepSeconds(1.0f);
+        ASSERT_TRUE(strip->isVisible());
+        EXPECT_FLOAT_EQ(strip->getContentSize().height, c.stripHeight);
+        EXPECT_EQ(SnowFlake::gloGroundFlor, static_cast<int>(c.stripHeight));
+        const float stripTop = strip->convertToWorldSpace(Vec2(0.0f, strip->getContentSize().height)).y;
+        for (int type = 0; type <= static_cast<int>(BlockType::Single); ++type) {
+            for (const float angle : {0.0f, 90.0f, 180.0f, 270.0f}) {
+                const auto shape = static_cast<BlockType>(type);
+                offer({{shape, angle}, {shape, angle}, {shape, angle}});
+                for (const BlockUI* block : tray()->getBlockList()) {
+                    for (const TileUI* tile : block->getTileList()) {
+                        EXPECT_GE(tile->getWorldBoundingBox().getMinY(), stripTop)
+                            << "block " << type << " at " << angle << " degrees";
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST_F(SceneLayout, AScreenshotLeavesOutTheTrayShowsTheShareLineAndIsSharedAfterTheNextFrame)

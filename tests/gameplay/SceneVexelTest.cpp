@@ -73,10 +73,11 @@ TEST_F(GameScene, IsLaidOutAroundTheCentreAndRegistersItself)
 {
     ASSERT_NE(makeScene(), nullptr);
     const Vec2 centre(768, 1152);
-    EXPECT_EQ(board()->getPosition(), centre + Vec2(0, 110));
-    EXPECT_EQ(tray()->getPosition(), centre + Vec2(0, -760));
-    EXPECT_EQ(scene()->getScoreUI()->getPosition(), centre + Vec2(0, 920));
-    EXPECT_EQ(scene()->getBoardRect(), engine::Rect(118, 612, 1300, 1300));
+    // Raised together by 150 from where they are first put (the tray then clears the banner strip).
+    EXPECT_EQ(board()->getPosition(), centre + Vec2(0, 150));
+    EXPECT_EQ(tray()->getPosition(), centre + Vec2(0, -720));
+    EXPECT_EQ(scene()->getScoreUI()->getPosition(), centre + Vec2(0, 960));
+    EXPECT_EQ(scene()->getBoardRect(), engine::Rect(118, 652, 1300, 1300));
     EXPECT_EQ(scene()->getBackgroundLayer()->getContentSize(), engine::Size(1536, 2304));
     EXPECT_EQ(scene()->getBackgroundLayer()->getColor(), engine::Color3B::WHITE); // the remote default
     EXPECT_EQ(ManagerAll::sceneVexel, scene());

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,32 +66,23 @@ protected:
     engine::test::LogCapture _log{engine::log::Level::Debug};
 };
 
-TEST_F(DesktopHostBridgeTest, BannerArrivesSomeSecondsAfterTheFirstShowAndReadsAsShownUntilHidden)
+TEST_F(DesktopHostBridgeTest, HasNoBannerHoweverLongItIsAskedFor)
 {
-    int arrivals = 0;
-    DesktopHostBridge bridge({}, [&] { ++arrivals; });
+    DesktopHostBridge bridge;
     EXPECT_FALSE(query(bridge, "isBannerRecivedAndShow"));
     call(bridge, "showBannerAdmob", "()V");
-    call(bridge, "showBannerAdmob", "()V"); // a second request does not start a second banner
-    step(DesktopHostBridge::kBannerDelaySeconds - 0.5f);
-    EXPECT_FALSE(query(bridge, "isBannerRecivedAndShow"));
-    EXPECT_EQ(arrivals, 0);
-    step(1.0f);
-    EXPECT_TRUE(query(bridge, "isBannerRecivedAndShow"));
-    EXPECT_EQ(arrivals, 1);
-
-    call(bridge, "hideBanner", "()V");
-    EXPECT_FALSE(query(bridge, "isBannerRecivedAndShow"));
-    call(bridge, "showBannerAdmob", "()V");
-    EXPECT_TRUE(query(bridge, "isBannerRecivedAndShow")) << "an arrived banner shows again at once";
-    step(2 * DesktopHostBridge::kBannerDelaySeconds);
-    EXPECT_EQ(arrivals, 1);
+    call(bridge, "sendNewRequestBannerAdmob", "()V");
+    for (int second = 0; second < 10; ++second) {
+        step(1.0f);
+        EXPECT_FALSE(query(bridge, "isBannerRecivedAndShow")) << "after " << second + 1 << " s";
+    }
+    EXPECT_NE(findLine("showBannerAdmob(): no banner on the desktop"), std::string::npos);
 }
 
 TEST_F(DesktopHostBridgeTest, RewardedVideoIsLoadedAndRewardsThePlayerAfterItsDelay)
 {
     int rewards = 0;
-    DesktopHostBridge bridge([&] { ++rewards; });
+    DesktopHostBridge bridge({[&] { ++rewards; }, {}});
     EXPECT_TRUE(query(bridge, "isRewardVideoLoaded"));
     ASSERT_TRUE(call(bridge, "showRewardedVideo", "()V"));
     call(bridge, "showRewardedVideo", "()V"); // pressed again while it plays: still one reward
@@ -107,25 +101,27 @@ TEST_F(DesktopHostBridgeTest, RewardedVideoIsLoadedAndRewardsThePlayerAfterItsDe
 TEST_F(DesktopHostBridgeTest, DestroyedBridgeLeavesNoPendingCallbacks)
 {
     int rewards = 0;
+    int closed = 0;
     {
-        DesktopHostBridge bridge([&] { ++rewards; });
+        DesktopHostBridge bridge({[&] { ++rewards; }, [&] { ++closed; }});
         call(bridge, "showRewardedVideo", "()V");
-        call(bridge, "showBannerAdmob", "()V");
+        call(bridge, "shareFB", "(Ljava/lang/String;)V", {std::string("text")});
     }
     step(10.0f);
     EXPECT_EQ(rewards, 0);
+    EXPECT_EQ(closed, 0);
 }
 
 TEST_F(DesktopHostBridgeTest, AdRequestsAreLoggedInTheOrderTheGameMadeThem)
 {
-    DesktopHostBridge bridge({});
+    DesktopHostBridge bridge;
     EXPECT_TRUE(query(bridge, "isAdmobFullLoaded"));
     call(bridge, "showBannerAdmob", "()V");
     call(bridge, "showInterstitialAdmob", "()V");
     call(bridge, "showRewardedVideo", "()V");
     call(bridge, "moveBannerToTop", "()V");
     call(bridge, "hideBanner", "()V");
-    step(DesktopHostBridge::kRewardDelaySeconds + DesktopHostBridge::kBannerDelaySeconds);
+    step(DesktopHostBridge::kRewardDelaySeconds + 1.0f);
 
     std::vector<std::string> requests;
     for (const Line& line : hostLines()) {
@@ -140,7 +136,6 @@ TEST_F(DesktopHostBridgeTest, AdRequestsAreLoggedInTheOrderTheGameMadeThem)
     ASSERT_NE(interstitial, std::string::npos);
     EXPECT_NE(hostLines()[interstitial].message.find("full-screen ad"), std::string::npos);
     EXPECT_NE(findLine("the rewarded video finished", interstitial), std::string::npos);
-    EXPECT_NE(findLine("the banner arrived (hidden)", interstitial), std::string::npos);
     EXPECT_NE(findLine("isAdmobFullLoaded() -> true"), std::string::npos)
         << "queries are logged at debug level";
 }
@@ -148,7 +143,7 @@ TEST_F(DesktopHostBridgeTest, AdRequestsAreLoggedInTheOrderTheGameMadeThem)
 TEST_F(DesktopHostBridgeTest, LeaderboardAndAchievementsPersistInTheWritableDirectory)
 {
     {
-        DesktopHostBridge bridge({});
+        DesktopHostBridge bridge;
         for (const int32_t score : {120, 80, 300, 299}) {
             call(bridge, "submitScore", "(I)V", {score});
         }
@@ -163,7 +158,7 @@ TEST_F(DesktopHostBridgeTest, LeaderboardAndAchievementsPersistInTheWritableDire
     const std::string path = _data.file(DesktopHostBridge::kFileName);
     ASSERT_TRUE(engine::FileUtils::getInstance()->isFileExist(path));
 
-    DesktopHostBridge reopened({});
+    DesktopHostBridge reopened;
     EXPECT_EQ(reopened.getBestScore(), 300);
     EXPECT_FLOAT_EQ(reopened.getAchievementProgress("achievement_nice_player"), 0.3f)
         << "progress never goes back";
@@ -177,7 +172,7 @@ TEST_F(DesktopHostBridgeTest, ReportsThatChangeNoProgressWriteNothing)
 {
     // The menu reports every achievement at each visit, at 0 on a first launch: no file then.
     const std::string path = _data.file(DesktopHostBridge::kFileName);
-    DesktopHostBridge bridge({});
+    DesktopHostBridge bridge;
     for (const float progress : {0.0f, -1.0f}) {
         call(bridge, "reportAchievement", "(Ljava/lang/String;F)V",
              {std::string("achievement_nice_player"), progress});
@@ -186,7 +181,7 @@ TEST_F(DesktopHostBridgeTest, ReportsThatChangeNoProgressWriteNothing)
     call(bridge, "reportAchievement", "(Ljava/lang/String;F)V",
          {std::string("achievement_nice_player"), 0.5f});
     EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(path));
-    EXPECT_FLOAT_EQ(DesktopHostBridge({}).getAchievementProgress("achievement_nice_player"), 0.5f);
+    EXPECT_FLOAT_EQ(DesktopHostBridge().getAchievementProgress("achievement_nice_player"), 0.5f);
 }
 
 TEST_F(DesktopHostBridgeTest, DamagedLeaderboardFileIsKeptAsideAndStartsEmpty)
@@ -194,7 +189,7 @@ TEST_F(DesktopHostBridgeTest, DamagedLeaderboardFileIsKeptAsideAndStartsEmpty)
     const std::string path = _data.file(DesktopHostBridge::kFileName);
     ASSERT_TRUE(engine::FileUtils::getInstance()->writeStringToFile("<plist><dict><key>bestSc", path));
 
-    DesktopHostBridge bridge({});
+    DesktopHostBridge bridge;
     EXPECT_EQ(bridge.getBestScore(), 0);
     EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(path + ".bad"));
     const std::vector<Line> lines = hostLines();
@@ -204,12 +199,12 @@ TEST_F(DesktopHostBridgeTest, DamagedLeaderboardFileIsKeptAsideAndStartsEmpty)
     EXPECT_NE(warning, lines.end());
 
     call(bridge, "submitScore", "(I)V", {int32_t{42}});
-    EXPECT_EQ(DesktopHostBridge({}).getBestScore(), 42);
+    EXPECT_EQ(DesktopHostBridge().getBestScore(), 42);
 }
 
 TEST_F(DesktopHostBridgeTest, AnswersOnlyTheHostMethodsItKnows)
 {
-    DesktopHostBridge bridge({});
+    DesktopHostBridge bridge;
     const std::optional<HostValue> rate = call(bridge, "getScreenRateGame", "()F");
     ASSERT_TRUE(rate);
     EXPECT_FLOAT_EQ(std::get<float>(*rate), 1.0f);
@@ -246,11 +241,62 @@ TEST_F(DesktopHostBridgeTest, AnswersOnlyTheHostMethodsItKnows)
 
 TEST_F(DesktopHostBridgeTest, RateAndShareLogWhatTheHostWouldOpen)
 {
-    DesktopHostBridge bridge({});
+    DesktopHostBridge bridge;
     call(bridge, "rateGame", "()V");
     call(bridge, "shareFB", "(Ljava/lang/String;)V", {std::string("I scored 1200 in Vexel")});
     EXPECT_NE(findLine("rateGame(): would open the game's page in the store"), std::string::npos);
     EXPECT_NE(findLine("shareFB(\"I scored 1200 in Vexel\"): would open the share sheet"), std::string::npos);
+}
+
+TEST_F(DesktopHostBridgeTest, ASharedPictureIsKeptUnderANewNameAndTheSheetClosesOnTheNextFrame)
+{
+    int closed = 0;
+    DesktopHostBridge bridge({{}, [&] { ++closed; }});
+    const std::string picture = _data.file("savefile1.png");
+    const auto write = [&](const std::string& bytes) { std::ofstream(picture, std::ios::binary) << bytes; };
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string shared = _data.file(DesktopHostBridge::kSharedDirectory);
+
+    write("first picture");
+    ASSERT_TRUE(call(bridge, "shareFB", "(Ljava/lang/String;)V", {picture}));
+    EXPECT_EQ(read(shared + "vexel-1.png"), "first picture");
+    EXPECT_NE(findLine("shareFB: the picture is kept at " + shared + "vexel-1.png"), std::string::npos);
+    EXPECT_EQ(closed, 0) << "the sheet answers later, not inside the game's call";
+    step(1.0f / 60.0f);
+    EXPECT_EQ(closed, 1);
+
+    // The next share keeps the first picture; a text is logged, and its sheet closes too.
+    write("second picture");
+    call(bridge, "shareFB", "(Ljava/lang/String;)V", {picture});
+    call(bridge, "shareFB", "(Ljava/lang/String;)V", {std::string("a text")});
+    step(1.0f / 60.0f);
+    EXPECT_EQ(read(shared + "vexel-1.png"), "first picture");
+    EXPECT_EQ(read(shared + "vexel-2.png"), "second picture");
+    EXPECT_EQ(closed, 2) << "two shares within a frame close one sheet";
+    step(1.0f);
+    EXPECT_EQ(closed, 2);
+
+    // Where the folder cannot be made, the picture is not kept (one error line), and the sheet
+    // still closes: the game must not wait for a picture that never comes.
+    std::filesystem::remove_all(shared);
+    std::ofstream(shared.substr(0, shared.size() - 1)) << "a file in the way";
+    call(bridge, "shareFB", "(Ljava/lang/String;)V", {picture});
+    step(1.0f / 60.0f);
+    EXPECT_EQ(closed, 3);
+    const std::vector<Line> lines = hostLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const Line& line) {
+        return line.level == engine::log::Level::Error && line.message.find("not kept") != std::string::npos;
+    }));
+}
+
+TEST_F(DesktopHostBridgeTest, KeepingTheScreenOnIsAnsweredAndLogged)
+{
+    DesktopHostBridge bridge;
+    EXPECT_TRUE(call(bridge, "keepScreenOn", "(Z)V", {true}));
+    EXPECT_NE(findLine("keepScreenOn(true)"), std::string::npos);
 }
 
 } // namespace

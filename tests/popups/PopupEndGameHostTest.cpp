@@ -1,5 +1,6 @@
 // The end-game popup with the desktop host standing in for the ads: a watched rewarded video
-// continues the game, and the host-called entry points that report a reward reach the popup.
+// continues the game (the loading panel shows meanwhile), and the host-called entry points that
+// report a reward reach the popup.
 #include "PopupFixture.h"
 
 #include "app/CallCPlus.h"
@@ -9,6 +10,7 @@
 #include "platform/HostBridge.h"
 #include "popups/MenuItemSpriteEx.h"
 #include "popups/PopupEndGame.h"
+#include "popups/PopupLoadingPanel.h"
 #include "popups/PopupManager.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +24,8 @@ protected:
     void SetUp() override
     {
         PopupTest::SetUp();
-        platform::setHostBridge(std::make_unique<platform::DesktopHostBridge>(CallCPlus::rewardForUser));
+        platform::setHostBridge(std::make_unique<platform::DesktopHostBridge>(
+            platform::DesktopHostBridge::Callbacks{CallCPlus::rewardForUser, CallCPlus::unblockGameOver}));
         _log = std::make_unique<NotificationLog>(std::vector<std::string>{"evt_Reset_Three_Block"}, &_clock);
         _popup = PopupEndGame::create(engine::Size(975, 975));
         PopupManager::getInstance()->showPopup(_popup, PopupPriorityQueue);
@@ -36,11 +39,15 @@ TEST_F(PopupEndGameHostTest, TheDesktopHostsVideoContinuesTheGameWhenItEnds)
 {
     ASSERT_TRUE(_popup->isContinueOffered());
     tapNode(_popup->getWatchVideoButton());
+    // The loading panel shows while the video "plays", and goes when the reward comes.
     stepSeconds(platform::DesktopHostBridge::kRewardDelaySeconds - 0.1f);
     EXPECT_EQ(_log->count("evt_Reset_Three_Block"), 0u);
     EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), _popup);
+    ASSERT_NE(_popup->getLoadingPanel(), nullptr);
+    EXPECT_TRUE(_popup->getLoadingPanel()->isVisible());
     stepSeconds(0.2f);
     EXPECT_EQ(_log->count("evt_Reset_Three_Block"), 1u);
+    EXPECT_EQ(_popup->getLoadingPanel(), nullptr);
     stepSeconds(0.2f);
     EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), nullptr);
 }

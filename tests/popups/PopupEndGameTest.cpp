@@ -8,10 +8,13 @@
 #include "engine/LayerColor.h"
 #include "engine/NotificationCenter.h"
 #include "engine/Scale9Sprite.h"
+#include "engine/Sprite.h"
 #include "engine/UserDefault.h"
 #include "popups/MenuItemSpriteEx.h"
 #include "popups/PopupEndGame.h"
+#include "popups/PopupLoadingPanel.h"
 #include "popups/PopupManager.h"
+#include "popups/PopupMenuHelper.h"
 #include "popups/PopupPause.h"
 #include "services/AdmobUtility.h"
 #include "storage/DataBlockUI.h"
@@ -180,6 +183,102 @@ TEST_F(PopupEndGameTest, AfterTheScreenshotHomeAndReplayDoNothingUntilTheHostUnb
     tapNode(popup->getHomeButton());
     stepSeconds(0.1f);
     EXPECT_EQ(_log->count("evt_Go_Menu"), 1u);
+}
+
+TEST_F(PopupEndGameTest, AfterAScreenshotTheButtonsComeBackWithinTheShareWaitWhateverTheHostDoes)
+{
+    engine::test::LogCapture logs(engine::log::Level::Info);
+    PopupEndGame* popup = showEndGame(false, 0);
+    // No host answers (nothing even takes the screenshot here): the wait brings the buttons back.
+    tapNode(popup->getScreenShotButton());
+    stepSeconds(PopupEndGame::kShareWaitSeconds - 0.05f);
+    EXPECT_FALSE(popup->getButtonMenu()->isEnabled());
+    tapNode(popup->getHomeButton());
+    stepSeconds(0.1f);
+    EXPECT_EQ(_log->count("evt_Go_Menu"), 0u) << "pressed while the share was awaited";
+    EXPECT_TRUE(popup->getButtonMenu()->isEnabled());
+    EXPECT_TRUE(logs.contains("popup", "no word from the host 3 s after the screenshot"));
+
+    // The host's answer ends the wait early, and that ended wait does not cut a later one short.
+    tapNode(popup->getScreenShotButton());
+    stepSeconds(1.0f);
+    PopupEndGame::unblockGameOverOnLivePopup();
+    EXPECT_TRUE(popup->getButtonMenu()->isEnabled());
+    stepSeconds(1.0f);
+    tapNode(popup->getScreenShotButton());
+    stepSeconds(1.5f); // past the end of the first wait
+    EXPECT_FALSE(popup->getButtonMenu()->isEnabled());
+    stepSeconds(PopupEndGame::kShareWaitSeconds - 1.5f);
+    EXPECT_TRUE(popup->getButtonMenu()->isEnabled());
+    tapNode(popup->getHomeButton());
+    stepSeconds(0.1f);
+    EXPECT_EQ(_log->count("evt_Go_Menu"), 1u);
+}
+
+TEST_F(PopupEndGameTest, TheContinuesVideoIsAwaitedBehindTheLoadingPanelUntilItsRewardAFailureOrTheWait)
+{
+    struct Case
+    {
+        const char* name;
+        const char* notification; // nullptr: nothing comes, the wait ends it
+        bool continues;
+    };
+    const Case cases[] = {
+        {"the reward", "evt_WatchVideo_Success", true},
+        {"a failure", "evt_WatchVideo_Fail", false},
+        {"no word", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PopupManager::getInstance()->cancelAll(false);
+        stepSeconds(0.1f);
+        PopupEndGame* popup = showEndGame(true, 0);
+        const size_t continues = _log->count("evt_Reset_Three_Block");
+        tapNode(popup->getWatchVideoButton());
+        PopupLoadingPanel* panel = popup->getLoadingPanel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->getParent(), popup);
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(panel->getPopupType(), PopupTypeLoading);
+        EXPECT_EQ(centreOnScreen(panel->getSpinner()), engine::Vec2(768, 1152 + 15));
+        EXPECT_GT(panel->getLocalZOrder(), popup->getViewMenu()->getLocalZOrder()) << "above the view button";
+        // Behind the panel nothing reacts.
+        EXPECT_FALSE(popup->getButtonMenu()->isEnabled());
+        EXPECT_FALSE(popup->getViewMenu()->isEnabled());
+        tapNode(popup->getHomeButton());
+        stepSeconds(0.5f);
+        EXPECT_EQ(_log->count("evt_Go_Menu"), 0u);
+        EXPECT_EQ(popup->getLoadingPanel(), panel);
+
+        if (c.notification != nullptr) {
+            engine::NotificationCenter::getInstance()->postNotification(c.notification);
+        } else {
+            stepSeconds(PopupEndGame::kRewardWaitSeconds - 0.55f);
+            EXPECT_EQ(popup->getLoadingPanel(), panel) << "still within the wait";
+            stepSeconds(0.1f);
+        }
+        EXPECT_EQ(popup->getLoadingPanel(), nullptr);
+        EXPECT_EQ(_log->count("evt_Reset_Three_Block"), continues + (c.continues ? 1u : 0u));
+        if (!c.continues) {
+            // Back on the popup, without the offer (it is taken once): home works again.
+            EXPECT_TRUE(popup->getButtonMenu()->isEnabled());
+            EXPECT_TRUE(popup->getViewMenu()->isEnabled());
+            EXPECT_FALSE(popup->getWatchVideoButton()->isVisible());
+            tapNode(popup->getHomeButton());
+            stepSeconds(0.1f);
+            EXPECT_EQ(_log->count("evt_Go_Menu"), 1u);
+            _log = std::make_unique<NotificationLog>(
+                std::vector<std::string>{"evt_Go_Menu", "evt_Reset_Three_Block"}, &_clock);
+        }
+    }
+
+    // A host that cannot play the video: no panel, nothing to wait for.
+    PopupManager::getInstance()->cancelAll(false);
+    _host->setMissing("showRewardedVideo");
+    PopupEndGame* popup = showEndGame(true, 0);
+    tapNode(popup->getWatchVideoButton());
+    EXPECT_EQ(popup->getLoadingPanel(), nullptr);
+    EXPECT_TRUE(popup->getButtonMenu()->isEnabled());
 }
 
 TEST_F(PopupEndGameTest, UnblockWithoutALivePopupDoesNothing)

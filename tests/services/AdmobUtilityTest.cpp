@@ -255,7 +255,7 @@ TEST_F(AdmobUtilityTest, RewardHourAllowsExactly3600Seconds)
     AdmobUtility* ads = AdmobUtility::getInstance();
     EXPECT_TRUE(ads->checkTimeCanShowReward()) << "a missing start counts as now";
     const int64_t started = _now;
-    ads->showV4VCVideo();
+    EXPECT_TRUE(ads->showV4VCVideo());
     _now = started + 3600;
     EXPECT_TRUE(ads->checkTimeCanShowReward());
     _now = started + 3601;
@@ -266,10 +266,10 @@ TEST_F(AdmobUtilityTest, TwoRewardedVideosPerGameThenNoneUntilTheCountIsReset)
 {
     AdmobUtility* ads = AdmobUtility::getInstance();
     EXPECT_TRUE(ads->checkIfSatisfiedToShowRewardVideo());
-    ads->showV4VCVideo();
+    EXPECT_TRUE(ads->showV4VCVideo());
     EXPECT_TRUE(ads->checkIfSatisfiedToShowRewardVideo());
     _now += 30;
-    ads->showV4VCVideo();
+    EXPECT_TRUE(ads->showV4VCVideo());
     EXPECT_FALSE(ads->checkIfSatisfiedToShowRewardVideo());
 
     EXPECT_EQ(_host.callsTo("showRewardedVideo").size(), 2u);
@@ -328,6 +328,8 @@ TEST_F(AdmobUtilityTest, HostRequestsUseTheHostMethodsAndDefaultWhenTheyAreMissi
     EXPECT_FALSE(ads->isAdmobFullLoaded());
     EXPECT_FALSE(ads->isV4VCVideoReady());
     EXPECT_FLOAT_EQ(ads->getScreenRateGame(), 1.0f);
+    _host.setMissing("showRewardedVideo");
+    EXPECT_FALSE(ads->showV4VCVideo()) << "a host that cannot play it sends no reward";
 
     AdmobUtility::userPlayingSceneVexel = true;
     ads->setup();
@@ -468,7 +470,7 @@ TEST_F(AdmobUtilityTest, CountersStoredAtTheTopOfIntDoNotWrap)
 
     store()->setIntegerForKey(AdmobUtility::kKeyCountVideoRewarded, INT32_MAX);
     store()->setIntegerForKey(AdmobUtility::kKeyTimeGotReward, INT32_MAX);
-    ads->showV4VCVideo();
+    EXPECT_TRUE(ads->showV4VCVideo());
     EXPECT_EQ(store()->getIntegerForKey(AdmobUtility::kKeyCountVideoRewarded), INT32_MAX);
     EXPECT_EQ(store()->getIntegerForKey(AdmobUtility::kKeyTimeGotReward), INT32_MAX);
     EXPECT_FALSE(ads->checkIfSatisfiedToShowRewardVideo());

@@ -178,7 +178,7 @@ TEST(Utility, StoreAndShareRequestsReachTheHost)
 {
     RecordingHostBridge& host = RecordingHostBridge::install();
     Utility::openAppInStore("com.vexel.game");
-    Utility::shareContent("Điểm: 1234 🎉");
+    EXPECT_TRUE(Utility::shareContent("Điểm: 1234 🎉"));
 
     ASSERT_EQ(host.calls().size(), 2u);
     EXPECT_EQ(host.calls()[0].className, platform::kHostActivityClass);
@@ -198,7 +198,7 @@ TEST(Utility, HostRequestsToAHostThatLacksThemAreAskedOnceAndSkipped)
     engine::test::LogCapture logs(engine::log::Level::Warning);
 
     Utility::openAppInStore(nullptr); // no store id at all
-    Utility::shareContent("text");
+    EXPECT_FALSE(Utility::shareContent("text")) << "nothing was handed over";
 
     EXPECT_EQ(host.methodNames(), (std::vector<std::string>{"rateGame", "shareFB"})) << "no retry";
     EXPECT_TRUE(host.callsTo("rateGame")[0].args.empty());
@@ -207,6 +207,6 @@ TEST(Utility, HostRequestsToAHostThatLacksThemAreAskedOnceAndSkipped)
 
     // The next request goes out as usual.
     host.clear();
-    Utility::shareContent("again");
+    EXPECT_FALSE(Utility::shareContent("again"));
     EXPECT_EQ(host.methodNames(), std::vector<std::string>{"shareFB"});
 }

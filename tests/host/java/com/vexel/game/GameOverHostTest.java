@@ -27,7 +27,7 @@ public final class GameOverHostTest {
     private static final int WIDTH = 1080;
     private static final int HEIGHT = 1620;
     private static final float[] SLOTS_X = {313.0f, 768.0f, 1223.0f};
-    private static final float TRAY_Y = 392.0f;
+    private static final float TRAY_Y = 432.0f;
     // Design points of the end-game popup's tiles around the centre (768, 1152).
     private static final float SCREENSHOT_X = 768.0f - 249.5f;
     private static final float SCREENSHOT_Y = 1152.0f - 249.0f;
@@ -132,7 +132,7 @@ public final class GameOverHostTest {
     private static void dropOnce() {
         float fromX = SLOTS_X[random.nextInt(SLOTS_X.length)];
         float toX = 118.0f + random.nextFloat() * 1300.0f;
-        float toY = 350.0f + random.nextFloat() * 1300.0f;
+        float toY = 390.0f + random.nextFloat() * 1300.0f;
         VexelEngine.touchBegan(0, px(fromX), py(TRAY_Y));
         for (int i = 1; i <= 6; i++) {
             VexelEngine.step(FRAME);

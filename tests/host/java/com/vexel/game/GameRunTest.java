@@ -12,6 +12,7 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.Arrays;
+import java.util.List;
 
 /**
  * The whole game inside a real JVM, started through the engine's own entry as a host starts it:
@@ -34,8 +35,8 @@ public final class GameRunTest {
     // Design points (y up): the middle tray slot, and where the finger lets go so that the
     // lifted block lands near the middle of the empty board.
     private static final float TRAY_X = 768.0f;
-    private static final float TRAY_Y = 392.0f;
-    private static final float DROP_Y = 900.0f;
+    private static final float TRAY_Y = 432.0f;
+    private static final float DROP_Y = 940.0f;
     // The menu's play button.
     private static final float PLAY_X = 768.0f;
     private static final float PLAY_Y = 1477.0f;
@@ -58,6 +59,12 @@ public final class GameRunTest {
         check("the writable directory is taken", VexelEngine.setWritableDirectory(dir.toString() + "/"));
         check("the game launches on the first surface size", VexelEngine.surfaceChanged(WIDTH, HEIGHT));
         check("the directory is refused once launched", !VexelEngine.setWritableDirectory("/tmp/elsewhere/"));
+        // Keeping the screen on is the host's window flag: the launch asks for it once, on the
+        // game's thread.
+        List<HostActivity.Call> keepOn = HostActivity.calls("keepScreenOn");
+        check("the launch asks the host to keep the screen on", keepOn.size() == 1
+                && Boolean.TRUE.equals(keepOn.get(0).args.get(0))
+                && keepOn.get(0).thread.equals(Thread.currentThread().getName()));
         steps(120);
         if (args[0].equals("play")) {
             play(dir);

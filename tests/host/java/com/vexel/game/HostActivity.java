@@ -111,6 +111,7 @@ public final class HostActivity {
 
     public static void rateGame() { record("rateGame"); }
     public static void shareFB(String text) { record("shareFB", text); }
+    public static void keepScreenOn(boolean on) { record("keepScreenOn", on); }
 
     /** Not a host method of the game: lets the probe check that returned strings come back whole. */
     public static String echoText(String text) {
