@@ -47,6 +47,7 @@ void registerStandInFrames()
         {"pause_btn.png", 200, 200},        {"snowon.png", 200, 200},
         {"snowoff.png", 200, 200},          {"snowflakes.png", 48, 48},
         {"tile_outline.png", 130, 130},     {"tile_glow.png", 130, 130},
+        {"tile_ring.png", 130, 130},
     };
     auto* cache = engine::SpriteFrameCache::getInstance();
     for (const Frame& frame : frames) {
