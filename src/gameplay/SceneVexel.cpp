@@ -332,6 +332,7 @@ void SceneVexel::initSnow()
         engine::log::error(kTag, "could not make the snow layer; playing without snow");
     } else {
         _snowLayer->setVisible(Setting::getInstance()->isSnowOn());
+        _snowLayer->applyNightLook(Setting::getInstance()->isNightMode());
         addChild(_snowLayer, kSnowZOrder);
     }
     // Above the snow, so the flakes fall behind the banner's backdrop.
@@ -889,6 +890,9 @@ void SceneVexel::applyNightMode(bool night)
     }
     if (_score != nullptr) {
         _score->updateColorScore(night);
+    }
+    if (_snowLayer != nullptr) {
+        _snowLayer->applyNightLook(night);
     }
     // The share line and the board's tiles follow the stored setting, not the value carried.
     if (_shareLabel != nullptr) {
