@@ -1,4 +1,6 @@
-// The game-over panel: the score under a trophy with "No move left", tiles for home, replay,
+// The game-over panel: a header band (opaque, from the banner's bottom edge to the top of the
+// screen) with the score under a trophy, "New best!" when the game beat the best score from
+// before it, and "No move left"; tiles for home, replay,
 // screenshot and day/night mode, a continue offer (watch a rewarded video, then the game goes
 // on) when a video is loaded and fewer than two were started in this game, and a view button
 // in the bottom-right corner that, while held, hides the panel so the player sees the board.
@@ -36,6 +38,7 @@ public:
     static constexpr const char* kReplayKey = "PopupEndGameonBtnReplay";
     static constexpr const char* kScoreFont = "Font/raleway_55.fnt";
     static constexpr const char* kNoMoveText = "No move left";
+    static constexpr const char* kNewBestText = "New best!";
     static constexpr float kWatchVideoY = -700.0f;
 
     static PopupEndGame* create(const engine::Size& size);
@@ -71,6 +74,11 @@ public:
     engine::Scale9Sprite* getWatchVideoTile() const { return _watchVideoTile; }
     MenuItemSpriteEx* getViewButton() const { return _btnView; }
     PopupMenuHelper* getViewMenu() const { return _viewMenu; }
+    engine::Scale9Sprite* getHeader() const { return _banner; }
+    engine::Label* getScoreLabel() const { return _scoreLabel; }
+    engine::Label* getNoMoveLabel() const { return _noMoveLabel; }
+    // Present only when the game beat the best score from before it.
+    engine::Label* getNewBestLabel() const { return _newBestLabel; }
 
 protected:
     PopupEndGame() = default;
@@ -78,6 +86,8 @@ protected:
 private:
     void leaveAfterDelay(const char* event, const char* key, const char* notification);
     void setPanelShown(bool shown);
+    // The header band's colour for day or night.
+    void applyHeaderLook(bool night);
 
     MenuItemSpriteEx* _btnHome = nullptr;
     MenuItemSpriteEx* _btnReplay = nullptr;
@@ -87,6 +97,10 @@ private:
     MenuItemSpriteEx* _btnWatchVideo = nullptr;
     MenuItemSpriteEx* _btnView = nullptr;
     PopupMenuHelper* _viewMenu = nullptr;
+    engine::Scale9Sprite* _banner = nullptr;
+    engine::Label* _scoreLabel = nullptr;
+    engine::Label* _noMoveLabel = nullptr;
+    engine::Label* _newBestLabel = nullptr;
     bool _offerVideo = false;
     bool _rewardHandled = false;
 };
