@@ -171,11 +171,8 @@ void LandingPreview::updateDimming(SceneVexel* scene, bool on)
     const BoardGrid& grid = scene->getBoard()->getGrid();
     for (BlockUI* block : scene->getTray()->getBlockList()) {
         const bool dim = on && !fitsSomewhere(grid, block->getBlockType(), block->getRotation());
-        const uint8_t opacity = dim ? kDimmedOpacity : 255;
         for (TileUI* tile : block->getTileList()) {
-            if (tile->getOpacity() != opacity) {
-                tile->setOpacity(opacity);
-            }
+            tile->setMuted(dim);
         }
     }
 }

@@ -1,8 +1,9 @@
 // What a dragged block would do if it were let go now: the cells it would cover show a ring (a
 // light rim and a dark halo, in sight on any cell by day and at night) with a band of the
 // block's colour inside it, and the tiles of the rows and columns it would complete glow (the
-// same ring and a faint light wash, which leaves each tile its own colour). It also dims every
-// block on offer that fits nowhere on the board. All of it follows the setting
+// same ring and a faint light wash, which leaves each tile its own colour). It also greys out
+// every block on offer that fits nowhere on the board (its tiles as bright as ever, so that the
+// colours stay as far apart as in colour). All of it follows the setting
 // Setting::isLandingPreviewOn.
 //
 // A child of the board, drawn above its tiles. It looks at the live game scene once a frame
@@ -32,7 +33,6 @@ class LandingPreview : public engine::Node
 public:
     static constexpr int kMaxTiles = 9; // the largest block, Square3
     static constexpr uint8_t kOutlineOpacity = 230;
-    static constexpr uint8_t kDimmedOpacity = 90; // a block on offer that fits nowhere
     static constexpr const char* kOutlineFrame = "tile_outline.png";
     static constexpr const char* kRingFrame = "tile_ring.png";
     static constexpr const char* kGlowFrame = "tile_glow.png";

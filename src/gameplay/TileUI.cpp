@@ -94,6 +94,16 @@ engine::Color3B TileUI::getFaceColour(const TileType& type)
     }
 }
 
+std::string TileUI::getMutedFileName(const TileType& type)
+{
+    std::string frame = getFileName(type);
+    const int value = static_cast<int>(type);
+    if (value >= 1 && value <= kTileColourCount) {
+        frame.replace(frame.size() - 4, 4, "_muted.png");
+    }
+    return frame;
+}
+
 std::string TileUI::getFrameBackground()
 {
     Setting* setting = Setting::getInstance();
@@ -129,7 +139,16 @@ bool TileUI::showFrame(const std::string& frame)
 void TileUI::changeColor(const TileType& type)
 {
     _type = type;
-    showFrame(getFileName(type));
+    showFrame(_muted ? getMutedFileName(type) : getFileName(type));
+}
+
+void TileUI::setMuted(bool muted)
+{
+    if (_muted == muted) {
+        return;
+    }
+    _muted = muted;
+    showFrame(muted ? getMutedFileName(_type) : getFileName(_type));
 }
 
 void TileUI::combineBackgroundWithNight()

@@ -1,9 +1,9 @@
 // The tiles as a player sees them on a 768 x 1152 playing screen, with the generated atlas: the
 // mean of the whole tile (motif, bevel and any overlay included) keeps every two colours at
-// least 20 levels of Rec. 709 luma apart by day, on the board, resting in the tray, held, and
-// under the glow of a line about to clear; the glow leaves each colour recognisable instead of
-// mixing it with the held block's; and the landing outline of every colour stands out from the
-// empty cell by day and at night.
+// least 20 levels of Rec. 709 luma apart by day, on the board, resting in the tray, held, under
+// the glow of a line about to clear, and greyed out when its block fits nowhere; the glow leaves
+// each colour recognisable instead of mixing it with the held block's; and the landing outline
+// of every colour stands out from the empty cell by day and at night.
 #include "gameplay/BlockUI.h"
 #include "gameplay/BoardUI.h"
 #include "gameplay/SceneVexel.h"
@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -59,6 +60,8 @@ protected:
         ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("GameUI.plist"))
             << "the generated atlas is missing (build vexel_assets)";
         Setting::getInstance()->setEnableNightMode(false);
+        // No flake may fall over a tile being measured.
+        Setting::getInstance()->setSnowOn(false);
         engine::test::runEmptyScene();
         _scene = SceneVexel::create();
         ASSERT_NE(_scene, nullptr);
@@ -83,9 +86,10 @@ protected:
 
     // Puts a Single, a Line2 and a Line3 of these colours on offer, in slots 0, 1, 2 (a tray
     // holds one block of each shape).
-    void offerSingles(const std::vector<TileType>& colours)
+    void offerSingles(const std::vector<TileType>& colours,
+                      const std::array<BlockType, 3>& shapes = {BlockType::Single, BlockType::Line2,
+                                                                BlockType::Line3})
     {
-        const BlockType shapes[] = {BlockType::Single, BlockType::Line2, BlockType::Line3};
         std::vector<DataBlockUI> records;
         for (size_t i = 0; i < colours.size(); ++i) {
             const Vec2 slot = ThreeBlockUI::slotPosition(static_cast<int>(i));
@@ -221,6 +225,37 @@ TEST_F(TileLook, WholeTilesStayApartOnTheBoardInTheTrayAndHeld)
     expectApart(held, "held");
     std::printf("closest whole-tile gap: board %.1f, tray %.1f, held %.1f\n", closestGap(board),
                 closestGap(resting), closestGap(held));
+}
+
+// A block that fits nowhere is greyed out, not faded: its tiles keep their brightness, so they
+// stay as far apart as in colour.
+TEST_F(TileLook, GreyedOutBlocksThatFitNowhereStayApart)
+{
+    // Only isolated cells stay free: no block of two tiles or more fits.
+    for (int i = 0; i < BoardGrid::kCellCount; ++i) {
+        const BoardCell cell = BoardGrid::cellOf(i);
+        if (cell.x % 2 != 0 || cell.y % 2 != 0) {
+            fill(cell, kColours[i % kColourCount]);
+        }
+    }
+    std::vector<Measured> greyed;
+    for (int first = 0; first < kColourCount; first += 3) {
+        std::vector<TileType> colours;
+        for (int i = first; i < std::min(first + 3, kColourCount); ++i) {
+            colours.push_back(kColours[i]);
+        }
+        offerSingles(colours, {BlockType::Square2, BlockType::Line2, BlockType::Line3});
+        if (first == 0) {
+            keepFrame("tiles-greyed");
+        }
+        for (size_t i = 0; i < colours.size(); ++i) {
+            TileUI* tile = _scene->getTray()->getBlockList().at(i)->getTileList().at(0);
+            EXPECT_TRUE(tile->isMuted()) << TileUI::getFileName(colours[i]);
+            greyed.push_back({colours[i], wholeTileLuma(tile)});
+        }
+    }
+    expectApart(greyed, "greyed out in the tray");
+    std::printf("closest whole-tile gap greyed out: %.1f\n", closestGap(greyed));
 }
 
 // Row 2 holds all eight colours and one free cell; each colour of block held over that cell

@@ -138,6 +138,7 @@ TEST_F(AtlasTest, HoldsEveryFrameTheGameNamesAtItsSize)
     std::vector<Expect> expected;
     for (const std::string& tile : kTileFrames) {
         expected.push_back({tile, 130, 130, 130, 130});
+        expected.push_back({tile.substr(0, tile.size() - 4) + "_muted.png", 130, 130, 130, 130});
     }
     for (const char* cell : {"tile_background.png", "tile_background2.png", "tile_background3.png"}) {
         expected.push_back({cell, 130, 130, 130, 130});

@@ -43,6 +43,7 @@ bool loadTiles(const std::string& path, AtlasManifest& manifest)
     style.light = root->FloatAttribute("light", style.light);
     style.shade = root->FloatAttribute("shade", style.shade);
     style.rim = root->FloatAttribute("rim", style.rim);
+    const float mutedBy = root->FloatAttribute("muted", 0.0f);
     for (const tinyxml2::XMLElement* e = root->FirstChildElement(); e != nullptr;
          e = e->NextSiblingElement()) {
         const std::string kind = e->Name();
@@ -80,6 +81,14 @@ bool loadTiles(const std::string& path, AtlasManifest& manifest)
         frame.height = style.size;
         frame.tile = tile;
         manifest.frames.push_back(frame);
+        // Each coloured tile also comes greyed out, as "<name>_muted.png".
+        const size_t dot = tile.name.rfind(".png");
+        if (tile.kind == TileKind::Raised && mutedBy > 0.0f && dot != std::string::npos) {
+            frame.name = tile.name.substr(0, dot) + "_muted.png";
+            frame.tile->name = frame.name;
+            frame.tile->muted = mutedBy;
+            manifest.frames.push_back(frame);
+        }
     }
     return true;
 }

@@ -206,6 +206,12 @@ Image TilePainter::paint(const TileSpec& spec) const
             for (float& c : rgb) {
                 c = mix(c, 0.0f, _style.rim * outline);
             }
+            if (spec.muted > 0.0f) {
+                const float grey = 0.2126f * rgb[0] + 0.7152f * rgb[1] + 0.0722f * rgb[2];
+                for (float& c : rgb) {
+                    c = mix(c, grey, spec.muted);
+                }
+            }
 
             uint8_t* px = image.pixel(x, y);
             for (int c = 0; c < 3; ++c) {

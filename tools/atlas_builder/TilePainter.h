@@ -41,6 +41,9 @@ struct TileSpec
     float tone = 0.0f; // > 0 lightens the motif, < 0 darkens it
     std::array<float, 3> halo = {0.16f, 0.16f, 0.19f}; // the dark half of a ring or glow
     float wash = 0.0f; // a glow's opacity over the middle of the face
+    // A raised tile's colours drawn this far (0..1) toward the grey of their own Rec. 709 luma:
+    // the greyed-out look of a block that fits nowhere, as bright as the tile itself.
+    float muted = 0.0f;
 };
 
 class TilePainter

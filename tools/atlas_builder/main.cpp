@@ -184,8 +184,10 @@ int buildAtlas(const std::string& manifestPath, std::string outDir, bool verbose
             std::fprintf(stderr, "atlas: frame %s could not be made\n", spec.name.c_str());
             return 1;
         }
-        const bool judged = spec.tile && (spec.tile->kind == atlas::TileKind::Raised ||
-                                          spec.tile->kind == atlas::TileKind::Sunken);
+        // The greyed-out tiles keep their tile's luma and are not judged again.
+        const bool judged =
+            spec.tile && spec.tile->muted == 0.0f &&
+            (spec.tile->kind == atlas::TileKind::Raised || spec.tile->kind == atlas::TileKind::Sunken);
         if (judged) {
             looked.push_back({spec.name, spec.tile->kind == atlas::TileKind::Sunken, faceLooks(image)});
             if (verbose) {
@@ -194,7 +196,7 @@ int buildAtlas(const std::string& manifestPath, std::string outDir, bool verbose
                             spec.name.c_str(), l[0], l[1], l[2], l[3]);
             }
         }
-        if (spec.tile && spec.tile->kind == atlas::TileKind::Raised) {
+        if (judged && spec.tile->kind == atlas::TileKind::Raised) {
             wholeTiles.emplace_back(
                 spec.name, wholeTileLuma(image, static_cast<int>(std::lround(manifest.tileStyle.inset))));
             if (verbose) {
