@@ -11,19 +11,11 @@
 
 namespace {
 constexpr const char* kTag = "block";
-constexpr const char* kOutlineFrame = "tile_outline.png";
-// The ring around a dragged tile: dark on light colours, light on dark ones, so the block stays
-// in sight over tiles of its own colour.
-constexpr engine::Color3B kDarkOutline{40, 40, 48};
-constexpr engine::Color3B kLightOutline{255, 255, 255};
+// The ring around a dragged tile, so the block stays in sight over tiles of its own colour: a
+// light rim and a dark halo, the same on every colour, so that it moves every colour alike and
+// the tiles stay as far apart as they are on the board.
+constexpr const char* kOutlineFrame = "tile_ring.png";
 constexpr int kOutlineTag = 7103;
-
-engine::Color3B outlineColourFor(const TileType& colour)
-{
-    const engine::Color3B face = TileUI::getFaceColour(colour);
-    const float luma = 0.2126f * face.r + 0.7152f * face.g + 0.0722f * face.b;
-    return luma < 128.0f ? kLightOutline : kDarkOutline;
-}
 } // namespace
 
 BlockUI* BlockUI::create(const BlockType& type)
@@ -71,7 +63,6 @@ bool BlockUI::shapingByType(const BlockType& type, const TileType& colour)
         if (engine::Sprite* outline = engine::Sprite::createWithSpriteFrameName(kOutlineFrame)) {
             const engine::Size& size = tile->getContentSize();
             outline->setPosition(size.width / 2, size.height / 2);
-            outline->setColor(outlineColourFor(colour));
             outline->setVisible(false);
             tile->addChild(outline, 1, kOutlineTag);
         }
@@ -153,12 +144,8 @@ void BlockUI::resetBackToFirstState()
 void BlockUI::changeColorBlock(const TileType& colour)
 {
     _colour = colour;
-    const engine::Color3B ring = outlineColourFor(colour);
     for (TileUI* tile : _tiles) {
         tile->changeColor(colour);
-        if (engine::Node* outline = tile->getChildByTag(kOutlineTag)) {
-            outline->setColor(ring);
-        }
     }
 }
 

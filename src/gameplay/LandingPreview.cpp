@@ -37,20 +37,25 @@ bool LandingPreview::init()
             return false;
         }
         glow->setPosition(BoardGrid::cellCentre(BoardGrid::cellOf(index)));
-        glow->setOpacity(kGlowOpacity);
         glow->setVisible(false);
         addChild(glow);
         _glows[static_cast<size_t>(index)] = glow;
     }
-    for (engine::Sprite*& outline : _outlines) {
-        outline = engine::Sprite::createWithSpriteFrameName(kOutlineFrame);
-        if (outline == nullptr) {
-            engine::log::warn(kTag, "frame %s is missing; no landing preview", kOutlineFrame);
+    for (int i = 0; i < kMaxTiles; ++i) {
+        engine::Sprite* ring = engine::Sprite::createWithSpriteFrameName(kRingFrame);
+        engine::Sprite* outline = engine::Sprite::createWithSpriteFrameName(kOutlineFrame);
+        if (ring == nullptr || outline == nullptr) {
+            engine::log::warn(kTag, "frame %s or %s is missing; no landing preview", kRingFrame,
+                              kOutlineFrame);
             return false;
         }
+        ring->setVisible(false);
+        addChild(ring);
+        _rings[static_cast<size_t>(i)] = ring;
         outline->setOpacity(kOutlineOpacity);
         outline->setVisible(false);
         addChild(outline);
+        _outlines[static_cast<size_t>(i)] = outline;
     }
     scheduleUpdate();
     return true;
@@ -103,11 +108,15 @@ void LandingPreview::showLanding(SceneVexel* scene, BlockUI* block,
     const engine::Color3B colour = TileUI::getFaceColour(block->getColor());
     for (int i = 0; i < kMaxTiles; ++i) {
         engine::Sprite* outline = _outlines[static_cast<size_t>(i)];
+        engine::Sprite* ring = _rings[static_cast<size_t>(i)];
         if (i < count) {
-            outline->setPosition(BoardGrid::cellCentre(cells[static_cast<size_t>(i)]));
+            const engine::Vec2 centre = BoardGrid::cellCentre(cells[static_cast<size_t>(i)]);
+            outline->setPosition(centre);
             outline->setColor(colour);
+            ring->setPosition(centre);
         }
         outline->setVisible(i < count);
+        ring->setVisible(i < count);
     }
     _outlineCount = count;
 
@@ -136,11 +145,7 @@ void LandingPreview::showLanding(SceneVexel* scene, BlockUI* block,
     for (int index = 0; index < BoardGrid::kCellCount; ++index) {
         const BoardCell cell = BoardGrid::cellOf(index);
         const bool glowing = fullRow[static_cast<size_t>(cell.y)] || fullColumn[static_cast<size_t>(cell.x)];
-        engine::Sprite* glow = _glows[static_cast<size_t>(index)];
-        if (glowing) {
-            glow->setColor(colour);
-        }
-        glow->setVisible(glowing);
+        _glows[static_cast<size_t>(index)]->setVisible(glowing);
     }
 }
 
@@ -151,6 +156,9 @@ void LandingPreview::hideLanding()
     }
     for (engine::Sprite* outline : _outlines) {
         outline->setVisible(false);
+    }
+    for (engine::Sprite* ring : _rings) {
+        ring->setVisible(false);
     }
     for (engine::Sprite* glow : _glows) {
         glow->setVisible(false);
@@ -163,11 +171,8 @@ void LandingPreview::updateDimming(SceneVexel* scene, bool on)
     const BoardGrid& grid = scene->getBoard()->getGrid();
     for (BlockUI* block : scene->getTray()->getBlockList()) {
         const bool dim = on && !fitsSomewhere(grid, block->getBlockType(), block->getRotation());
-        const uint8_t opacity = dim ? kDimmedOpacity : 255;
         for (TileUI* tile : block->getTileList()) {
-            if (tile->getOpacity() != opacity) {
-                tile->setOpacity(opacity);
-            }
+            tile->setMuted(dim);
         }
     }
 }

@@ -1,6 +1,9 @@
-// What a dragged block would do if it were let go now: the cells it would cover show a faint
-// outline of its colour, and the rows and columns it would complete glow. It also dims every
-// block on offer that fits nowhere on the board. All of it follows the setting
+// What a dragged block would do if it were let go now: the cells it would cover show a ring (a
+// light rim and a dark halo, in sight on any cell by day and at night) with a band of the
+// block's colour inside it, and the tiles of the rows and columns it would complete glow (the
+// same ring and a faint light wash, which leaves each tile its own colour). It also greys out
+// every block on offer that fits nowhere on the board (its tiles as bright as ever, so that the
+// colours stay as far apart as in colour). All of it follows the setting
 // Setting::isLandingPreviewOn.
 //
 // A child of the board, drawn above its tiles. It looks at the live game scene once a frame
@@ -29,10 +32,9 @@ class LandingPreview : public engine::Node
 {
 public:
     static constexpr int kMaxTiles = 9; // the largest block, Square3
-    static constexpr uint8_t kOutlineOpacity = 200;
-    static constexpr uint8_t kGlowOpacity = 150;
-    static constexpr uint8_t kDimmedOpacity = 90; // a block on offer that fits nowhere
+    static constexpr uint8_t kOutlineOpacity = 230;
     static constexpr const char* kOutlineFrame = "tile_outline.png";
+    static constexpr const char* kRingFrame = "tile_ring.png";
     static constexpr const char* kGlowFrame = "tile_glow.png";
 
     // nullptr when the overlay frames are missing.
@@ -65,6 +67,7 @@ private:
 
     // Non-owning: children of this node.
     std::array<engine::Sprite*, kMaxTiles> _outlines{};
+    std::array<engine::Sprite*, kMaxTiles> _rings{};
     std::array<engine::Sprite*, BoardGrid::kCellCount> _glows{};
     int _outlineCount = 0;
 };

@@ -57,6 +57,7 @@ constexpr const char* kSoundEndGame = "Sounds/end_game.mp3";
 constexpr const char* kSoundButtonClick = "Sounds/button_click.mp3";
 constexpr const char* kFontShare = "Font/futura light bt.ttf";
 constexpr float kShareFontSize = 60.0f;
+constexpr float kShareMargin = 40.0f; // between the share line and the picture's edges
 constexpr const char* kFontReservedAds = "Font/Digitalt.ttf";
 constexpr float kReservedAdsFontSize = 150.0f;
 constexpr engine::Color3B kReservedAdsColour{80, 80, 80};
@@ -348,6 +349,7 @@ void SceneVexel::initSnow()
         engine::log::error(kTag, "could not make the snow layer; playing without snow");
     } else {
         _snowLayer->setVisible(Setting::getInstance()->isSnowOn());
+        _snowLayer->applyNightLook(Setting::getInstance()->isNightMode());
         addChild(_snowLayer, kSnowZOrder);
     }
     // Above the snow, so the flakes fall behind the banner's backdrop.
@@ -357,19 +359,25 @@ void SceneVexel::initSnow()
 
 void SceneVexel::initShareLabel()
 {
-    const std::string text = "Download here: " + GameConfig::getInstance()->getShareLink();
-    _shareLabel = engine::Label::createWithTTF(text, kFontShare, kShareFontSize);
+    const std::string link = GameConfig::getInstance()->getShareLink();
+    const float room = uiHelper->visibleSize.width - 2.0f * kShareMargin;
+    _shareLabel = engine::Label::createWithTTF("Download here: " + link, kFontShare, kShareFontSize,
+                                               engine::Size::ZERO, engine::TextHAlignment::Center);
     if (_shareLabel == nullptr) {
         engine::log::error(kTag, "could not make the share line; screenshots go without it");
         return;
     }
-    _shareLabel->setAnchorPoint(engine::Vec2::ZERO);
-    _shareLabel->setPosition(engine::Vec2::ZERO);
-    // A long link would run off the picture: the whole line is shrunk to the width instead.
-    const float width = _shareLabel->getContentSize().width;
-    if (width > uiHelper->visibleSize.width) {
-        _shareLabel->setScale(uiHelper->visibleSize.width / width);
+    // The line, with a margin on either side, in the picture: on two lines when it is too wide
+    // for one, and shrunk only when even the link alone is too wide.
+    if (_shareLabel->getContentSize().width > room) {
+        _shareLabel->setString("Download here:\n" + link);
     }
+    const float width = _shareLabel->getContentSize().width;
+    if (width > room) {
+        _shareLabel->setScale(room / width);
+    }
+    _shareLabel->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+    _shareLabel->setPosition(uiHelper->visibleSize.width / 2.0f, kShareMargin);
     _shareLabel->setColor(Setting::getInstance()->isNightMode() ? engine::Color3B::WHITE
                                                                 : engine::Color3B::BLACK);
     _shareLabel->setVisible(false);
@@ -923,6 +931,9 @@ void SceneVexel::applyNightMode(bool night)
     }
     if (_score != nullptr) {
         _score->updateColorScore(night);
+    }
+    if (_snowLayer != nullptr) {
+        _snowLayer->applyNightLook(night);
     }
     // The share line and the board's tiles follow the stored setting, not the value carried.
     if (_shareLabel != nullptr) {

@@ -60,6 +60,7 @@ void ScoreUI::initUI()
     userData()->setScore(0);
     _score = 0;
     _best = userData()->getHightScore();
+    userData()->setBestBeforeGame(_best);
 
     _trophy = engine::Sprite::createWithSpriteFrameName(kTrophyFrame);
     if (_trophy != nullptr) {
@@ -116,6 +117,8 @@ void ScoreUI::setScore(int score)
 void ScoreUI::setHightScore(int best)
 {
     _best = best;
+    // The end of the game tells the player whether this game beat the best shown here.
+    userData()->setBestBeforeGame(best);
     if (_bestLabel != nullptr) {
         _bestLabel->setString(Utility::int_to_string(best));
     }

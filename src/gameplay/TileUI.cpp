@@ -74,24 +74,34 @@ engine::Color3B TileUI::getFaceColour(const TileType& type)
     // Kept equal to the colours of assets/atlas/tiles.xml.
     switch (type) {
     case TileType::Blue:
-        return {0x61, 0xC3, 0xF4};
+        return {0x61, 0xC1, 0xF4};
     case TileType::Green:
-        return {0x14, 0x99, 0x13};
+        return {0x1E, 0x98, 0x16};
     case TileType::Red:
-        return {0xFF, 0x04, 0x25};
+        return {0xFB, 0x03, 0x1F};
     case TileType::Orange:
-        return {0xEB, 0x84, 0x2F};
+        return {0xEB, 0x81, 0x2F};
     case TileType::Green2:
-        return {0x98, 0xEE, 0x25};
+        return {0x98, 0xF0, 0x2B};
     case TileType::Yellow:
-        return {0xFF, 0xEE, 0x57};
+        return {0xFF, 0xF4, 0x5A};
     case TileType::Green3:
-        return {0x00, 0x73, 0x49};
+        return {0x00, 0x72, 0x36};
     case TileType::Blue2:
-        return {0x07, 0x19, 0xCB};
+        return {0x07, 0x16, 0xCA};
     default:
         return engine::Color3B::WHITE;
     }
+}
+
+std::string TileUI::getMutedFileName(const TileType& type)
+{
+    std::string frame = getFileName(type);
+    const int value = static_cast<int>(type);
+    if (value >= 1 && value <= kTileColourCount) {
+        frame.replace(frame.size() - 4, 4, "_muted.png");
+    }
+    return frame;
 }
 
 std::string TileUI::getFrameBackground()
@@ -129,7 +139,16 @@ bool TileUI::showFrame(const std::string& frame)
 void TileUI::changeColor(const TileType& type)
 {
     _type = type;
-    showFrame(getFileName(type));
+    showFrame(_muted ? getMutedFileName(type) : getFileName(type));
+}
+
+void TileUI::setMuted(bool muted)
+{
+    if (_muted == muted) {
+        return;
+    }
+    _muted = muted;
+    showFrame(muted ? getMutedFileName(_type) : getFileName(_type));
 }
 
 void TileUI::combineBackgroundWithNight()

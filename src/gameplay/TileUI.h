@@ -39,6 +39,9 @@ public:
 
     // The atlas frame of a colour; values outside 1 to 8 show the background frame.
     static std::string getFileName(const TileType& type);
+    // The greyed-out frame of a colour ("tile_blue_muted.png"), as bright as the tile: a block
+    // that fits nowhere. Values outside 1 to 8 show the background frame.
+    static std::string getMutedFileName(const TileType& type);
     // The current background frame, read from the settings each time.
     static std::string getFrameBackground();
     // The main colour of a type's tile face (as painted in the atlas), for tinting the white
@@ -58,6 +61,9 @@ public:
     // A new record of this tile; the caller owns it.
     std::unique_ptr<DataTitleUp> getDataTitleUp() const;
     void changeColor(const TileType& type);
+    // Greyed out or in colour; a recolouring keeps it.
+    void setMuted(bool muted);
+    bool isMuted() const { return _muted; }
     // Shows the current background frame; the colour is kept.
     void combineBackgroundWithNight();
     // Fades out and shrinks to nothing, then hands the tile to the game scene.
@@ -83,4 +89,5 @@ private:
     TileState _state = TileState::Normal;
     bool _hasRowClear = false;
     bool _hasColClear = false;
+    bool _muted = false;
 };

@@ -23,6 +23,7 @@
 
 #include "shell/ManagerAll.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -34,10 +35,17 @@ constexpr const char* kTrophyFrame = "white_trophy.png";
 constexpr float kBannerHeight = 500.0f;
 constexpr float kBannerGap = 25.0f; // between the popup box's top edge and the banner
 constexpr float kTrophyInset = 30.0f; // from the banner's top edge
-constexpr float kScoreGap = 120.0f; // from the trophy's bottom edge to the score
-constexpr float kNoMoveGap = 100.0f; // from the score to "No move left"
-constexpr float kScoreScale = 0.9f;
-constexpr float kNoMoveScale = 0.7f;
+// The header is an opaque band from the banner's bottom edge to the top of the screen, so the
+// game's own trophy and numbers, which lie around the banner's top edge, do not show through
+// it; its text is white on a dark band by day and at night (well over 4.5 : 1).
+const engine::Color3B kHeaderDay(38, 56, 105);
+const engine::Color3B kHeaderNight(33, 36, 48);
+const engine::Color3B kNewBestColour(255, 206, 84);
+constexpr float kTrophyScale = 0.75f; // leaves room for a large score and two lines below it
+constexpr float kScoreGap = 75.0f; // from the trophy's bottom edge to the score's centre
+constexpr float kLineGap = 85.0f; // from the score's centre to the first line, and between lines
+constexpr float kScoreScale = 2.0f;
+constexpr float kLineScale = 0.75f;
 constexpr int kViewMenuZOrder = 3;
 const engine::Size kWatchVideoTileSize(475.0f + 300.0f, 475.0f - 80.0f);
 
@@ -123,12 +131,15 @@ void PopupEndGame::initUI()
     engine::Director* director = engine::Director::getInstance();
     const engine::Size visible = director->getVisibleSize();
     const float bannerY = getContentSize().height / 2.0f + kBannerGap + kBannerHeight / 2.0f;
-    if (auto* banner = engine::Scale9Sprite::createWithSpriteFrameName(
-            kBannerFrame, engine::Rect(10.0f, 10.0f, 90.0f, 90.0f))) {
-        banner->setPreferredSize(engine::Size(visible.width, kBannerHeight));
-        banner->setPosition(0.0f, bannerY);
-        banner->setCascadeOpacityEnabled(true);
-        addChildPopup(banner);
+    const float bannerBottom = bannerY - kBannerHeight / 2.0f;
+    const float screenTop = std::max(visible.height / 2.0f, bannerY + kBannerHeight / 2.0f);
+    _banner = engine::Scale9Sprite::createWithSpriteFrameName(kBannerFrame,
+                                                              engine::Rect(10.0f, 10.0f, 90.0f, 90.0f));
+    if (_banner != nullptr) {
+        _banner->setPreferredSize(engine::Size(visible.width, screenTop - bannerBottom));
+        _banner->setPosition(0.0f, (screenTop + bannerBottom) / 2.0f);
+        _banner->setCascadeOpacityEnabled(true);
+        addChildPopup(_banner);
     }
     const float trophyY = bannerY + kBannerHeight / 2.0f - kTrophyInset;
     float trophyHeight = 0.0f;
@@ -136,22 +147,39 @@ void PopupEndGame::initUI()
         trophy->setAnchorPoint(Vec2(0.5f, 1.0f));
         trophy->setPosition(0.0f, trophyY);
         trophy->setColor(engine::Color3B(255, 255, 255));
-        trophyHeight = trophy->getContentSize().height;
+        trophy->setScale(kTrophyScale);
+        trophyHeight = trophy->getContentSize().height * kTrophyScale;
         addChildPopup(trophy);
     }
     const float scoreY = trophyY - trophyHeight - kScoreGap;
-    const int score = GameData::getInstance()->getUserData()->getScore();
+    UserData* userData = GameData::getInstance()->getUserData();
+    const int score = userData->getScore();
     if (auto* scoreLabel = engine::Label::createWithBMFont(kScoreFont, Utility::int_to_string(score),
                                                            engine::TextHAlignment::Left)) {
         scoreLabel->setPosition(0.0f, scoreY);
         scoreLabel->setScale(kScoreScale);
         addChildPopup(scoreLabel);
+        _scoreLabel = scoreLabel;
+    }
+    float lineY = scoreY - kLineGap;
+    // Measured against the best the player saw during the game, from before it began.
+    if (score > 0 && score > userData->getBestBeforeGame()) {
+        _newBestLabel = engine::Label::createWithBMFont(kScoreFont, kNewBestText);
+        if (_newBestLabel != nullptr) {
+            _newBestLabel->setPosition(0.0f, lineY);
+            _newBestLabel->setScale(kLineScale);
+            _newBestLabel->setColor(kNewBestColour);
+            addChildPopup(_newBestLabel);
+            lineY -= kLineGap;
+        }
     }
     if (auto* noMove = engine::Label::createWithBMFont(kScoreFont, kNoMoveText)) {
-        noMove->setPosition(0.0f, scoreY - kNoMoveGap);
-        noMove->setScale(kNoMoveScale);
+        noMove->setPosition(0.0f, lineY);
+        noMove->setScale(kLineScale);
         addChildPopup(noMove);
+        _noMoveLabel = noMove;
     }
+    applyHeaderLook(setting->isNightMode());
 
     // A new reward hour starts when the last one is over and a video is there to be offered.
     AdmobUtility* ads = AdmobUtility::getInstance();
@@ -258,6 +286,14 @@ void PopupEndGame::onBtnScreenShot(engine::Ref* /*sender*/)
 void PopupEndGame::onBtnMode(engine::Ref* /*sender*/)
 {
     PopupTiles::toggleNightMode(_btnMode);
+    applyHeaderLook(Setting::getInstance()->isNightMode());
+}
+
+void PopupEndGame::applyHeaderLook(bool night)
+{
+    if (_banner != nullptr) {
+        _banner->setColor(night ? kHeaderNight : kHeaderDay);
+    }
 }
 
 void PopupEndGame::onBtnWatchVideo(engine::Ref* /*sender*/)

@@ -1,4 +1,6 @@
-// The game-over panel: the score under a trophy with "No move left", tiles for home, replay,
+// The game-over panel: a header band (opaque, from the banner's bottom edge to the top of the
+// screen) with the score under a trophy, "New best!" when the game beat the best score from
+// before it, and "No move left"; tiles for home, replay,
 // screenshot and day/night mode, a continue offer (watch a rewarded video, then the game goes
 // on) when a video is loaded and fewer than two were started in this game, and a view button
 // in the bottom-right corner that, while held, hides the panel so the player sees the board.
@@ -40,6 +42,7 @@ public:
     static constexpr const char* kReplayKey = "PopupEndGameonBtnReplay";
     static constexpr const char* kScoreFont = "Font/raleway_55.fnt";
     static constexpr const char* kNoMoveText = "No move left";
+    static constexpr const char* kNewBestText = "New best!";
     static constexpr float kWatchVideoY = -700.0f;
     // How long the buttons wait after a screenshot for the host to say that its share sheet has
     // closed. Counted in game time, which stands still while a share sheet has the screen (the
@@ -90,6 +93,11 @@ public:
     PopupMenuHelper* getViewMenu() const { return _viewMenu; }
     // The loading panel while a continue's video is awaited, else nullptr.
     PopupLoadingPanel* getLoadingPanel() const { return _loadingPanel; }
+    engine::Scale9Sprite* getHeader() const { return _banner; }
+    engine::Label* getScoreLabel() const { return _scoreLabel; }
+    engine::Label* getNoMoveLabel() const { return _noMoveLabel; }
+    // Present only when the game beat the best score from before it.
+    engine::Label* getNewBestLabel() const { return _newBestLabel; }
 
 protected:
     PopupEndGame() = default;
@@ -101,6 +109,8 @@ private:
     void refreshButtons();
     void waitForReward();
     void endRewardWait();
+    // The header band's colour for day or night.
+    void applyHeaderLook(bool night);
 
     MenuItemSpriteEx* _btnHome = nullptr;
     MenuItemSpriteEx* _btnReplay = nullptr;
@@ -111,6 +121,10 @@ private:
     MenuItemSpriteEx* _btnView = nullptr;
     PopupMenuHelper* _viewMenu = nullptr;
     PopupLoadingPanel* _loadingPanel = nullptr;
+    engine::Scale9Sprite* _banner = nullptr;
+    engine::Label* _scoreLabel = nullptr;
+    engine::Label* _noMoveLabel = nullptr;
+    engine::Label* _newBestLabel = nullptr;
     bool _offerVideo = false;
     bool _rewardHandled = false;
     bool _waitingForShare = false;

@@ -33,6 +33,11 @@ constexpr float kCellSize = 130.0f; // one board cell, in design points
 constexpr float kFirstCentre = -585.0f; // centre of column 0 (and of row 0)
 constexpr float kBoardScale = 0.57f;
 constexpr int kSecondDayBackground = 2;
+// The card follows night mode like the board it shows: at night a dark card (its empty cells
+// darker still, as on the board) and a light blue score, at least 4.5 : 1 on either card.
+const engine::Color3B kNightCard(46, 50, 64);
+const engine::Color3B kDayScore(0, 0, 255);
+const engine::Color3B kNightScore(140, 180, 255);
 
 std::string tileFrame(int32_t type)
 {
@@ -105,12 +110,16 @@ bool PopupShareEndGame::init(const std::vector<DataTitleUp>& tiles)
 
 engine::Node* PopupShareEndGame::buildCard(const std::vector<DataTitleUp>& tiles)
 {
+    const bool night = Setting::getInstance()->isNightMode();
     engine::Node* card = engine::Node::create();
     card->setContentSize(engine::Size(kCardWidth, kCardHeight));
     if (auto* background = engine::Scale9Sprite::createWithSpriteFrameName("flat_stroke.png",
                                                                            engine::Rect(38, 43, 28, 24))) {
         background->setPreferredSize(engine::Size(kCardWidth, kCardHeight));
         background->setPosition(627.0f, 455.0f);
+        if (night) {
+            background->setColor(kNightCard);
+        }
         card->addChild(background);
     }
     engine::Node* board = engine::Node::create();
@@ -145,7 +154,7 @@ engine::Node* PopupShareEndGame::buildCard(const std::vector<DataTitleUp>& tiles
     if (auto* label = engine::Label::createWithBMFont(PopupEndGame::kScoreFont, Utility::int_to_string(score),
                                                       engine::TextHAlignment::Left)) {
         label->setPosition(scoreAnchor.x + 10.0f, scoreAnchor.y - (scoreSpriteHeight - 30.0f));
-        label->setColor(engine::Color3B(0, 0, 255));
+        label->setColor(night ? kNightScore : kDayScore);
         label->setScale(0.9f);
         card->addChild(label);
     }

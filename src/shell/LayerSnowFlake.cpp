@@ -50,6 +50,8 @@ bool LayerSnowFlake::init()
     if (!engine::Layer::init()) {
         return false;
     }
+    // The flakes take the layer's colour (see applyNightLook).
+    setCascadeColorEnabled(true);
     _flakes.reserve(kMaxFlakes);
     while (_flakes.size() < static_cast<size_t>(kMaxFlakes)) {
         SnowFlake* flake = SnowFlake::create();
@@ -117,6 +119,11 @@ void LayerSnowFlake::recycle(SnowFlake* flake)
 void LayerSnowFlake::selfShow()
 {
     setVisible(Setting::getInstance()->isSnowOn());
+}
+
+void LayerSnowFlake::applyNightLook(bool night)
+{
+    setColor(night ? engine::Color3B::WHITE : kDayFlakeColour);
 }
 
 void LayerSnowFlake::resetSnowFlake()

@@ -13,6 +13,7 @@
 //   ...
 //   snow->setVisible(false);                           // hide it (a popup opens): flakes go on
 //   snow->resetSnowFlake();                            // a new game: no flakes, creation restarts
+//   snow->applyNightLook(night);                       // white flakes at night, grey-blue by day
 //
 // Hiding the layer never stops it: flakes are still made and recycled, and showing it again
 // shows them where they are. The layer draws from the atlas frame "snowflakes.png", so the global
@@ -33,6 +34,9 @@ public:
     static constexpr float kCreateInterval = 0.2f;
     static constexpr int kFlakeZOrder = 10000;
     static constexpr const char* kCreateKey = "updateCreateSnowflakes";
+    // White flakes are lost on the light day background: by day they fall in a light grey-blue
+    // (about 2.5 : 1 against white), at night in white.
+    static constexpr engine::Color3B kDayFlakeColour{140, 164, 204};
 
     static LayerSnowFlake* create();
     ~LayerSnowFlake() override;
@@ -44,6 +48,9 @@ public:
     void selfShow();
     // Removes every flake and starts creation again from none.
     void resetSnowFlake();
+    // The flakes' colour for a night or a day background; the flakes themselves (their number,
+    // places, speeds and timing) are left as they are.
+    void applyNightLook(bool night);
 
     int32_t getFlakeCount() const { return flakeCount; }
 

@@ -48,7 +48,8 @@ void UserData::setScoreSubmitter(ScoreSubmitter submitter)
 
 UserData::UserData()
     : _highScore(ScoreEncoding::readLeadingInt(
-          ScoreEncoding::decode(store()->getStringForKey(kKeyHighScore, kDefaultEncodedNumber))))
+          ScoreEncoding::decode(store()->getStringForKey(kKeyHighScore, kDefaultEncodedNumber)))),
+      _bestBeforeGame(_highScore)
 {
 }
 

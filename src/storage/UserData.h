@@ -47,6 +47,12 @@ public:
     // Replaces the best score with the game service's and writes it; nothing is submitted.
     void scynHightScore(int value);
     void saveCurrentScore();
+    // The best score the game in progress is measured against: the one from before it began,
+    // as the score display shows it during play (it set it when the game began), so that the
+    // end of the game can tell whether the game beat it. Until the display sets it, the best
+    // score read at start.
+    void setBestBeforeGame(int best) { _bestBeforeGame = best; }
+    int getBestBeforeGame() const { return _bestBeforeGame; }
     // The score of the game in progress after the consistency check, 0 when refused.
     int getSavedCurrentScore();
 
@@ -57,4 +63,5 @@ private:
 
     int _score = 0;
     int _highScore = 0;
+    int _bestBeforeGame = 0;
 };

@@ -38,15 +38,20 @@ void registerStandInFrames()
         int height;
     };
     const Frame frames[] = {
-        {"tile_blue.png", 130, 130},        {"tile_green.png", 130, 130},
-        {"tile_red.png", 130, 130},         {"tile_orange.png", 130, 130},
-        {"tile_green2.png", 130, 130},      {"tile_yellow.png", 130, 130},
-        {"tile_green3.png", 130, 130},      {"tile_blue2.png", 130, 130},
-        {"tile_background.png", 130, 130},  {"tile_background2.png", 130, 130},
-        {"tile_background3.png", 130, 130}, {"white_trophy.png", 180, 200},
-        {"pause_btn.png", 200, 200},        {"snowon.png", 200, 200},
-        {"snowoff.png", 200, 200},          {"snowflakes.png", 48, 48},
-        {"tile_outline.png", 130, 130},     {"tile_glow.png", 130, 130},
+        {"tile_blue.png", 130, 130},         {"tile_green.png", 130, 130},
+        {"tile_red.png", 130, 130},          {"tile_orange.png", 130, 130},
+        {"tile_green2.png", 130, 130},       {"tile_yellow.png", 130, 130},
+        {"tile_green3.png", 130, 130},       {"tile_blue2.png", 130, 130},
+        {"tile_background.png", 130, 130},   {"tile_background2.png", 130, 130},
+        {"tile_background3.png", 130, 130},  {"white_trophy.png", 180, 200},
+        {"pause_btn.png", 200, 200},         {"snowon.png", 200, 200},
+        {"snowoff.png", 200, 200},           {"snowflakes.png", 48, 48},
+        {"tile_outline.png", 130, 130},      {"tile_glow.png", 130, 130},
+        {"tile_ring.png", 130, 130},         {"tile_blue_muted.png", 130, 130},
+        {"tile_green_muted.png", 130, 130},  {"tile_red_muted.png", 130, 130},
+        {"tile_orange_muted.png", 130, 130}, {"tile_green2_muted.png", 130, 130},
+        {"tile_yellow_muted.png", 130, 130}, {"tile_green3_muted.png", 130, 130},
+        {"tile_blue2_muted.png", 130, 130},
     };
     auto* cache = engine::SpriteFrameCache::getInstance();
     for (const Frame& frame : frames) {

@@ -136,22 +136,28 @@ TEST_F(Preview, ABlockThatFitsNowhereIsDimmedAndTheSettingTurnsBothOff)
     occupy(cells);
     offer({{BlockType::Square2}, {BlockType::Single}, {BlockType::Line2, 90.0f}});
     stepFrames(1);
-    const auto opacityOf = [this](int slot) {
-        return tray()->getBlockList()[static_cast<size_t>(slot)]->getTileAtIndex(0)->getOpacity();
+    // Greyed out, not faded: the tiles show their muted frames at full opacity.
+    const auto mutedAt = [this](int slot) {
+        const TileUI* tile = tray()->getBlockList()[static_cast<size_t>(slot)]->getTileAtIndex(0);
+        EXPECT_EQ(tile->getOpacity(), 255);
+        return tile->isMuted();
     };
-    EXPECT_EQ(opacityOf(0), LandingPreview::kDimmedOpacity);
-    EXPECT_EQ(opacityOf(1), 255);
-    EXPECT_EQ(opacityOf(2), LandingPreview::kDimmedOpacity);
+    EXPECT_TRUE(mutedAt(0));
+    EXPECT_FALSE(mutedAt(1));
+    EXPECT_TRUE(mutedAt(2));
+    const TileUI* greyed = tray()->getBlockList()[0]->getTileAtIndex(0);
+    EXPECT_EQ(greyed->getSpriteFrameName(), TileUI::getMutedFileName(greyed->getType()));
 
     // Freeing a pair lets the upright Line2 fit again.
     board()->setAvailableAtIndex(BoardGrid::indexOf({0, 1}), true);
     stepFrames(1);
-    EXPECT_EQ(opacityOf(2), 255);
-    EXPECT_EQ(opacityOf(0), LandingPreview::kDimmedOpacity);
+    EXPECT_FALSE(mutedAt(2));
+    EXPECT_TRUE(mutedAt(0));
 
     Setting::getInstance()->setLandingPreviewForThisRun(false);
     stepFrames(1);
-    EXPECT_EQ(opacityOf(0), 255);
+    EXPECT_FALSE(mutedAt(0));
+    EXPECT_EQ(greyed->getSpriteFrameName(), TileUI::getFileName(greyed->getType()));
     BlockUI* single = tray()->getBlockList()[1];
     hold(single, {0, 0});
     EXPECT_TRUE(preview()->getOutlinedCells().empty());

@@ -300,8 +300,10 @@ TEST_F(PlayingScreenLook, TheLandingPreviewIsDrawnAndGoes)
     const Vec2 finger = board->convertToWorldSpace(BoardGrid::cellCentre({4, 2})) + Vec2(45.0f, 0.0f) -
                         Vec2(0.0f, block->getDistanceEnd() + SceneVexel::kLiftAboveFinger);
     steps(1);
-    const Vec2 landingEdge = board->convertToWorldSpace(BoardGrid::cellCentre({3, 2})) + Vec2(-58.0f, 0.0f);
-    const Vec2 glowing = board->convertToWorldSpace(BoardGrid::cellCentre({8, 2}));
+    // The band of the block's colour inside the landing cell's ring, and the dark halo that
+    // the glow draws just outside a glowing tile's face.
+    const Vec2 landingEdge = board->convertToWorldSpace(BoardGrid::cellCentre({3, 2})) + Vec2(-53.0f, 0.0f);
+    const Vec2 glowing = board->convertToWorldSpace(BoardGrid::cellCentre({8, 2})) + Vec2(-62.5f, 0.0f);
     const engine::Color4B edgeBefore = _render->pixelAtDesign(landingEdge);
     const engine::Color4B glowBefore = _render->pixelAtDesign(glowing);
 
@@ -315,7 +317,7 @@ TEST_F(PlayingScreenLook, TheLandingPreviewIsDrawnAndGoes)
     const auto apart = [](const engine::Color4B& a, const engine::Color4B& b) {
         return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
     };
-    // The uncovered edge of the landing cell shows the red outline; the glow tints the tiles of
+    // The uncovered edge of the landing cell shows the red outline; the glow rings the tiles of
     // the two lines.
     EXPECT_GT(apart(edgeBefore, edgeHeld), 60) << "no outline drawn";
     EXPECT_GT(edgeHeld.r, edgeHeld.g + 60);

@@ -102,14 +102,19 @@ TEST_F(SceneLayout, StripsButtonsSnowAndShareLineAreWhereTheyBelong)
 
     engine::Label* share = scene()->getShareLabel();
     ASSERT_NE(share, nullptr);
-    EXPECT_EQ(share->getString(), "Download here: " + GameConfig::getInstance()->getShareLink());
-    EXPECT_EQ(share->getAnchorPoint(), Vec2(0, 0));
-    EXPECT_EQ(share->getPosition(), Vec2(0, 0));
+    // The line, on two lines when it does not fit on one, centred at the bottom of the picture.
+    const std::string link = GameConfig::getInstance()->getShareLink();
+    EXPECT_TRUE(share->getString() == "Download here: " + link ||
+                share->getString() == "Download here:\n" + link)
+        << share->getString();
+    EXPECT_EQ(share->getAnchorPoint(), Vec2(0.5f, 0));
+    EXPECT_EQ(share->getPosition(), Vec2(visible.width / 2, 40));
     EXPECT_EQ(share->getColor(), engine::Color3B::BLACK);
     EXPECT_FALSE(share->isVisible());
-    // However long the link, the whole line is in the picture.
-    EXPECT_LE(share->getBoundingBox().size.width, visible.width);
-    EXPECT_GT(share->getBoundingBox().size.width, visible.width / 2);
+    // However long the link, the whole line is in the picture, clear of its edges.
+    EXPECT_GE(share->getBoundingBox().getMinX(), 40.0f);
+    EXPECT_LE(share->getBoundingBox().getMaxX(), visible.width - 40.0f);
+    EXPECT_GT(share->getBoundingBox().size.width, visible.width / 3);
 }
 
 TEST_F(SceneLayout, TheSnowButtonFlipsTheSettingTheLayerAndItsImageSilently)
@@ -255,11 +260,11 @@ TEST_F(SceneLayout, AScreenshotLeavesOutTheTrayShowsTheShareLineAndIsSharedAfter
     }
     // The board's background tiles are there (white stand-ins over the orange background).
     EXPECT_EQ(at(Vec2(768, 1262)).g, 255);
-    // The share line: dark text in the lower-left corner.
-    const engine::Size label = scene()->getShareLabel()->getContentSize();
+    // The share line: dark text at the bottom of the picture.
+    const engine::Rect label = scene()->getShareLabel()->getBoundingBox();
     int dark = 0;
-    for (int y = 0; y < static_cast<int>(label.height); ++y) {
-        for (int x = 0; x < static_cast<int>(label.width); ++x) {
+    for (int y = static_cast<int>(label.getMinY()); y < static_cast<int>(label.getMaxY()); ++y) {
+        for (int x = static_cast<int>(label.getMinX()); x < static_cast<int>(label.getMaxX()); ++x) {
             const engine::Color4B pixel = at(Vec2(static_cast<float>(x), static_cast<float>(y)));
             dark += pixel.r < 100 && pixel.g < 60 ? 1 : 0;
         }

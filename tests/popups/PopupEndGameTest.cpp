@@ -5,6 +5,7 @@
 
 #include "engine/Boxed.h"
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "engine/LayerColor.h"
 #include "engine/NotificationCenter.h"
 #include "engine/Scale9Sprite.h"
@@ -20,6 +21,9 @@
 #include "storage/DataBlockUI.h"
 #include "storage/DataGameStorage.h"
 #include "storage/DataTitleUp.h"
+#include "storage/GameData.h"
+#include "storage/Setting.h"
+#include "storage/UserData.h"
 
 #include <gtest/gtest.h>
 
@@ -358,6 +362,58 @@ TEST_F(PopupEndGameTest, ANewRewardHourStartsWhenTheLastIsOverAndAVideoIsLoaded)
     showEndGame(true, 0);
     EXPECT_EQ(store->getIntegerForKey(AdmobUtility::kKeyTimeGotReward), 0);
     EXPECT_GE(std::stoll(store->getStringForKey(AdmobUtility::kKeyTimeCanShowReward)), now);
+}
+
+// "New best!" only when the game's score beat the best from before the game (which the score
+// display hands over when the game begins), not when it equals it.
+TEST_F(PopupEndGameTest, NewBestOnlyWhenTheScoreBeatTheBestFromBeforeTheGame)
+{
+    struct Case
+    {
+        int bestBefore;
+        int score;
+        bool newBest;
+    };
+    for (const Case& c : {Case{500, 501, true}, Case{500, 500, false}, Case{500, 120, false},
+                          Case{0, 0, false}, Case{0, 3, true}}) {
+        SCOPED_TRACE(std::to_string(c.bestBefore) + " then " + std::to_string(c.score));
+        UserData* data = GameData::getInstance()->getUserData();
+        data->setBestBeforeGame(c.bestBefore);
+        data->setScore(c.score);
+        PopupEndGame* popup = showEndGame(false, 0);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->getNewBestLabel() != nullptr, c.newBest);
+        if (c.newBest && popup->getNewBestLabel() != nullptr) {
+            EXPECT_EQ(popup->getNewBestLabel()->getString(), PopupEndGame::kNewBestText);
+            EXPECT_LT(popup->getNewBestLabel()->getPositionY(), popup->getScoreLabel()->getPositionY());
+            EXPECT_GT(popup->getNewBestLabel()->getPositionY(), popup->getNoMoveLabel()->getPositionY());
+        }
+        PopupManager::getInstance()->cancelAll(false);
+        stepSeconds(0.1f);
+    }
+}
+
+// The header band is opaque, reaches the top of the screen, and changes with the mode button.
+TEST_F(PopupEndGameTest, TheHeaderCoversTheTopOfTheScreenAndFollowsTheModeButton)
+{
+    Setting::getInstance()->setEnableNightMode(false);
+    PopupEndGame* popup = showEndGame(false, 0);
+    engine::Scale9Sprite* header = popup->getHeader();
+    ASSERT_NE(header, nullptr);
+    const engine::Rect box = header->getNodeToWorldTransform().applyToRect(
+        engine::Rect(engine::Vec2::ZERO, header->getContentSize()));
+    EXPECT_NEAR(box.getMinY(), 1152.0f + 975.0f / 2 + 25.0f, 0.5f); // the banner's bottom edge
+    EXPECT_GE(box.getMaxY(), 2304.0f);
+    EXPECT_LE(box.getMinX(), 0.0f);
+    EXPECT_GE(box.getMaxX(), 1536.0f);
+    const engine::Color3B day = header->getColor();
+    tapNode(popup->getModeButton());
+    stepSeconds(0.1f);
+    EXPECT_TRUE(Setting::getInstance()->isNightMode());
+    EXPECT_NE(header->getColor(), day);
+    tapNode(popup->getModeButton());
+    stepSeconds(0.1f);
+    EXPECT_EQ(header->getColor(), day);
 }
 
 } // namespace

@@ -18,10 +18,13 @@
 #include "storage/GameData.h"
 #include "storage/Setting.h"
 #include "storage/UserData.h"
+#include "support/Contrast.h"
 #include "support/HeadlessRender.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 
@@ -149,6 +152,27 @@ TEST_P(PopupLookTest, Share)
     drawAndSave(PopupShareEndGame::create(sampleBoard()), "share");
     const Color4B share = at(768 - 350, 1152 - 800);
     EXPECT_GT(share.r, share.b + 60); // the red share tile
+
+    // The card follows the mode: light by day, dark at night, with its empty cells set off from
+    // it and the score readable on it. Card points are offsets from its centre, which lies on
+    // the screen's centre.
+    const auto onCard = [this](float x, float y) { return at(768 + x, 1152 + y); };
+    const Color4B face = onCard(423, -160); // right of the board, below the score
+    const Color4B emptyCell = onCard(135, 339); // the centre of cell (9, 9)
+    if (night) {
+        EXPECT_LT(engine::test::luma709(face), 80.0) << "a white card at night";
+        // Dark cells on a dark card, set apart as the night board sets them apart.
+        EXPECT_GE(engine::test::luma709(face) - engine::test::luma709(emptyCell), 15.0);
+    } else {
+        EXPECT_GT(engine::test::luma709(face), 230.0);
+    }
+    double score = 1.0;
+    for (float x = 360; x < 520; x += 1.0f) {
+        for (float y = 175; y < 215; y += 1.0f) {
+            score = std::max(score, engine::test::contrastRatio(onCard(x, y), face));
+        }
+    }
+    EXPECT_GE(score, 4.5) << "the score on the card";
 }
 
 TEST_P(PopupLookTest, LoadingPanel)

@@ -114,8 +114,8 @@ const std::vector<std::string> kIconFrames = {
     "review_btn.png",    "achievement_btn.png", "leader_board_btn.png", "sound_on_btn.png",
     "sound_off_btn.png", "music_on_btn.png",    "music_off_btn.png",    "night_btn.png",
     "sun_btn.png",       "home_btn.png",        "replay_btn.png",       "screenshot_btn.png",
-    "share_btn.png",     "exit_btn.png",        "watchvideo_btn.png",   "view_btn.png",
-    "settng_btn.png",    "white_trophy.png"};
+    "share_btn.png",     "exit_btn.png",        "watchvideo_btn.png",   "settng_btn.png",
+    "white_trophy.png"};
 
 struct NineSlice
 {
@@ -138,11 +138,12 @@ TEST_F(AtlasTest, HoldsEveryFrameTheGameNamesAtItsSize)
     std::vector<Expect> expected;
     for (const std::string& tile : kTileFrames) {
         expected.push_back({tile, 130, 130, 130, 130});
+        expected.push_back({tile.substr(0, tile.size() - 4) + "_muted.png", 130, 130, 130, 130});
     }
     for (const char* cell : {"tile_background.png", "tile_background2.png", "tile_background3.png"}) {
         expected.push_back({cell, 130, 130, 130, 130});
     }
-    for (const char* overlay : {"tile_outline.png", "tile_glow.png"}) {
+    for (const char* overlay : {"tile_outline.png", "tile_ring.png", "tile_glow.png"}) {
         expected.push_back({overlay, 130, 130, 130, 130});
     }
     for (const NineSlice& panel : kNineSlices) {
@@ -155,6 +156,7 @@ TEST_F(AtlasTest, HoldsEveryFrameTheGameNamesAtItsSize)
         expected.push_back({icon, 150, 150, 260, 260});
     }
     expected.push_back({"trophy.png", 150, 150, 260, 260});
+    expected.push_back({"view_btn.png", 150, 150, 260, 260});
     expected.push_back({"my_score.png", 120, 40, 480, 160});
     expected.push_back({"snowflakes.png", 16, 16, 64, 64});
 

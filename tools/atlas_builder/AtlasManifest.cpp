@@ -43,10 +43,11 @@ bool loadTiles(const std::string& path, AtlasManifest& manifest)
     style.light = root->FloatAttribute("light", style.light);
     style.shade = root->FloatAttribute("shade", style.shade);
     style.rim = root->FloatAttribute("rim", style.rim);
+    const float mutedBy = root->FloatAttribute("muted", 0.0f);
     for (const tinyxml2::XMLElement* e = root->FirstChildElement(); e != nullptr;
          e = e->NextSiblingElement()) {
         const std::string kind = e->Name();
-        if (kind != "tile" && kind != "cell" && kind != "outline" && kind != "glow") {
+        if (kind != "tile" && kind != "cell" && kind != "outline" && kind != "ring" && kind != "glow") {
             continue;
         }
         TileSpec tile;
@@ -54,9 +55,16 @@ bool loadTiles(const std::string& path, AtlasManifest& manifest)
         tile.kind = kind == "tile"      ? TileKind::Raised
                     : kind == "cell"    ? TileKind::Sunken
                     : kind == "outline" ? TileKind::Outline
+                    : kind == "ring"    ? TileKind::Ring
                                         : TileKind::Glow;
         tile.pattern = e->Attribute("pattern") ? e->Attribute("pattern") : "";
         tile.tone = e->FloatAttribute("tone", 0.0f);
+        tile.wash = e->FloatAttribute("wash", 0.0f);
+        if (e->Attribute("halo") && !parseColour(e->Attribute("halo"), tile.halo)) {
+            std::fprintf(stderr, "atlas: %s: the halo of %s is not a colour #rrggbb (line %d)\n",
+                         path.c_str(), e->Attribute("name") ? e->Attribute("name") : "?", e->GetLineNum());
+            return false;
+        }
         if (tile.name.empty() || !parseColour(e->Attribute("colour"), tile.colour)) {
             std::fprintf(stderr, "atlas: %s: a %s needs a name and a colour #rrggbb (line %d)\n",
                          path.c_str(), kind.c_str(), e->GetLineNum());
@@ -73,6 +81,14 @@ bool loadTiles(const std::string& path, AtlasManifest& manifest)
         frame.height = style.size;
         frame.tile = tile;
         manifest.frames.push_back(frame);
+        // Each coloured tile also comes greyed out, as "<name>_muted.png".
+        const size_t dot = tile.name.rfind(".png");
+        if (tile.kind == TileKind::Raised && mutedBy > 0.0f && dot != std::string::npos) {
+            frame.name = tile.name.substr(0, dot) + "_muted.png";
+            frame.tile->name = frame.name;
+            frame.tile->muted = mutedBy;
+            manifest.frames.push_back(frame);
+        }
     }
     return true;
 }
@@ -105,6 +121,7 @@ bool AtlasManifest::load(const std::string& path)
         if (kind == "tiles") {
             tileLuminanceGap = e->FloatAttribute("distinctLuminance", 0.0f);
             tileDeficiencyGap = e->FloatAttribute("distinctUnderColourBlindness", 0.0f);
+            wholeTileGap = e->FloatAttribute("distinctWholeTiles", 0.0f);
             if (!e->Attribute("file") || !loadTiles(base + e->Attribute("file"), *this)) {
                 return false;
             }

@@ -39,6 +39,9 @@ struct AtlasManifest
     // colour-vision deficiency (see ColourVision.h).
     float tileLuminanceGap = 0.0f;
     float tileDeficiencyGap = 0.0f;
+    // The coloured tiles as a whole (bevel and motif included, over a light board) must lie this
+    // many levels apart (0 = unchecked).
+    float wholeTileGap = 0.0f;
     TileStyle tileStyle;
     std::vector<FrameSpec> frames;
 

@@ -104,6 +104,41 @@ float mix(float a, float b, float t)
     return a + (b - a) * t;
 }
 
+uint8_t toByte(float unit)
+{
+    return static_cast<uint8_t>(std::clamp(unit * 255.0f + 0.5f, 0.0f, 255.0f));
+}
+
+// A ring at signed distance d from the face's edge: the light rim over the outer 3 pixels of
+// the face, the dark halo over the 3 pixels of the margin outside it, and (for a glow) the wash
+// over the rest of the face. Light on a dark tile or cell, dark on a light one: both stay in
+// sight whatever lies under them, and as the same rim lies on every tile, the tiles under it
+// keep their own colours and their distance from each other.
+void paintRing(const TileSpec& spec, float d, uint8_t* px)
+{
+    constexpr float kRimWidth = 3.0f;
+    constexpr float kRimOpacity = 0.85f;
+    constexpr float kHaloFrom = 0.5f;
+    constexpr float kHaloWidth = 3.0f;
+    constexpr float kHaloOpacity = 0.85f;
+    const float rim = coverage(std::fabs(d + kRimWidth * 0.5f) - kRimWidth * 0.5f) * kRimOpacity;
+    const float halo =
+        coverage(std::fabs(d - kHaloFrom - kHaloWidth * 0.5f) - kHaloWidth * 0.5f) * kHaloOpacity;
+    const float wash = d < -kRimWidth ? std::min(coverage(d + kRimWidth), 1.0f) * spec.wash : 0.0f;
+    const float light = std::max(rim, wash);
+    if (halo > light) {
+        for (int c = 0; c < 3; ++c) {
+            px[c] = toByte(spec.halo[static_cast<size_t>(c)]);
+        }
+        px[3] = toByte(halo);
+        return;
+    }
+    for (int c = 0; c < 3; ++c) {
+        px[c] = toByte(spec.colour[static_cast<size_t>(c)]);
+    }
+    px[3] = toByte(light);
+}
+
 } // namespace
 
 bool TilePainter::knowsPattern(const std::string& pattern)
@@ -126,19 +161,21 @@ Image TilePainter::paint(const TileSpec& spec) const
             const Vec p = {static_cast<float>(x) + 0.5f - static_cast<float>(size) * 0.5f,
                            static_cast<float>(y) + 0.5f - static_cast<float>(size) * 0.5f};
             const float d = face(p);
+            if (spec.kind == TileKind::Ring || spec.kind == TileKind::Glow) {
+                paintRing(spec, d, image.pixel(x, y));
+                continue;
+            }
             const float alpha = coverage(d);
             if (alpha <= 0.0f) {
                 continue;
             }
-            if (spec.kind == TileKind::Outline || spec.kind == TileKind::Glow) {
+            if (spec.kind == TileKind::Outline) {
                 uint8_t* px = image.pixel(x, y);
                 px[0] = px[1] = px[2] = 255;
-                // The ring covers the outer 6 pixels of the face; the glow is strongest at the
-                // edge and stays see-through in the middle, so a tile under it still shows.
-                const float cover = spec.kind == TileKind::Outline
-                                        ? coverage(std::fabs(d + 3.0f) - 3.0f)
-                                        : alpha * (0.45f + 0.4f * (1.0f - smoothstep(0.0f, 26.0f, -d)));
-                px[3] = static_cast<uint8_t>(std::clamp(cover * 255.0f + 0.5f, 0.0f, 255.0f));
+                // A band from 5 to 11 pixels inside the edge, so a ring drawn with it keeps its
+                // own rim and halo in sight.
+                const float cover = coverage(std::fabs(d + 8.0f) - 3.0f);
+                px[3] = toByte(cover);
                 continue;
             }
             float rgb[3] = {spec.colour[0], spec.colour[1], spec.colour[2]};
@@ -169,12 +206,18 @@ Image TilePainter::paint(const TileSpec& spec) const
             for (float& c : rgb) {
                 c = mix(c, 0.0f, _style.rim * outline);
             }
+            if (spec.muted > 0.0f) {
+                const float grey = 0.2126f * rgb[0] + 0.7152f * rgb[1] + 0.0722f * rgb[2];
+                for (float& c : rgb) {
+                    c = mix(c, grey, spec.muted);
+                }
+            }
 
             uint8_t* px = image.pixel(x, y);
             for (int c = 0; c < 3; ++c) {
-                px[c] = static_cast<uint8_t>(std::clamp(rgb[c] * 255.0f + 0.5f, 0.0f, 255.0f));
+                px[c] = toByte(rgb[c]);
             }
-            px[3] = static_cast<uint8_t>(std::clamp(alpha * 255.0f + 0.5f, 0.0f, 255.0f));
+            px[3] = toByte(alpha);
         }
     }
     return image;

@@ -26,8 +26,10 @@ enum class TileKind
 {
     Raised, // a coloured tile standing on the board
     Sunken, // an empty cell
-    Outline, // a white ring along the face's edge, tinted by the game (landing preview, drag)
-    Glow, // a soft white face, tinted by the game (a line about to be completed)
+    Outline, // a white band just inside the face's edge, tinted by the game (landing preview)
+    Ring, // a light rim inside the face's edge and a dark halo just outside it, shown as painted:
+          // one of the two stands out on any tile and any cell (a dragged tile, a landing cell)
+    Glow, // the ring with a faint light wash over the face (a line about to be completed)
 };
 
 struct TileSpec
@@ -37,6 +39,11 @@ struct TileSpec
     std::array<float, 3> colour = {1.0f, 1.0f, 1.0f}; // 0..1
     std::string pattern; // empty for none
     float tone = 0.0f; // > 0 lightens the motif, < 0 darkens it
+    std::array<float, 3> halo = {0.16f, 0.16f, 0.19f}; // the dark half of a ring or glow
+    float wash = 0.0f; // a glow's opacity over the middle of the face
+    // A raised tile's colours drawn this far (0..1) toward the grey of their own Rec. 709 luma:
+    // the greyed-out look of a block that fits nowhere, as bright as the tile itself.
+    float muted = 0.0f;
 };
 
 class TilePainter

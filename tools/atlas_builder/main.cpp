@@ -54,6 +54,48 @@ Looks faceLooks(const Image& image)
     return sums;
 }
 
+// Mean Rec. 709 luma of the whole tile as it lies on a light board: the frame less its margin,
+// bevel and motif included, the transparent corners showing white. A player sees this, and the
+// overlays drawn over a tile in play (a glow, a drag ring) shrink the differences a little, so
+// the tiles need some room beyond the gap of their faces.
+double wholeTileLuma(const Image& image, int margin)
+{
+    double sum = 0.0;
+    int count = 0;
+    for (int y = margin; y < image.height() - margin; ++y) {
+        for (int x = margin; x < image.width() - margin; ++x) {
+            const uint8_t* p = image.pixel(x, y);
+            const double alpha = p[3] / 255.0;
+            const colour_vision::Rgb rgb = {p[0] * alpha + 255.0 * (1.0 - alpha),
+                                            p[1] * alpha + 255.0 * (1.0 - alpha),
+                                            p[2] * alpha + 255.0 * (1.0 - alpha)};
+            sum += colour_vision::luma709(rgb);
+            ++count;
+        }
+    }
+    return count > 0 ? sum / count : 0.0;
+}
+
+// Every two coloured tiles' whole-tile lumas at least `gap` apart.
+bool checkWholeTiles(const std::vector<std::pair<std::string, double>>& tiles, float gap)
+{
+    bool ok = true;
+    for (size_t a = 0; a < tiles.size(); ++a) {
+        for (size_t b = a + 1; b < tiles.size(); ++b) {
+            const double apart = std::fabs(tiles[a].second - tiles[b].second);
+            if (apart < gap) {
+                std::fprintf(stderr,
+                             "atlas: the whole tiles %s (%.1f) and %s (%.1f) are %.1f luma levels apart, "
+                             "less than %.0f\n",
+                             tiles[a].first.c_str(), tiles[a].second, tiles[b].first.c_str(), tiles[b].second,
+                             apart, gap);
+                ok = false;
+            }
+        }
+    }
+    return ok;
+}
+
 bool writeText(const std::string& path, const std::string& text)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -135,14 +177,17 @@ int buildAtlas(const std::string& manifestPath, std::string outDir, bool verbose
     std::vector<Image> images;
     std::vector<atlas::PackedFrame> packed;
     std::vector<LookedAt> looked;
+    std::vector<std::pair<std::string, double>> wholeTiles;
     for (const atlas::FrameSpec& spec : manifest.frames) {
         Image image = buildFrame(spec, manifest);
         if (image.empty()) {
             std::fprintf(stderr, "atlas: frame %s could not be made\n", spec.name.c_str());
             return 1;
         }
-        const bool judged = spec.tile && (spec.tile->kind == atlas::TileKind::Raised ||
-                                          spec.tile->kind == atlas::TileKind::Sunken);
+        // The greyed-out tiles keep their tile's luma and are not judged again.
+        const bool judged =
+            spec.tile && spec.tile->muted == 0.0f &&
+            (spec.tile->kind == atlas::TileKind::Raised || spec.tile->kind == atlas::TileKind::Sunken);
         if (judged) {
             looked.push_back({spec.name, spec.tile->kind == atlas::TileKind::Sunken, faceLooks(image)});
             if (verbose) {
@@ -151,11 +196,21 @@ int buildAtlas(const std::string& manifestPath, std::string outDir, bool verbose
                             spec.name.c_str(), l[0], l[1], l[2], l[3]);
             }
         }
+        if (judged && spec.tile->kind == atlas::TileKind::Raised) {
+            wholeTiles.emplace_back(
+                spec.name, wholeTileLuma(image, static_cast<int>(std::lround(manifest.tileStyle.inset))));
+            if (verbose) {
+                std::printf("%-24s whole tile luma %.1f\n", spec.name.c_str(), wholeTiles.back().second);
+            }
+        }
         packed.push_back({spec.name, image.width(), image.height(), 0, 0});
         images.push_back(std::move(image));
     }
     if (manifest.tileLuminanceGap > 0.0f &&
         !checkTileLooks(looked, manifest.tileLuminanceGap, manifest.tileDeficiencyGap)) {
+        return 1;
+    }
+    if (manifest.wholeTileGap > 0.0f && !checkWholeTiles(wholeTiles, manifest.wholeTileGap)) {
         return 1;
     }
 
