@@ -74,11 +74,17 @@ void TextureCache::decodeInBackground(const std::string& path)
         found != _textures.end() && found->second.stamp == *stamp) {
         return;
     }
+    // Read here, decoded there: the worker decodes what the file held when it was asked for, and
+    // touches no file itself. A file that cannot be read is left to addImage() to report.
+    std::optional<std::string> bytes = Image::readImageFile(fullPath);
+    if (!bytes || bytes->empty()) {
+        return;
+    }
     Decoding decoding;
     decoding.stamp = *stamp;
-    decoding.image = std::async(std::launch::async, [fullPath] {
+    decoding.image = std::async(std::launch::async, [fullPath, bytes = std::move(*bytes)] {
         Image image;
-        image.initWithImageFile(fullPath);
+        image.initWithImageData(bytes, fullPath);
         // SDL keeps per-thread state (its error text) that it frees by itself only on its own
         // threads.
         SDL_TLSCleanup();
