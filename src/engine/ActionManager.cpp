@@ -108,13 +108,19 @@ std::unique_ptr<ActionManager::Element> ActionManager::makeSpareElement()
 
 void ActionManager::reserveTargets(size_t count)
 {
-    _elements.reserve(_elements.size() + _spareElements.size() + count);
-    _index.reserve(_index.size() + _spareIndexEntries.size() + count);
-    _spareElements.reserve(_spareElements.size() + count);
-    _spareIndexEntries.reserve(_spareIndexEntries.size() + count);
+    // The spares of targets whose actions ended count: an owner made again and again (the snow
+    // of every game scene) finds its predecessor's bookkeeping and adds none of its own.
+    const size_t missing = count > _spareElements.size() ? count - _spareElements.size() : 0;
+    _elements.reserve(_elements.size() + count);
+    if (static_cast<float>(_index.bucket_count()) * _index.max_load_factor() <
+        static_cast<float>(_index.size() + count)) {
+        _index.reserve(_index.size() + count);
+    }
+    _spareElements.reserve(_spareElements.size() + missing);
+    _spareIndexEntries.reserve(_spareIndexEntries.size() + missing);
     // Every action of those targets may end in the same frame.
-    _releaseScratch.reserve(_releaseScratch.size() + count * kRoomForActions);
-    for (size_t i = 0; i < count; ++i) {
+    _releaseScratch.reserve(count * kRoomForActions);
+    for (size_t i = 0; i < missing; ++i) {
         std::unique_ptr<Element> element = makeSpareElement();
         // An index entry is made by inserting it; the spare element's own address is a key no
         // node can have.
@@ -123,6 +129,11 @@ void ActionManager::reserveTargets(size_t count)
         _spareIndexEntries.push_back(_index.extract(placeholder));
         _spareElements.push_back(std::move(element));
     }
+}
+
+size_t ActionManager::getSpareTargetCount() const
+{
+    return _spareElements.size();
 }
 
 void ActionManager::retireElement(std::unique_ptr<Element> element)

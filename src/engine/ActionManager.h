@@ -40,10 +40,14 @@ public:
     void removeAllActionsByTag(int tag, Node* target);
     Action* getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
-    // Makes the bookkeeping for `count` more targets ahead of time, so that the next targets to
+    // Makes the bookkeeping for `count` targets ready ahead of time, so that the next targets to
     // run their first action (up to `count` of them at once) allocate nothing for it. For owners
-    // that know they will start many nodes' actions later, one at a time, during play.
+    // that know they will start many nodes' actions later, one at a time, during play. What
+    // targets whose actions ended left behind counts: the spares never grow beyond the largest
+    // reservation and the most targets that ever ran at once.
     void reserveTargets(size_t count);
+    // How many targets' bookkeeping is kept for the next targets to run an action.
+    size_t getSpareTargetCount() const;
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <random>
 #include <system_error>
 
@@ -248,11 +249,25 @@ bool readUpTo(int fd, size_t maxBytes, size_t sizeHint, std::vector<uint8_t>& da
     }
 }
 
-// Part of a temporary file's name that another user of the directory cannot guess.
-unsigned unpredictableNumber()
+// Part of a temporary file's name that another user of the directory cannot guess: 64 bits of
+// the system's randomness, in hexadecimal. Worker threads write files too (a picture saved off
+// the main thread), hence the lock.
+std::string unpredictableSuffix()
 {
-    static std::mt19937 generator{std::random_device{}()};
-    return static_cast<unsigned>(generator() % 1000000u);
+    static std::mutex mutex;
+    static std::random_device source;
+    uint64_t number = 0;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        number = uint64_t{source()} << 32 | source();
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string suffix(16, '0');
+    for (char& digit : suffix) {
+        digit = kHex[number >> 60];
+        number <<= 4;
+    }
+    return suffix;
 }
 
 // "<target>.tmp-<pid>-<n>-<unguessable>".
@@ -260,7 +275,7 @@ std::string temporaryNameFor(const std::string& path)
 {
     static std::atomic<unsigned> counter{0};
     return path + kTemporaryMarker + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) +
-           "-" + std::to_string(unpredictableNumber());
+           "-" + unpredictableSuffix();
 }
 
 bool isLiveProcess(pid_t pid)

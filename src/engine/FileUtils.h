@@ -50,8 +50,9 @@ public:
     std::optional<std::string> getStringFromFileWithin(const std::string& path, size_t maxBytes);
     // Replaces the file atomically (temporary file, sync, rename, sync of the directory). On
     // false the old file is untouched and no temporary file is left behind.
-    // The temporary file is made in the same folder with O_EXCL|O_NOFOLLOW, so a file or link
-    // planted under a guessed name is never written through.
+    // The temporary file is made in the same folder with O_EXCL|O_NOFOLLOW under a name nobody
+    // can guess, so a file or link planted there is never written through. Every file the game
+    // writes goes through here (pictures included); safe to call from a worker thread.
     bool writeStringToFile(const std::string& text, const std::string& path);
     // Whether a call that renames also syncs the folder. A caller that makes several renames in
     // one folder can leave it to the last of them, or to syncDirectoryOf.

@@ -6,8 +6,11 @@
 #include "engine/Scheduler.h"
 #include "engine/Url.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -98,6 +101,9 @@ struct HttpClient::Impl
 
     void run();
     HttpResponse perform(const HttpRequest& request, const Options& requestOptions);
+    // One transfer of `url`, no redirect followed; `location` is where a redirect reply points.
+    HttpResponse performHop(const std::string& url, const HttpRequest& request, const Options& requestOptions,
+                            long timeoutMilliseconds, std::string& location);
 };
 
 void HttpClient::Impl::run()
@@ -140,11 +146,54 @@ void HttpClient::Impl::run()
 
 HttpResponse HttpClient::Impl::perform(const HttpRequest& request, const Options& requestOptions)
 {
-    HttpResponse response;
     if (!session || !session->multi) {
+        HttpResponse response;
         response.error = "libcurl is not available";
         return response;
     }
+    // Redirects are followed here, one hop at a time, rather than by libcurl, which chooses the
+    // schemes a redirect may go to once, from the first URL: a plain request redirected to https
+    // could then be sent back to plain http. Once a hop is encrypted, every later one must be.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(requestOptions.totalTimeoutSeconds);
+    std::string url = request.url;
+    bool encrypted = false;
+    for (long redirects = 0;; ++redirects) {
+        encrypted = encrypted || url::schemeOf(url) == "https";
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        std::string location;
+        HttpResponse response = performHop(url, request, requestOptions,
+                                           static_cast<long>(std::max<int64_t>(left.count(), 1)), location);
+        if (!response.succeeded || !request.followRedirects || location.empty()) {
+            return response;
+        }
+        const std::string scheme = url::schemeOf(location);
+        std::string refusal;
+        if (redirects == kMaxRedirects) {
+            refusal = "more than " + std::to_string(kMaxRedirects) + " redirects";
+        } else if (scheme != "https" && (scheme != "http" || encrypted)) {
+            refusal = "a redirect from " + std::string(encrypted ? "https" : "http") + " to " +
+                      (scheme.empty() ? std::string("a URL without a scheme") : scheme) + " is not followed";
+        } else if (std::chrono::steady_clock::now() >= deadline) {
+            refusal = "the request timed out across its redirects";
+        }
+        if (!refusal.empty()) {
+            HttpResponse refused;
+            refused.responseCode = response.responseCode;
+            refused.error = refusal;
+            return refused;
+        }
+        url = std::move(location);
+    }
+}
+
+HttpResponse HttpClient::Impl::performHop(const std::string& url, const HttpRequest& request,
+                                          const Options& requestOptions, long timeoutMilliseconds,
+                                          std::string& location)
+{
+    HttpResponse response;
+    location.clear();
     const CurlLibrary& api = session->api;
     CURLM* const multi = session->multi.get();
     curl::EasyPtr easy(api.easyInit(), curl::EasyDeleter{&api});
@@ -154,26 +203,20 @@ HttpResponse HttpClient::Impl::perform(const HttpRequest& request, const Options
     }
     char errorBuffer[CURL_ERROR_SIZE] = {};
     CURL* handle = easy.get();
-    api.easySetopt(handle, CURLOPT_URL, request.url.c_str());
+    api.easySetopt(handle, CURLOPT_URL, url.c_str());
     api.easySetopt(handle, CURLOPT_HTTPGET, 1L);
     // No signals from a worker thread (libcurl's own timeout alarm would hit the whole process).
     api.easySetopt(handle, CURLOPT_NOSIGNAL, 1L);
     api.easySetopt(handle, CURLOPT_CONNECTTIMEOUT, requestOptions.connectTimeoutSeconds);
-    api.easySetopt(handle, CURLOPT_TIMEOUT, requestOptions.totalTimeoutSeconds);
-    // Only the web: a URL (or a redirect) must never make us read a file or speak another protocol,
-    // and a request that started encrypted is never redirected to plain http.
-    const bool startsEncrypted = url::schemeOf(request.url) == "https";
+    api.easySetopt(handle, CURLOPT_TIMEOUT_MS, timeoutMilliseconds);
+    // Only the web: a URL must never make us read a file or speak another protocol. libcurl
+    // follows no redirect itself (perform() does, hop by hop).
 #if LIBCURL_VERSION_NUM >= 0x075500
     api.easySetopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    api.easySetopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, startsEncrypted ? "https" : "http,https");
 #else
     api.easySetopt(handle, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-    api.easySetopt(handle, CURLOPT_REDIR_PROTOCOLS,
-                   startsEncrypted ? static_cast<long>(CURLPROTO_HTTPS)
-                                   : static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
-    api.easySetopt(handle, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
-    api.easySetopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
+    api.easySetopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
     api.easySetopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     api.easySetopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!requestOptions.caFile.empty()) {
@@ -225,6 +268,13 @@ HttpResponse HttpClient::Impl::perform(const HttpRequest& request, const Options
             response.error = errorBuffer[0] != '\0' ? errorBuffer : api.easyStrerror(result);
         }
         response.body.clear();
+        return response;
+    }
+    // Where a redirect points, resolved against this hop's URL; none unless the reply is one.
+    char* target = nullptr;
+    if (response.responseCode >= 300 && response.responseCode < 400 &&
+        api.easyGetinfo(handle, CURLINFO_REDIRECT_URL, &target) == CURLE_OK && target != nullptr) {
+        location = target;
     }
     return response;
 }

@@ -3,7 +3,8 @@
 // scheduler's main-thread queue). Tests may replace the transport.
 //
 // A process-wide client, called from the main thread. Only http and https URLs are fetched, and
-// redirects are followed only to those (and never from https, in any letter case, to http).
+// redirects are followed only to those, hop by hop: once a hop went over https (in any letter
+// case), no later one goes out in plain http.
 // Replies are bounded per request (1 MiB by default). The worker starts, and libcurl is opened
 // (CurlLibrary), with the first request; shutdown(), also run at process exit, aborts the
 // transfer in flight and joins it before the director goes.
@@ -38,7 +39,8 @@ struct HttpRequest
     size_t maxBodyBytes = kDefaultMaxBodyBytes;
     // False: the body is read (within the limit) and thrown away, for requests nobody reads.
     bool keepBody = true;
-    // Redirects go only to http and https, never from https to http; false follows none.
+    // Redirects go only to http and https, never back to http once a hop was https; false
+    // follows none.
     bool followRedirects = true;
 };
 

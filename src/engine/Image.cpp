@@ -1,15 +1,18 @@
 #include "engine/Image.h"
 
 #include "engine/FileUtils.h"
+#include "engine/ImageHeader.h"
 #include "engine/Log.h"
 #include "engine/SdlHandles.h"
+#include "engine/TextureLimits.h"
 
 #include <SDL2/SDL_image.h>
 
-#include <atomic>
-#include <cstdio> // Required for: std::rename(), std::remove()
+#include <climits> // Required for: INT_MAX, the most SDL reads from memory at once
 #include <cstring> // Required for: std::memcpy()
-#include <unistd.h> // Required for: getpid(), to keep temporary names apart between processes
+#include <new> // Required for: std::bad_alloc, kept from unwinding through SDL_image
+#include <optional>
+#include <string>
 
 namespace engine {
 
@@ -17,11 +20,84 @@ namespace {
 
 constexpr const char* kTag = "image";
 
-std::string temporaryPathFor(const std::string& path)
+// The most bytes an image file of a texture's largest side may take: more than its pixels at 4
+// bytes each stored without any compression, with everything the format adds around them.
+size_t largestFileBytes()
 {
-    static std::atomic<unsigned> counter{0};
-    return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    const auto side = static_cast<size_t>(TextureLimits::getMaxSide());
+    return side * side * 5 + (size_t{1} << 20);
 }
+
+// An SDL stream that writes into a string, so that a PNG is encoded in memory and then written
+// the one way every file of ours is written.
+class StringStream
+{
+public:
+    explicit StringStream(std::string& bytes) : _bytes(bytes) {}
+
+    // Owned by the caller (SDL_RWclose frees it); it writes into this object, which must outlive it.
+    SDL_RWops* open()
+    {
+        SDL_RWops* stream = SDL_AllocRW();
+        if (stream == nullptr) {
+            return nullptr;
+        }
+        stream->type = SDL_RWOPS_UNKNOWN;
+        stream->size = [](SDL_RWops* self) { return static_cast<Sint64>(of(self)._bytes.size()); };
+        stream->seek = [](SDL_RWops* self, Sint64 offset, int whence) {
+            return of(self).seek(offset, whence);
+        };
+        stream->read = [](SDL_RWops*, void*, size_t, size_t) { return size_t{0}; };
+        stream->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) {
+            return of(self).write(data, size, count);
+        };
+        stream->close = [](SDL_RWops* self) {
+            SDL_FreeRW(self);
+            return 0;
+        };
+        stream->hidden.unknown.data1 = this;
+        return stream;
+    }
+
+private:
+    static StringStream& of(SDL_RWops* stream)
+    {
+        return *static_cast<StringStream*>(stream->hidden.unknown.data1);
+    }
+
+    Sint64 seek(Sint64 offset, int whence)
+    {
+        const Sint64 base = whence == RW_SEEK_SET   ? 0
+                            : whence == RW_SEEK_CUR ? static_cast<Sint64>(_position)
+                                                    : static_cast<Sint64>(_bytes.size());
+        if (offset < -base) {
+            return -1;
+        }
+        _position = static_cast<size_t>(base + offset);
+        return static_cast<Sint64>(_position);
+    }
+
+    size_t write(const void* data, size_t size, size_t count)
+    {
+        if (size == 0 || count > SIZE_MAX / size) {
+            return 0;
+        }
+        const size_t bytes = size * count;
+        try {
+            if (_bytes.size() < _position + bytes) {
+                _bytes.resize(_position + bytes);
+            }
+        } catch (const std::bad_alloc&) {
+            return 0; // SDL_image sees a failed write
+        }
+        std::memcpy(_bytes.data() + _position, data, bytes);
+        _position += bytes;
+        return count;
+    }
+
+    std::string& _bytes;
+    size_t _position = 0;
+};
 
 } // namespace
 
@@ -69,13 +145,73 @@ bool Image::initWithImageFile(const std::string& path, std::string& failure)
 {
     *this = Image();
     const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
-    sdl::SurfacePtr surface(IMG_Load(fullPath.c_str()));
+    const std::optional<std::string> bytes = readImageFile(fullPath);
+    if (!bytes) {
+        failure = "cannot load image " + path + ": the file is larger than any image a texture can hold";
+        return false;
+    }
+    if (bytes->empty()) {
+        failure = "cannot load image " + path + ": missing, empty or not a file";
+        return false;
+    }
+    return initWithImageData(*bytes, path, failure);
+}
+
+std::optional<std::string> Image::readImageFile(const std::string& fullPath)
+{
+    std::optional<std::string> bytes =
+        FileUtils::getInstance()->getStringFromFileWithin(fullPath, largestFileBytes());
+    if (bytes && bytes->size() > static_cast<size_t>(INT_MAX)) {
+        return std::nullopt; // more than SDL reads from memory
+    }
+    return bytes;
+}
+
+bool Image::initWithImageData(const std::string& bytes, const std::string& name)
+{
+    std::string failure;
+    if (!initWithImageData(bytes, name, failure)) {
+        log::warn(kTag, "%s", failure.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Image::initWithImageData(const std::string& bytes, const std::string& name, std::string& failure)
+{
+    *this = Image();
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    const std::optional<ImageHeader> header = ImageHeader::read(data, bytes.size());
+    if (!header) {
+        failure = "cannot load image " + name + ": not a PNG or JPEG file";
+        return false;
+    }
+    // Believed only once it is known to fit: the decoder makes room for what the header claims.
+    if (!TextureLimits::allows(header->width, header->height)) {
+        failure = "cannot load image " + name + ": it claims " + std::to_string(header->width) + "x" +
+                  std::to_string(header->height) + " pixels, beyond " +
+                  std::to_string(TextureLimits::getMaxSide()) + " on a side";
+        return false;
+    }
+    if (bytes.size() > static_cast<size_t>(INT_MAX)) {
+        failure = "cannot load image " + name + ": " + std::to_string(bytes.size()) +
+                  " bytes are more than SDL reads";
+        return false;
+    }
+    sdl::SurfacePtr surface(
+        IMG_LoadTyped_RW(SDL_RWFromConstMem(data, static_cast<int>(bytes.size())), 1, header->typeName()));
     if (!surface) {
-        failure = "cannot load image " + path + ": " + IMG_GetError();
+        failure = "cannot load image " + name + ": " + IMG_GetError();
+        return false;
+    }
+    if (surface->w != header->width || surface->h != header->height) {
+        failure = "cannot load image " + name + ": it decodes to " + std::to_string(surface->w) + "x" +
+                  std::to_string(surface->h) + " pixels, not the " + std::to_string(header->width) + "x" +
+                  std::to_string(header->height) + " it claims";
         return false;
     }
     if (!copySurface(surface.get(), failure)) {
-        failure += " (" + path + ")";
+        failure += " (" + name + ")";
         return false;
     }
     return true;
@@ -180,19 +316,16 @@ bool Image::saveToFile(const std::string& path, bool withAlpha) const
             return false;
         }
     }
-    // A reader (the host sharing the file) never sees a half-written PNG.
-    const std::string temporary = temporaryPathFor(path);
-    if (IMG_SavePNG(withAlpha ? rgba.get() : rgb.get(), temporary.c_str()) != 0) {
-        log::warn(kTag, "cannot write %s: %s", path.c_str(), IMG_GetError());
-        std::remove(temporary.c_str());
+    std::string png;
+    StringStream stream(png);
+    const sdl::FilePtr output(stream.open());
+    if (!output || IMG_SavePNG_RW(withAlpha ? rgba.get() : rgb.get(), output.get(), 0) != 0) {
+        log::warn(kTag, "cannot encode %s: %s", path.c_str(), IMG_GetError());
         return false;
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        log::warn(kTag, "cannot replace %s", path.c_str());
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    // Written as every file of ours is: a reader (the host sharing the picture) never sees half
+    // of it, and nothing planted under a temporary name is written through.
+    return FileUtils::getInstance()->writeStringToFile(png, path);
 }
 
 } // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/Renderer.h"
 #include "engine/SdlHandles.h"
 #include "engine/Texture2D.h"
+#include "engine/TextureLimits.h"
 #include "engine/TrueTypeFontCache.h"
 
 #include <algorithm>
@@ -185,6 +186,79 @@ bool inkedPixels(const SDL_Surface& surface, int& x0, int& y0, int& x1, int& y1)
     return x1 > x0;
 }
 
+// The bytes of the first `characters` characters of UTF-8 text.
+size_t bytesOfCharacters(const std::string& text, int characters)
+{
+    size_t at = 0;
+    for (int seen = 0; at < text.size(); ++at) {
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80 && seen++ == characters) {
+            break;
+        }
+    }
+    return at;
+}
+
+// Cuts a line at the last character that still ends within `width` pixels.
+void cutToWidth(TTF_Font* font, std::string& line, int width)
+{
+    int extent = 0;
+    int characters = 0;
+    if (TTF_MeasureUTF8(font, line.c_str(), width, &extent, &characters) != 0) {
+        line.clear();
+        return;
+    }
+    line.resize(bytesOfCharacters(line, characters));
+    // Kerning and malformed bytes may make the measured prefix a little wider than counted.
+    int lineWidth = 0;
+    int lineHeight = 0;
+    while (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &lineWidth, &lineHeight) == 0 &&
+           lineWidth > width) {
+        size_t last = line.size() - 1;
+        while (last > 0 && (static_cast<unsigned char>(line[last]) & 0xC0) == 0x80) {
+            --last;
+        }
+        line.resize(last);
+    }
+}
+
+// Keeps the texture of a TrueType label's text within what one texture may hold and one label
+// may take (TextureLimits): lines wider than that are cut at a character, and lines below its
+// height are left out. True when anything was cut or left out.
+bool clipToTextureLimits(TTF_Font* font, std::vector<std::string>& lines, float& blockWidth, int lineSkip,
+                         int fontHeight)
+{
+    const int64_t side = TextureLimits::getMaxSide();
+    bool clipped = false;
+    const int64_t widthLimit = std::min(side, TextureLimits::kMaxLabelPixels / std::max(fontHeight, 1));
+    if (blockWidth > static_cast<float>(widthLimit)) {
+        blockWidth = static_cast<float>(widthLimit);
+        clipped = true;
+        for (std::string& line : lines) {
+            cutToWidth(font, line, static_cast<int>(widthLimit));
+        }
+    }
+    const int64_t heightLimit = std::min(side, TextureLimits::kMaxLabelPixels /
+                                                   std::max(static_cast<int64_t>(blockWidth), int64_t{1}));
+    if (fontHeight > heightLimit) {
+        lines.clear();
+        return true;
+    }
+    const auto fitting = static_cast<size_t>((heightLimit - fontHeight) / std::max(lineSkip, 1) + 1);
+    if (lines.size() > fitting) {
+        lines.resize(fitting);
+        clipped = true;
+    }
+    return clipped;
+}
+
+// The first characters of a label's text, to name it in the log without writing all of it.
+std::string openingOf(const std::string& text)
+{
+    constexpr int kShown = 40;
+    const size_t bytes = bytesOfCharacters(text, kShown);
+    return bytes < text.size() ? text.substr(0, bytes) + "..." : text;
+}
+
 } // namespace
 
 struct Label::Impl
@@ -209,6 +283,7 @@ struct Label::Impl
     // Bitmap: one quad per visible glyph.
     std::vector<GlyphQuad> glyphs;
     bool reportedMissingGlyph = false;
+    bool reportedClipping = false;
 };
 
 Label::Label() : _impl(std::make_unique<Impl>())
@@ -344,9 +419,8 @@ void Label::updateTrueType()
         }
         return static_cast<float>(width);
     };
-    const std::vector<std::string> lines =
+    std::vector<std::string> lines =
         _text.empty() ? std::vector<std::string>() : breakLines(_text, impl.dimensions.width, measure);
-    impl.lineCount = lines.size();
     impl.hasText = false;
 
     const int lineSkip = TTF_FontLineSkip(font);
@@ -355,11 +429,22 @@ void Label::updateTrueType()
     for (const std::string& line : lines) {
         widest = std::max(widest, measure(line));
     }
-    const float blockWidth = impl.dimensions.width > 0.0f ? impl.dimensions.width : std::ceil(widest);
+    float blockWidth = impl.dimensions.width > 0.0f ? impl.dimensions.width : std::ceil(widest);
+    // A text too large for one texture (a whole file's worth of outside text on one line) is
+    // drawn as far as a texture reaches, not made into pixels no texture could hold.
+    if (clipToTextureLimits(font, lines, blockWidth, lineSkip, fontHeight) && !impl.reportedClipping) {
+        impl.reportedClipping = true;
+        log::warn(kTag,
+                  "a text of %zu bytes is larger than a label may draw; clipped to %dx%d pixels: \"%s\"",
+                  _text.size(), static_cast<int>(blockWidth),
+                  lines.empty() ? 0 : lineSkip * static_cast<int>(lines.size() - 1) + fontHeight,
+                  openingOf(_text).c_str());
+    }
+    impl.lineCount = lines.size();
     const float blockHeight =
         lines.empty() ? 0.0f : static_cast<float>(lineSkip * static_cast<int>(lines.size() - 1) + fontHeight);
     const float boxHeight = impl.dimensions.height > 0.0f ? impl.dimensions.height : blockHeight;
-    setContentSize(Size(blockWidth, boxHeight));
+    setContentSize(Size(impl.dimensions.width > 0.0f ? impl.dimensions.width : blockWidth, boxHeight));
     if (lines.empty() || blockWidth < 1.0f || blockHeight < 1.0f) {
         return;
     }
@@ -367,7 +452,7 @@ void Label::updateTrueType()
     sdl::SurfacePtr block(SDL_CreateRGBSurfaceWithFormat(
         0, static_cast<int>(blockWidth), static_cast<int>(blockHeight), 32, SDL_PIXELFORMAT_RGBA32));
     if (!block) {
-        log::warn(kTag, "cannot render \"%s\": %s", _text.c_str(), SDL_GetError());
+        log::warn(kTag, "cannot render \"%s\": %s", openingOf(_text).c_str(), SDL_GetError());
         return;
     }
     SDL_FillRect(block.get(), nullptr, 0);
@@ -378,8 +463,8 @@ void Label::updateTrueType()
         }
         sdl::SurfacePtr rendered(TTF_RenderUTF8_Blended(font, lines[i].c_str(), white));
         if (!rendered) {
-            log::warn(kTag, "cannot render \"%s\" in %s: %s", lines[i].c_str(), impl.fontFile.c_str(),
-                      TTF_GetError());
+            log::warn(kTag, "cannot render \"%s\" in %s: %s", openingOf(lines[i]).c_str(),
+                      impl.fontFile.c_str(), TTF_GetError());
             continue;
         }
         // Lines never overlap, so copying (not blending) keeps the glyphs' own alpha.
@@ -451,8 +536,16 @@ void Label::updateBitmap()
         return static_cast<float>(pen);
     };
     auto measure = [&](const std::string& line) { return measureCodes(decodeUtf8(line)); };
-    const std::vector<std::string> lines =
+    std::vector<std::string> lines =
         _text.empty() ? std::vector<std::string>() : breakLines(_text, wrapWidth, measure);
+    // As for a TrueType label's texture: glyphs are laid out only as far as a texture would reach.
+    const float side = static_cast<float>(TextureLimits::getMaxSide());
+    const float lineHeight = static_cast<float>(font.getLineHeight());
+    bool clipped = false;
+    if (lineHeight > 0.0f && lineHeight * static_cast<float>(lines.size()) > side) {
+        lines.resize(std::max(size_t{1}, static_cast<size_t>(side / lineHeight)));
+        clipped = true;
+    }
     impl.lineCount = lines.size();
 
     std::vector<std::vector<uint32_t>> decoded;
@@ -462,7 +555,10 @@ void Label::updateBitmap()
         decoded.push_back(decodeUtf8(line));
         widest = std::max(widest, measureCodes(decoded.back()));
     }
-    const float lineHeight = static_cast<float>(font.getLineHeight());
+    if (widest > side) {
+        widest = side;
+        clipped = true;
+    }
     const float boxWidth = impl.dimensions.width > 0.0f ? impl.dimensions.width : widest;
     const float blockHeight = lineHeight * static_cast<float>(lines.size());
     const float boxHeight = impl.dimensions.height > 0.0f ? impl.dimensions.height : blockHeight;
@@ -473,9 +569,13 @@ void Label::updateBitmap()
     bool missing = false;
     for (size_t i = 0; i < decoded.size(); ++i) {
         const float lineTop = top - lineHeight * static_cast<float>(i);
-        float pen = alignedX(impl.hAlignment, boxWidth, measureCodes(decoded[i]));
+        float pen = alignedX(impl.hAlignment, boxWidth, std::min(measureCodes(decoded[i]), side));
+        const float lineEnd = pen + side;
         uint32_t previous = 0;
         for (const uint32_t code : decoded[i]) {
+            if (pen > lineEnd) {
+                break;
+            }
             const BMFont::Glyph* glyph = font.findGlyph(code);
             if (!glyph) {
                 missing = missing || code != ' ';
@@ -504,9 +604,17 @@ void Label::updateBitmap()
             pen += static_cast<float>(glyph->xAdvance);
         }
     }
+    if (clipped && !impl.reportedClipping) {
+        impl.reportedClipping = true;
+        log::warn(
+            kTag,
+            "a text of %zu bytes is larger than a label may draw; clipped to %d lines of %d pixels: \"%s\"",
+            _text.size(), static_cast<int>(lines.size()), static_cast<int>(side), openingOf(_text).c_str());
+    }
     if (missing && !impl.reportedMissingGlyph) {
         impl.reportedMissingGlyph = true;
-        log::warn(kTag, "font %s lacks characters of \"%s\"", impl.fontFile.c_str(), _text.c_str());
+        log::warn(kTag, "font %s lacks characters of \"%s\"", impl.fontFile.c_str(),
+                  openingOf(_text).c_str());
     }
 }
 

@@ -102,6 +102,76 @@ std::string format(const char* text, va_list args)
     return std::string(large.data(), static_cast<size_t>(needed));
 }
 
+// Whether the bytes at `text[i]` start a character that ends or steers a line although it is
+// no ASCII control: a C1 control (U+0080..U+009F) or a line or paragraph separator (U+2028,
+// U+2029), in UTF-8. Returns the length of its encoding, 0 for anything else.
+size_t unicodeBreakAt(const std::string& text, size_t i)
+{
+    const auto byte = [&](size_t at) { return at < text.size() ? static_cast<unsigned char>(text[at]) : 0u; };
+    if (byte(i) == 0xC2 && byte(i + 1) >= 0x80 && byte(i + 1) <= 0x9F) {
+        return 2;
+    }
+    if (byte(i) == 0xE2 && byte(i + 1) == 0x80 && (byte(i + 2) == 0xA8 || byte(i + 2) == 0xA9)) {
+        return 3;
+    }
+    return 0;
+}
+
+bool isAsciiControl(unsigned char c)
+{
+    return c < 0x20 || c == 0x7F;
+}
+
+// Every line stays one line, whatever outside text it carries (a name from the host, a file's
+// contents, a server's error): control characters are written as escapes, so that no text can
+// end a line early and forge the next one, or steer the terminal that shows it. Everything else,
+// backslashes included, is left as it is, so a line without such characters reads unchanged.
+std::string withControlsEscaped(std::string message)
+{
+    const auto needsEscape = [&](size_t i) {
+        return isAsciiControl(static_cast<unsigned char>(message[i])) || unicodeBreakAt(message, i) != 0;
+    };
+    size_t first = 0;
+    while (first < message.size() && !needsEscape(first)) {
+        ++first;
+    }
+    if (first == message.size()) {
+        return message;
+    }
+    std::string escaped = message.substr(0, first);
+    escaped.reserve(message.size() + 16);
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (size_t i = first; i < message.size();) {
+        const auto c = static_cast<unsigned char>(message[i]);
+        if (const size_t length = unicodeBreakAt(message, i); length != 0) {
+            const unsigned codePoint =
+                length == 2 ? (c & 0x1Fu) << 6 | (static_cast<unsigned char>(message[i + 1]) & 0x3Fu)
+                            : 0x2000u | (static_cast<unsigned char>(message[i + 2]) & 0x3Fu);
+            escaped += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4) {
+                escaped += kHex[(codePoint >> shift) & 0xFu];
+            }
+            i += length;
+            continue;
+        }
+        if (!isAsciiControl(c)) {
+            escaped += static_cast<char>(c);
+        } else if (c == '\n') {
+            escaped += "\\n";
+        } else if (c == '\r') {
+            escaped += "\\r";
+        } else if (c == '\t') {
+            escaped += "\\t";
+        } else {
+            escaped += "\\x";
+            escaped += kHex[c >> 4];
+            escaped += kHex[c & 0xFu];
+        }
+        ++i;
+    }
+    return escaped;
+}
+
 void writeToPlatform(Level level, const char* tag, const std::string& message)
 {
 #ifdef __ANDROID__
@@ -158,7 +228,7 @@ void vwrite(Level level, const char* tag, const char* format_, va_list args)
     if (level == Level::Silent || static_cast<int>(level) < currentLevel(s)) {
         return;
     }
-    const std::string message = format(format_ ? format_ : "", args);
+    const std::string message = withControlsEscaped(format(format_ ? format_ : "", args));
     const char* safeTag = tag ? tag : "";
 
     Sink sink;

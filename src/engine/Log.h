@@ -25,7 +25,9 @@ enum class Level
 void setLevel(Level level);
 Level getLevel();
 
-// Receives every line that passes the level, formatted, without a trailing newline.
+// Receives every line that passes the level, formatted, without a trailing newline. Whatever
+// the arguments hold, a line is one line: control characters in it (a line break in a host's
+// text, say) are written as escapes ("\n", "\x1b", "\u2028"), on every output.
 using Sink = std::function<void(Level level, const std::string& tag, const std::string& message)>;
 // Replaces the output (standard error) with `sink`; an empty sink restores standard error.
 void setSink(Sink sink);

@@ -1,11 +1,13 @@
 #include "engine/Renderer.h"
 
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/RenderBackend.h"
 #include "engine/Texture2D.h"
+#include "engine/TextureLimits.h"
 #include "engine/TransitionFade.h"
 #include "engine/View.h"
 
@@ -53,6 +55,10 @@ AffineTransform parentToWorldOf(const Node* node)
 Renderer::Renderer(RenderBackend& backend) : _backend(backend), _sdl(backend.getSdlRenderer())
 {
     _gl.load(_sdl);
+    SDL_RendererInfo info{};
+    if (_sdl != nullptr && SDL_GetRendererInfo(_sdl, &info) == 0) {
+        TextureLimits::setRendererMaximum(info.max_texture_width, info.max_texture_height);
+    }
 }
 
 Renderer::~Renderer()
@@ -345,22 +351,17 @@ bool Renderer::readFrame(Image& out)
 
 bool Renderer::writeLastFrameQuads(const std::string& path) const
 {
-    sdl::FilePtr file(SDL_RWFromFile(path.c_str(), "w"));
-    if (!file) {
-        log::warn(kTag, "cannot write the frame's quads to %s: %s", path.c_str(), SDL_GetError());
-        return false;
-    }
     std::string text = "vexel-quads 1\n";
     text += "size " + std::to_string(_backend.getPixelWidth()) + " " +
             std::to_string(_backend.getPixelHeight()) + "\n";
     text += "clear " + std::to_string(_lastClear.r) + " " + std::to_string(_lastClear.g) + " " +
             std::to_string(_lastClear.b) + "\n";
     _frameQueue.appendQuadsAsText(text);
-    const bool written = SDL_RWwrite(file.get(), text.data(), 1, text.size()) == text.size();
-    if (!written) {
-        log::warn(kTag, "cannot write the frame's quads to %s: %s", path.c_str(), SDL_GetError());
+    if (!FileUtils::getInstance()->writeStringToFile(text, path)) {
+        log::warn(kTag, "cannot write the frame's quads to %s", path.c_str());
+        return false;
     }
-    return written;
+    return true;
 }
 
 } // namespace engine

@@ -78,11 +78,17 @@ void TextureCache::decodeInBackground(const std::string& path)
         found != _textures.end() && found->second.stamp == *stamp) {
         return;
     }
+    // Read here, decoded there: the worker decodes what the file held when it was asked for, and
+    // touches no file itself. A file that cannot be read is left to addImage() to report.
+    std::optional<std::string> bytes = Image::readImageFile(fullPath);
+    if (!bytes || bytes->empty()) {
+        return;
+    }
     Decoding decoding;
     decoding.stamp = *stamp;
-    decoding.result = std::async(std::launch::async, [fullPath] {
+    decoding.result = std::async(std::launch::async, [fullPath, bytes = std::move(*bytes)] {
         Decoded decoded;
-        decoded.image.initWithImageFile(fullPath, decoded.failure);
+        decoded.image.initWithImageData(bytes, fullPath, decoded.failure);
         // SDL keeps per-thread state (its error text) that it frees by itself only on its own
         // threads.
         SDL_TLSCleanup();

@@ -2,7 +2,11 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/Plist.h"
 #include "engine/Value.h"
+
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -22,7 +26,8 @@ std::string findConfigFile()
     return {};
 }
 
-// A text value of the file; anything else (or nothing) reads as empty, logged by name only.
+// A text value of the file; anything else (or nothing, or a text too long for any value of
+// ours) reads as empty, logged by name only.
 std::string readText(const engine::ValueMap& map, const char* key, const std::string& path)
 {
     const auto found = map.find(key);
@@ -34,7 +39,14 @@ std::string readText(const engine::ValueMap& map, const char* key, const std::st
         engine::log::warn(kTag, "%s: %s is not a string; it stays empty", path.c_str(), key);
         return {};
     }
-    return found->second.asString();
+    const std::string& text = found->second.asString();
+    if (text.size() > GameConfig::kMaxValueBytes) {
+        engine::log::warn(kTag,
+                          "%s: %s is %zu bytes long, more than the %zu any value may have; it stays empty",
+                          path.c_str(), key, text.size(), GameConfig::kMaxValueBytes);
+        return {};
+    }
+    return text;
 }
 
 } // namespace
@@ -57,8 +69,16 @@ void GameConfig::load()
         engine::log::warn(kTag, "no %s in the writable directory or the resources; every value stays empty",
                           kFileName);
     } else {
-        map = engine::FileUtils::getInstance()->getValueMapFromFile(_sourcePath);
-        if (map.empty()) {
+        const std::optional<std::string> text =
+            engine::FileUtils::getInstance()->getStringFromFileWithin(_sourcePath, kMaxFileBytes);
+        if (!text) {
+            engine::log::warn(kTag, "%s is larger than %zu bytes; every value stays empty",
+                              _sourcePath.c_str(), kMaxFileBytes);
+        } else if (engine::Value root = engine::plist::parse(*text);
+                   root.getType() == engine::Value::Type::Map) {
+            map = std::move(root).asValueMap();
+        }
+        if (text && map.empty()) {
             engine::log::warn(kTag, "%s is empty or not a property-list dictionary; every value stays empty",
                               _sourcePath.c_str());
         }

@@ -6,17 +6,24 @@
 // one among the resources. A missing or damaged file, or a missing key, leaves that value empty
 // (logged). One process-wide instance, never destroyed; main thread only.
 //
+// The file comes from outside the game (an operator's copy, a configuration delivered remotely),
+// so what it may hold is bounded: a value longer than kMaxValueBytes (a link is a few hundred
+// characters at most) and every value of a file larger than kMaxFileBytes stay empty, logged.
+//
 // The secret is handed only to the code that hashes with it and is never written to the log.
 #pragma once
 
 #include "engine/ProcessSingleton.h"
 
+#include <cstddef>
 #include <string>
 
 class GameConfig
 {
 public:
     static constexpr const char* kFileName = "GameConfig.plist";
+    static constexpr size_t kMaxValueBytes = 512;
+    static constexpr size_t kMaxFileBytes = 64 * 1024;
 
     // Keys of the configuration file (a property-list dictionary of strings).
     static constexpr const char* kKeyClickReportEndpoint = "ClickReportEndpoint";

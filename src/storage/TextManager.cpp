@@ -60,6 +60,8 @@ void TextManager::loadAndParsePack(const char* fileName)
     }
     // The pack exists from now on, even empty, so a bad file is not read again and again.
     std::map<int32_t, std::string>& texts = _packs[fileName];
+    // Parsed again, a pack is what the file holds now: none of its earlier texts stay behind.
+    texts.clear();
     const std::string content = engine::FileUtils::getInstance()->getStringFromFile(fileName);
     const tinyxml2::XMLElement* root = nullptr;
     if (content.empty()) {

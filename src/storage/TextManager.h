@@ -26,8 +26,8 @@ public:
 
     // Parses `fileName` unless it is already in memory, then makes it the current pack.
     void loadPack(const char* fileName);
-    // Reads and parses `fileName`, storing its texts under that name, and posts
-    // "evt_LoadTextDone" whether or not the file could be read.
+    // Reads and parses `fileName`, storing its texts under that name in place of any it had, and
+    // posts "evt_LoadTextDone" whether or not the file could be read.
     void loadAndParsePack(const char* fileName);
     // Text `id` of the current pack; empty when the pack has no such text or no pack is loaded.
     std::string getString(int32_t id) const;

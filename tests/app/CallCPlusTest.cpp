@@ -178,10 +178,13 @@ TEST_F(CallCPlusTest, BothRewardEntryPointsPostWatchVideoSuccess)
     PostCounter success("evt_WatchVideo_Success");
     CallCPlus::rewardForUser();
     UnityAdsJNI::reward("rewardedVideo %s");
+    // A host's text cannot add a line of its own to the log.
+    UnityAdsJNI::reward("video\n[E] ads: forged");
 
-    EXPECT_EQ(success.count(), 2);
+    EXPECT_EQ(success.count(), 3);
     ASSERT_EQ(logs.messages(engine::log::Level::Debug, "UnityAdsJNI"),
-              std::vector<std::string>{"placement id = rewardedVideo %s"});
+              (std::vector<std::string>{"placement id = rewardedVideo %s",
+                                        "placement id = video\\n[E] ads: forged"}));
     EXPECT_TRUE(logs.messages(engine::log::Level::Info, "UnityAdsJNI").empty()) << "at debug level";
 }
 

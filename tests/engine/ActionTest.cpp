@@ -435,6 +435,32 @@ TEST_F(ActionTest, TargetsTakingTurnsKeepTheirOwnActions)
     EXPECT_EQ(second->getPosition(), Vec2(0, 60));
 }
 
+// An owner that reserves room for its targets' actions (the snow of each game scene) is made
+// again and again in a long run: the spares its predecessors left serve it, so the pool stays
+// at what is ever needed at once, with the reservation still holding (no target allocates).
+TEST_F(ActionTest, ReservingForEveryNewOwnerKeepsTheSparePoolAtWhatIsNeededAtOnce)
+{
+    ActionManager* manager = Director::getInstance()->getActionManager();
+    constexpr size_t kTargets = 300;
+    for (int owner = 0; owner < 20; ++owner) {
+        manager->reserveTargets(kTargets);
+        ASSERT_GE(manager->getSpareTargetCount(), kTargets) << "the reservation holds";
+        std::vector<Node*> nodes;
+        for (size_t i = 0; i < kTargets; ++i) {
+            nodes.push_back(addNode());
+            nodes.back()->runAction(DelayTime::create(0.05f));
+        }
+        EXPECT_LE(manager->getSpareTargetCount(), kTargets);
+        stepFrames(5);
+        for (Node* node : nodes) {
+            ASSERT_EQ(node->getNumberOfRunningActions(), 0u);
+            node->removeFromParent();
+        }
+    }
+    stepFrames(1);
+    EXPECT_LE(manager->getSpareTargetCount(), 2 * kTargets) << "not one reservation more per owner";
+}
+
 TEST_F(ActionTest, ManagerKeepsItsTargetAlive)
 {
     bool destroyed = false;

@@ -17,6 +17,10 @@
 
 #include <fstream>
 #include <memory>
+#include <string>
+
+#include <sys/stat.h> // Required for: lstat(), chmod(), telling a link from a file
+#include <unistd.h> // Required for: symlink(), getpid()
 
 namespace engine::test {
 namespace {
@@ -174,6 +178,69 @@ TEST(CaptureSaving, AFailedSaveReportsFalseAndKeepsTheOldFile)
     const std::string before = FileUtils::getInstance()->getStringFromFile(data.file("keep.png"));
     EXPECT_FALSE(Image().saveToFile(data.file("keep.png")));
     EXPECT_EQ(FileUtils::getInstance()->getStringFromFile(data.file("keep.png")), before);
+}
+
+// The pictures the game writes (the scene's screenshot, the share card, the launcher's last
+// frame and its quads) go where a player's data lives, which someone else may write to: links
+// planted under the names their temporary files used to take, and at the file itself, must not
+// make a write land in another file.
+TEST(CaptureSaving, APictureIsNeverWrittenThroughALinkPlantedBesideIt)
+{
+    TempDataDir data;
+    const std::string victim = data.file("victim");
+    ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile("keep me", victim));
+    ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
+    const auto plantLinks = [&](const std::string& path) {
+        for (int n = 0; n < 64; ++n) {
+            const std::string name = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(n);
+            ASSERT_EQ(::symlink(victim.c_str(), name.c_str()), 0);
+        }
+        ASSERT_EQ(::symlink(victim.c_str(), path.c_str()), 0);
+    };
+    const auto isRegularFile = [](const std::string& path) {
+        struct stat info = {};
+        return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    };
+
+    HeadlessRender render(64, 32, Size(64, 32));
+    ASSERT_TRUE(render.ok());
+    Scene* scene = Scene::create();
+    scene->addChild(makeCard());
+    Director::getInstance()->runWithScene(scene);
+    render.step();
+
+    const std::string card = data.file("savefile.png");
+    plantLinks(card);
+    ASSERT_TRUE(Image(8, 4, Color4B(255, 0, 0, 255)).saveToFile(card, true));
+    const std::string screenshot = data.file("savefile1.png");
+    plantLinks(screenshot);
+    RefPtr<RenderTexture> capture(RenderTexture::create(64, 32));
+    ASSERT_TRUE(capture->render(scene));
+    ASSERT_TRUE(capture->saveToFile("savefile1.png", false));
+    const std::string quads = data.file("quads.txt");
+    plantLinks(quads);
+    ASSERT_TRUE(render.renderer().writeLastFrameQuads(quads));
+
+    EXPECT_EQ(FileUtils::getInstance()->getStringFromFile(victim), "keep me");
+    struct stat info = {};
+    ASSERT_EQ(::stat(victim.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    for (const std::string& path : {card, screenshot, quads}) {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(isRegularFile(path)) << "the link at the path itself is replaced, not followed";
+        for (int n = 0; n < 64; ++n) {
+            const std::string name = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(n);
+            struct stat planted = {};
+            ASSERT_EQ(::lstat(name.c_str(), &planted), 0);
+            EXPECT_TRUE(S_ISLNK(planted.st_mode)) << name;
+        }
+    }
+    Image saved;
+    ASSERT_TRUE(saved.initWithImageFile(card));
+    EXPECT_EQ(saved.getWidth(), 8);
+    ASSERT_TRUE(saved.initWithImageFile(screenshot));
+    EXPECT_EQ(saved.getWidth(), 64);
+    EXPECT_EQ(FileUtils::getInstance()->getStringFromFile(quads).rfind("vexel-quads 1\n", 0), 0u);
 }
 
 } // namespace

@@ -656,7 +656,11 @@ TEST_F(HttpClientTest, HttpsVerifiesThePeerAgainstTheGivenCa)
         std::string url;
         std::string caFile;
         bool succeeds;
+        // Where the loopback (plain http) server redirects the case's request; empty: no request
+        // goes to it.
+        std::string plainRedirectTo = {};
     };
+    const std::string secure = "https://127.0.0.1:" + *loopbackPort;
     const std::vector<Case> cases = {
         {"trusted CA, matching host", "https://127.0.0.1:" + *loopbackPort + "/secure",
          certificates.path("ca.pem"), true},
@@ -673,6 +677,11 @@ TEST_F(HttpClientTest, HttpsVerifiesThePeerAgainstTheGivenCa)
          certificates.path("ca.pem"), false},
         {"upper-case scheme, trusted CA", "HtTpS://127.0.0.1:" + *loopbackPort + "/secure",
          certificates.path("ca.pem"), true},
+        // A plain request may be redirected to https, but from there never back to plain http.
+        {"redirect from http to https", server.url("/up"), certificates.path("ca.pem"), true,
+         secure + "/secure"},
+        {"redirect from http to https and back to http", server.url("/up"), certificates.path("ca.pem"),
+         false, secure + "/to-plain/" + std::to_string(server.port())},
     };
     HttpClient* client = HttpClient::getInstance();
     for (const Case& c : cases) {
@@ -680,6 +689,9 @@ TEST_F(HttpClientTest, HttpsVerifiesThePeerAgainstTheGivenCa)
         HttpClient::Options options = client->getOptions();
         options.caFile = c.caFile;
         client->setOptions(options);
+        if (!c.plainRedirectTo.empty()) {
+            server.enqueueResponse({302, "", {{"Location", c.plainRedirectTo}}});
+        }
         const size_t before = collector.done().size();
         ASSERT_TRUE(client->get(c.url, c.what, collector.handler()));
         ASSERT_TRUE(collector.waitFor(before + 1));
@@ -693,7 +705,12 @@ TEST_F(HttpClientTest, HttpsVerifiesThePeerAgainstTheGivenCa)
             EXPECT_TRUE(response.body.empty());
         }
     }
-    EXPECT_TRUE(server.requests().empty());
+    std::vector<std::string> plainPaths;
+    for (const LoopbackHttpServer::Request& request : server.requests()) {
+        plainPaths.push_back(request.path);
+    }
+    EXPECT_EQ(plainPaths, (std::vector<std::string>{"/up", "/up"}))
+        << "nothing went out in plain after https";
 }
 
 } // namespace

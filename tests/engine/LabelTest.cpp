@@ -9,6 +9,7 @@
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/TextureLimits.h"
 #include "support/EngineFixture.h"
 #include "support/HeadlessRender.h"
 #include "support/TempDataDir.h"
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace engine::test {
 namespace {
@@ -183,6 +185,65 @@ TEST(Label, MissingOrDamagedFontsGiveNoLabelAndANamedLogLine)
     std::remove(data.file("test_font.png").c_str());
     EXPECT_EQ(Label::createWithBMFont(fnt, "1"), nullptr);
     EXPECT_TRUE(mentioned("test_font.png"));
+}
+
+// Outside text (a link from the configuration, say) may be of any length: what one label makes
+// of it stays within one texture and a few screens, drawn as far as that reaches, and the label
+// says so once, without writing the whole text to the log.
+TEST(Label, TextLargerThanATextureMayBeIsClippedToItAndSaidOnce)
+{
+    TempDataDir data;
+    LogCapture logs(log::Level::Warning);
+    const auto clippingLines = [&logs] {
+        std::vector<std::string> lines;
+        for (const std::string& message : logs.messages(log::Level::Warning, "label")) {
+            if (message.find("larger than a label may draw") != std::string::npos) {
+                lines.push_back(message);
+            }
+        }
+        return lines;
+    };
+    TextureLimits::setRendererMaximum(512, 512);
+
+    const std::string longLine = "Download here: " + std::string(2000, 'W');
+    Label* wide = Label::createWithTTF(longLine, kDejaVuSans, 20);
+    ASSERT_NE(wide, nullptr);
+    EXPECT_LE(wide->getContentSize().width, 512.0f);
+    EXPECT_GT(wide->getContentSize().width, 480.0f) << "drawn as far as a texture reaches";
+    wide->setString(longLine + "W");
+    ASSERT_EQ(clippingLines().size(), 1u) << "said once per label";
+    EXPECT_LT(clippingLines()[0].size(), 200u) << clippingLines()[0];
+
+    std::string manyLines;
+    for (int i = 0; i < 200; ++i) {
+        manyLines += "line\n";
+    }
+    Label* tall = Label::createWithTTF(manyLines, kDejaVuSans, 20);
+    ASSERT_NE(tall, nullptr);
+    EXPECT_LE(tall->getContentSize().height, 512.0f);
+    EXPECT_GT(tall->getContentSize().height, 400.0f);
+    EXPECT_LT(tall->getLineCount(), 200u);
+
+    const std::string fnt = writeTestBitmapFont(data.path());
+    Label* glyphs = Label::createWithBMFont(fnt, manyLines + std::string(1000, 'A'));
+    ASSERT_NE(glyphs, nullptr);
+    EXPECT_LE(glyphs->getContentSize().width, 512.0f);
+    EXPECT_LE(glyphs->getContentSize().height, 512.0f);
+    EXPECT_EQ(clippingLines().size(), 3u);
+
+    // A texture may have longer sides than that, but one label stays within a few screens.
+    TextureLimits::setRendererMaximum(8192, 8192);
+    std::string block;
+    for (int i = 0; i < 100; ++i) {
+        block += std::string(450, 'W') + "\n";
+    }
+    Label* screens = Label::createWithTTF(block, kDejaVuSans, 20);
+    ASSERT_NE(screens, nullptr);
+    const Size size = screens->getContentSize();
+    EXPECT_LE(size.width, 8192.0f);
+    EXPECT_LE(static_cast<double>(size.width) * size.height,
+              static_cast<double>(TextureLimits::kMaxLabelPixels));
+    EXPECT_GT(size.height, 1000.0f);
 }
 
 TEST(BMFont, RefusesMalformedFiles)

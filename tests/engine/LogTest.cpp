@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 using namespace engine;
 using engine::test::LogCapture;
@@ -39,6 +40,43 @@ TEST(Log, WritesTaggedLinesToStandardError)
     log::debug("main", "hhh %i", 1);
     const std::string output = testing::internal::GetCapturedStderr();
     EXPECT_EQ(output, "[W] settings: store file damaged: moved aside\n[D] main: hhh 1\n");
+}
+
+// Outside text (a host's placement id, a file's contents, a server's error) cannot end a line
+// early and forge the next one: control characters reach every output as escapes, and text
+// without them is written as it was.
+TEST(Log, ControlCharactersInTheMessageAreEscaped)
+{
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        std::string logged;
+    };
+    const std::vector<Case> cases = {
+        {"line feed", "video\n[E] ads: forged", "video\\n[E] ads: forged"},
+        {"carriage return and tab", "a\rb\tc", "a\\rb\\tc"},
+        {"escape sequence and delete", "\x1b[2Jx\x7f", "\\x1b[2Jx\\x7f"},
+        {"next line and line separator",
+         "a\xc2\x85"
+         "b\xe2\x80\xa8"
+         "c",
+         "a\\u0085b\\u2028c"},
+        {"plain text, backslashes and other UTF-8 kept", "C:\\n \xc3\xa9\xe2\x82\xac",
+         "C:\\n \xc3\xa9\xe2\x82\xac"},
+    };
+    LogCapture capture(log::Level::Debug);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log::info("host", "placement id = %s", c.text.c_str());
+        EXPECT_EQ(capture.lines().back().message, "placement id = " + c.logged);
+    }
+
+    log::setSink(nullptr);
+    testing::internal::CaptureStderr();
+    log::warn("host", "id %s", "x\n[E] forged: line");
+    const std::string output = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(output, "[W] host: id x\\n[E] forged: line\n") << "one line on standard error";
 }
 
 TEST(Log, LevelComesFromTheEnvironment)

@@ -11,14 +11,17 @@
 namespace engine::test {
 namespace {
 
+// Through the tables the engine itself uses, which stay open to the end of the process as they
+// do in the game: a library closed again takes with it the blocks its dependencies keep from
+// their start (OpenMP's, under the mixer's MIDI synthesiser), which the leak checker then reports
+// against a module it can no longer name.
 TEST(SharedLibrary, TheInstalledSoundAndWebLibrariesHaveEveryFunctionTheEngineCalls)
 {
-    std::string why;
-    const auto mixer = MixerLibrary::load(MixerLibrary::kFileName, why);
-    ASSERT_NE(mixer, nullptr) << why;
+    const MixerLibrary* mixer = MixerLibrary::get();
+    ASSERT_NE(mixer, nullptr);
     EXPECT_NE(mixer->playChannel, nullptr);
-    const auto curl = CurlLibrary::load(CurlLibrary::kFileName, why);
-    ASSERT_NE(curl, nullptr) << why;
+    const CurlLibrary* curl = CurlLibrary::get();
+    ASSERT_NE(curl, nullptr);
     EXPECT_NE(curl->multiWakeup, nullptr);
     EXPECT_STREQ(curl->easyStrerror(CURLE_OK), "No error");
 }

@@ -90,6 +90,39 @@ TEST_F(GameConfigTest, MissingDamagedOrMistypedValuesStayEmpty)
     }
 }
 
+// The file comes from outside: a link of 10 KiB (the scene draws the share link as one line)
+// or a file of any size must not be believed, and a secret's value is never logged.
+TEST_F(GameConfigTest, AValueOrAFileTooLongForOursIsRefusedByName)
+{
+    engine::test::LogCapture logs(engine::log::Level::Warning);
+    engine::ValueMap map = fullConfig("long");
+    map[GameConfig::kKeyShareLink] = engine::Value("https://long.example/" + std::string(10 * 1024, 'a'));
+    map[GameConfig::kKeyClickReportSecret] = engine::Value(std::string(GameConfig::kMaxValueBytes + 1, 's'));
+    const std::string longest = std::string(GameConfig::kMaxValueBytes, 'x');
+    map[GameConfig::kKeyStoreLink] = engine::Value(longest);
+    ASSERT_TRUE(write(map, _data.file(GameConfig::kFileName)));
+    GameConfig* config = GameConfig::getInstance();
+    EXPECT_TRUE(config->getShareLink().empty());
+    EXPECT_TRUE(config->getClickReportSecret().empty());
+    EXPECT_EQ(config->getStoreLink(), longest) << "a value of the longest length is kept";
+    EXPECT_EQ(config->getAnalyticsTrackingId(), "long-tracking");
+    EXPECT_TRUE(logs.contains("config", GameConfig::kKeyShareLink));
+    EXPECT_TRUE(logs.contains("config", GameConfig::kKeyClickReportSecret));
+    for (const std::string& line : logs.messages(engine::log::Level::Warning)) {
+        EXPECT_EQ(line.find("sss"), std::string::npos) << "a secret's value is never logged: " << line;
+        EXPECT_LT(line.size(), 300u);
+    }
+
+    engine::ValueMap padded = fullConfig("padded");
+    padded["Padding"] = engine::Value(std::string(GameConfig::kMaxFileBytes, 'p'));
+    ASSERT_TRUE(write(padded, _data.file(GameConfig::kFileName)));
+    logs.clear();
+    config->load();
+    EXPECT_TRUE(config->getAnalyticsTrackingId().empty());
+    EXPECT_TRUE(config->getShareLink().empty());
+    EXPECT_TRUE(logs.contains("config", "larger than"));
+}
+
 TEST_F(GameConfigTest, ShippedConfigurationLeavesTheClickReportOff)
 {
     engine::FileUtils::getInstance()->setResourceRoot(std::string(VEXEL_TEST_SOURCE_DIR) +

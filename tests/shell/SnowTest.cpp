@@ -3,6 +3,7 @@
 #include "shell/LayerSnowFlake.h"
 #include "shell/SnowFlake.h"
 
+#include "engine/ActionManager.h"
 #include "engine/Director.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
@@ -255,6 +256,23 @@ TEST_F(SnowTest, AResetHandsTheSameFlakesOutAgainAndTheyCycleAsBefore)
     }
     EXPECT_GE(rests, 1);
     EXPECT_GE(restarts, 1);
+}
+
+// Every game scene makes a snow layer of its own: over a long run (and a test or fuzz process
+// makes thousands) the room its flakes reserve for their actions is the same room each time.
+TEST_F(SnowTest, SnowLayersMadeOneAfterAnotherReserveNoMoreThanOneOfThemNeeds)
+{
+    engine::ActionManager* actions = engine::Director::getInstance()->getActionManager();
+    const size_t afterOne = actions->getSpareTargetCount();
+    ASSERT_GE(afterOne, static_cast<size_t>(LayerSnowFlake::kMaxFlakes));
+    for (int layer = 0; layer < 20; ++layer) {
+        _snow->removeFromParent();
+        _snow = LayerSnowFlake::create();
+        ASSERT_NE(_snow, nullptr);
+        scene()->addChild(_snow);
+        stepSeconds(2.0f);
+    }
+    EXPECT_LE(actions->getSpareTargetCount(), afterOne);
 }
 
 TEST(SnowFlakeGround, SharedGroundStartsAtZero)

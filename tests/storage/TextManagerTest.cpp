@@ -84,6 +84,24 @@ TEST_F(TextManagerTest, LoadingAPackAgainParsesItOnceAndOnlyMakesItCurrent)
     EXPECT_EQ(_loadDone, 2);
 }
 
+TEST_F(TextManagerTest, ParsingAPackAgainReplacesAllItsTexts)
+{
+    writePack("again.xml", R"(<p><text value="one"/><text value="two"/><text value="three"/></p>)");
+    TextManager* texts = TextManager::getInstance();
+    texts->loadPack("again.xml");
+    ASSERT_EQ(texts->getString(2), "three");
+
+    writePack("again.xml", R"(<p><text value="new one"/></p>)");
+    texts->loadAndParsePack("again.xml");
+    EXPECT_EQ(texts->getString(0), "new one");
+    EXPECT_EQ(texts->getString(1), "") << "no text of the old pack is kept beside the new one";
+    EXPECT_EQ(texts->getString(2), "");
+
+    writePack("again.xml", R"(<p><text value="cut off)");
+    texts->loadAndParsePack("again.xml");
+    EXPECT_EQ(texts->getString(0), "") << "a pack that no longer parses has no texts";
+}
+
 TEST_F(TextManagerTest, MissingOrDamagedPackGivesEmptyTextsWithOneLogLineAndStillPostsDone)
 {
     struct Case

@@ -16,6 +16,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TaskPool.h"
 #include "engine/TextureCache.h"
+#include "engine/TextureLimits.h"
 #include "engine/TrueTypeFontCache.h"
 #include "engine/UserDefault.h"
 #include "gameplay/SceneVexel.h"
@@ -140,6 +141,7 @@ void resetProcessState(const std::vector<std::string>& environment)
     // The fonts hold their page textures.
     forget<BMFontCache>();
     forget<TextureCache>();
+    TextureLimits::resetForTestingOnly();
     forget<TrueTypeFontCache>();
     forget<AudioEngine>();
     forget<UserDefault>();
