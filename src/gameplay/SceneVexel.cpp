@@ -42,6 +42,7 @@
 #include "engine/Touch.h"
 
 #include <algorithm>
+#include <array>
 #include <cinttypes>
 #include <memory>
 
@@ -418,13 +419,7 @@ void SceneVexel::onTouchEnded(engine::Touch*, engine::Event*)
     if (current == nullptr) {
         return;
     }
-    bool fits = true;
-    for (TileUI* tile : current->getTileList()) {
-        if (!isTileAvailable(tile)) {
-            fits = false;
-            break;
-        }
-    }
+    const bool fits = isBlockAvailable(current);
     // A block still held from a cancelled touch cannot land in a game that is over or on a
     // wave that has not ended.
     if (fits && _moved && !isGameOver && !isClearing()) {
@@ -486,6 +481,32 @@ bool SceneVexel::isTileAvailable(TileUI* tile)
     }
     tile->setPosInBoardTemp(background->getPosInBoard());
     return true;
+}
+
+bool SceneVexel::isBlockAvailable(BlockUI* block)
+{
+    // Let go while it still grows from its tray size (a flick), the block's tiles are drawn
+    // closer together than the cells, and two of them may probe one cell. It lands as it would
+    // lie at full size, so it is judged there; the zoom then goes on from where it was.
+    const float shown = block->getScale();
+    block->setScale(BlockUI::kZoomedOutScale);
+    std::array<bool, BoardGrid::kCellCount> claimed{};
+    bool fits = true;
+    for (TileUI* tile : block->getTileList()) {
+        if (!isTileAvailable(tile)) {
+            fits = false;
+            break;
+        }
+        // Rounding at a cell's edge could still map two tiles to one cell: one tile per cell.
+        bool& cell = claimed[static_cast<size_t>(BoardGrid::indexOf(cellOfTile(tile)))];
+        if (cell) {
+            fits = false;
+            break;
+        }
+        cell = true;
+    }
+    block->setScale(shown);
+    return fits;
 }
 
 // ---- scoring and clearing -------------------------------------------------------------------
@@ -648,14 +669,7 @@ bool SceneVexel::isPlayNext(bool keep)
             const engine::Vec2 blockInWorld = _tray->convertToWorldSpace(block->getPosition());
             block->setPosition(_tray->convertToNodeSpace(target + (f - blockInWorld)));
             block->setScale(BlockUI::kZoomedOutScale);
-            bool fits = true;
-            for (TileUI* tile : block->getTileList()) {
-                if (!isTileAvailable(tile)) {
-                    fits = false;
-                    break;
-                }
-            }
-            if (fits) {
+            if (isBlockAvailable(block)) {
                 if (!keep) {
                     block->setPosition(remembered);
                     block->setScale(BlockUI::kZoomedInScale);

@@ -81,6 +81,9 @@ public:
     // Probe-point tests of one tile of the current block (see the drop rules).
     bool isTileOutBoard(TileUI* tile);
     bool isTileAvailable(TileUI* tile);
+    // Whether `block` can be dropped where it is held: every tile available, no two on one
+    // cell, judged at full size whatever its zoom shows. On true each tile holds its cell.
+    bool isBlockAvailable(BlockUI* block);
 
     void handleCalculatorScore(BlockUI* block);
     void clearFullTile();
