@@ -147,12 +147,16 @@ bool HostRunner::enterBackground()
     }
     _background = true;
     Director::getInstance()->pause();
-    const bool saved = UserDefault::getInstance()->flush();
+    bool saved = UserDefault::getInstance()->flush();
     if (!saved) {
         log::error(kTag, "the settings could not be saved on entering the background");
     }
     if (Application* app = Application::getInstance()) {
         app->applicationDidEnterBackground();
+        if (!app->isStateSaved()) {
+            log::error(kTag, "the application's state could not be saved on entering the background");
+            saved = false;
+        }
     }
     return saved;
 }
@@ -178,9 +182,13 @@ bool HostRunner::shutdown()
     if (!_launched) {
         return true;
     }
-    const bool saved = UserDefault::getInstance()->flush();
+    bool saved = UserDefault::getInstance()->flush();
     if (!saved) {
         log::error(kTag, "the settings could not be saved at shutdown");
+    }
+    if (const Application* app = Application::getInstance(); app != nullptr && !app->isStateSaved()) {
+        log::error(kTag, "the application's state could not be saved at shutdown");
+        saved = false;
     }
     return saved;
 }

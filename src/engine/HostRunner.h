@@ -45,11 +45,13 @@ public:
     // A press and release of the back key.
     void backKey();
 
-    // False when the settings could not be saved (they stay pending for the next save).
+    // False when the settings could not be saved (they stay pending for the next save), or
+    // when the application reports that its own last save failed.
     bool enterBackground();
     void enterForeground();
     bool isInBackground() const { return _background; }
-    // Saves the settings and stops taking frames and input. False when the save failed.
+    // Saves the settings and stops taking frames and input. False when the save failed, or
+    // when the application reports that its own last save failed.
     bool shutdown();
 
 private:

@@ -840,6 +840,9 @@ void SceneVexel::handlEventRestartGame(engine::Ref*)
     _score->autoUpdateHighScore();
     _score->setScore(0);
     _score->updateScore(0);
+    // A score of 0 is no game to restore, whatever board the files hold: it may reach the disk
+    // before the new game's first save.
+    GameData::getInstance()->getUserData()->saveCurrentScore();
     isGameOver = false;
 }
 
@@ -870,15 +873,16 @@ void SceneVexel::resumeGame(engine::Ref*)
 
 // ---- saving, night mode ---------------------------------------------------------------------
 
-void SceneVexel::saveDataGameOnLocal()
+bool SceneVexel::saveDataGameOnLocal()
 {
     if (isGameOver) {
-        return;
+        return true;
     }
     // Tiles of a wave still running are as good as gone: saving them would bring back full lines
     // that no drop can clear any more. Blocks, tiles and score are committed as one.
-    DataGameStorage::getInstance()->saveGameInProgress(_tray->getDataBlockUIs(),
-                                                       _board->getDataTitleUps(_clearingTiles));
+    return DataGameStorage::getInstance()->saveGameInProgress(_tray->getDataBlockUIs(),
+                                                              _board->getDataTitleUps(_clearingTiles),
+                                                              *GameData::getInstance()->getUserData());
 }
 
 void SceneVexel::updateStatusBackground()

@@ -110,8 +110,9 @@ public:
 
     // The host's save request, also made after every drop: the blocks on offer, the tiles on
     // the board (those of a wave left out) and the score, committed as one; nothing while the
-    // game is over.
-    void saveDataGameOnLocal();
+    // game is over. False when the save could not be made (logged): the last save that counted
+    // then stands, its board with its score, and the next drop tries again.
+    bool saveDataGameOnLocal();
 
     void updateStatusBackground();
     void changeMode(engine::Ref* object);

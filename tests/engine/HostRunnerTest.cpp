@@ -10,6 +10,7 @@
 #include "engine/Touch.h"
 #include "engine/UserDefault.h"
 #include "engine/View.h"
+#include "support/EngineFixture.h"
 #include "support/TempDataDir.h"
 
 #include <gtest/gtest.h>
@@ -37,8 +38,10 @@ public:
     }
     void applicationDidEnterBackground() override { calls.push_back("background"); }
     void applicationWillEnterForeground() override { calls.push_back("foreground"); }
+    bool isStateSaved() const override { return stateSaved; }
 
     bool launchSucceeds = true;
+    bool stateSaved = true;
     int launches = 0;
     Scene* scene = nullptr;
     std::vector<std::string> calls;
@@ -170,6 +173,25 @@ TEST(HostRunner, TheBackgroundSavesTheSettingsAndStopsTheFramesUntilTheForegroun
     runner.enterBackground();
     EXPECT_EQ(Director::getInstance()->getTotalFrames(), frames + 1) << "nothing runs after shutdown";
     EXPECT_EQ(app.calls.size(), 2u);
+}
+
+TEST(HostRunner, AnApplicationWhoseLastSaveFailedMakesTheBackgroundAndTheShutdownSaySo)
+{
+    TempDataDir data;
+    RecordingApplication app;
+    HostRunner runner;
+    ASSERT_TRUE(runner.setWritableDirectory(data.path()));
+    ASSERT_TRUE(runner.surfaceChanged(1080, 1620));
+    app.stateSaved = false;
+    LogCapture log(log::Level::Error);
+    // The settings are saved all the same; the host is told that not everything is.
+    UserDefault::getInstance()->setIntegerForKey("host_runner_marker", 9);
+    EXPECT_FALSE(runner.enterBackground());
+    EXPECT_NE(readFile(data.file(UserDefault::kFileName)).find("host_runner_marker"), std::string::npos);
+    EXPECT_TRUE(log.contains("host", "state could not be saved on entering the background"));
+    runner.enterForeground();
+    EXPECT_FALSE(runner.shutdown());
+    EXPECT_TRUE(log.contains("host", "state could not be saved at shutdown"));
 }
 
 } // namespace
