@@ -378,8 +378,9 @@ bool SceneVexel::onTouchBegan(engine::Touch* touch, engine::Event*)
 {
     _moved = false;
     // While lines clear, the wave must end before the next drop starts another one; a game that
-    // is over takes no more drops.
-    if (_tray->canDetectBlock() && !isClearing() && !isGameOver) {
+    // is over takes no more drops. A block still held (by another finger, or after a cancelled
+    // touch) stays the one this touch moves: picking another would leave it lifted off its slot.
+    if (_tray->getCurBlockSelected() == nullptr && _tray->canDetectBlock() && !isClearing() && !isGameOver) {
         const engine::Vec2 p = _tray->convertToNodeSpace(touch->getLocation());
         for (BlockUI* block : _tray->getBlockList()) {
             if (!block->getRectUI().containsPoint(p)) {

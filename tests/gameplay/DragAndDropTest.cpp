@@ -286,6 +286,31 @@ TEST_F(DragAndDrop, ACancelledTouchLeavesTheBlockHeldForTheNextTouch)
     EXPECT_EQ(occupiedCells(), (std::vector<BoardCell>{{4, 1}, {5, 1}, {6, 1}}));
 }
 
+TEST_F(DragAndDrop, ASecondFingerTakesOverTheHeldBlockAndPicksNoOther)
+{
+    // A block left lifted by a pick that another finger replaced would rest off its slot for
+    // good: saved there, it would come back there.
+    BlockUI* line3 = offered(0);
+    BlockUI* single = offered(2);
+    const Vec2 singleHome = single->getMyInitDraggingPos();
+    touchBegan(0, homeOf(line3));
+    touchMoved(0, homeOf(line3) + Vec2(0, 100));
+    touchBegan(1, homeOf(single));
+    EXPECT_EQ(tray()->getCurBlockSelected(), line3);
+    // The block follows whichever finger moves, and lands when one lifts.
+    touchMoved(1, fingerFor(line3, {2, 2}));
+    touchEnded(1, fingerFor(line3, {2, 2}));
+    EXPECT_EQ(occupiedCells(), (std::vector<BoardCell>{{2, 2}, {3, 2}, {4, 2}}));
+    touchEnded(0, homeOf(line3) + Vec2(0, 100));
+    stepSeconds(0.5f);
+    EXPECT_EQ(single->getPosition(), singleHome);
+    EXPECT_EQ(single->getScale(), BlockUI::kZoomedInScale);
+    EXPECT_EQ(tray()->getCurBlockSelected(), nullptr);
+    for (const BlockUI* block : tray()->getBlockList()) {
+        EXPECT_EQ(block->getPosition(), block->getMyInitDraggingPos());
+    }
+}
+
 TEST_F(DragAndDrop, SoundsObeyTheEffectsSwitchAndThePickSoundSetting)
 {
     struct Case
