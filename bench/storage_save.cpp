@@ -33,8 +33,7 @@ void SaveGameInProgress(benchmark::State& state)
     int score = 1;
     for (auto _ : state) {
         user->setScore(++score);
-        user->saveCurrentScore();
-        benchmark::DoNotOptimize(DataGameStorage::getInstance()->saveGameInProgress(blocks, tiles));
+        benchmark::DoNotOptimize(DataGameStorage::getInstance()->saveGameInProgress(blocks, tiles, *user));
     }
 }
 BENCHMARK(SaveGameInProgress)->Unit(benchmark::kMillisecond);

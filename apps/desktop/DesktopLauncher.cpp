@@ -217,10 +217,11 @@ void DesktopLauncher::enterForeground()
 
 void DesktopLauncher::quit()
 {
-    CallCPlus::saveDataGameOnLocal();
+    // A save that fails leaves the last one that counted, board and score, for the next start.
+    const bool saved = CallCPlus::saveDataGameOnLocal();
     engine::UserDefault::getInstance()->flush();
     // Without a game scene there was no game to save.
     if (_trace && _traceWatchesGame) {
-        _trace->onQuit(!SceneVexel::isGameOver);
+        _trace->onQuit(saved && !SceneVexel::isGameOver);
     }
 }

@@ -28,8 +28,8 @@ public:
     void onRestart() override;
     // The running scene changed to the one named (written by the launcher, which sees it).
     void onSceneChanged(int sceneId);
-    // The last line: what the save at this moment kept (saved = false when the game is over:
-    // then the board as it stands).
+    // The last line: what the save at this moment kept (saved = false when the game is over or
+    // the save could not be made: then the board as it stands).
     void onQuit(bool saved);
 
 private:

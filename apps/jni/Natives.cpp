@@ -29,6 +29,8 @@ extern "C" {
 JNIEXPORT void JNICALL Java_com_vexel_game_CallCPlus_saveDataGameOnLocal(JNIEnv*, jclass)
 {
     platform::warnIfOffMainThread("CallCPlus.saveDataGameOnLocal");
+    // The host's method returns nothing: a failed save reaches it through enterBackground,
+    // which it calls next.
     CallCPlus::saveDataGameOnLocal();
 }
 

@@ -18,12 +18,13 @@ constexpr const char* kEventWatchVideoSuccess = "evt_WatchVideo_Success";
 
 } // namespace
 
-void CallCPlus::saveDataGameOnLocal()
+bool CallCPlus::saveDataGameOnLocal()
 {
     // A finished game was cleared when it ended; saving it now would bring it back.
     if (ManagerAll::sceneVexel && !SceneVexel::isGameOver) {
-        ManagerAll::sceneVexel->saveDataGameOnLocal();
+        return ManagerAll::sceneVexel->saveDataGameOnLocal();
     }
+    return true;
 }
 
 void CallCPlus::loadDataGameOnLocal()

@@ -11,7 +11,9 @@ public:
     // The height of the banner's top in design points, where the snow comes to rest.
     static constexpr int kBannerGround = 220;
 
-    static void saveDataGameOnLocal();
+    // Saves the game in progress (nothing on the menu or once the game is over). False when it
+    // could not be saved (logged); the host hears of it from VexelEngine.enterBackground.
+    static bool saveDataGameOnLocal();
     static void loadDataGameOnLocal();
     static bool isGameOver();
     static void scynHighestScore(int value);

@@ -140,3 +140,8 @@ void GameApplication::applicationWillEnterForeground()
 {
     SoundHelper::playBackground();
 }
+
+bool GameApplication::isStateSaved() const
+{
+    return !DataGameStorage::getInstance()->lastSaveFailed();
+}

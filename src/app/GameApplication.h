@@ -50,6 +50,9 @@ public:
     void applicationDidEnterBackground() override;
     // Plays the current track again, as the music setting allows.
     void applicationWillEnterForeground() override;
+    // False while the game in progress could not be saved: its last save failed and none has
+    // succeeded since (a start would find an older moment of it).
+    bool isStateSaved() const override;
 
     // The first scene: the game scene when the saved current score is at least 1 and the block
     // snapshot and then the tile snapshot load, tested in that order and stopping at the first

@@ -22,6 +22,9 @@ public:
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
+    // False while something the application keeps across runs could not be saved (its last
+    // save failed); the host runner then reports a failed save on leaving the foreground.
+    virtual bool isStateSaved() const { return true; }
 };
 
 } // namespace engine

@@ -9,6 +9,8 @@
 #include "engine/UserDefault.h"
 #include "engine/View.h"
 
+#include <cmath>
+
 namespace engine {
 
 namespace {
@@ -99,35 +101,90 @@ void HostRunner::step(double seconds)
         return;
     }
     Director* director = Director::getInstance();
-    const double dt = seconds > 0.0 ? seconds : director->getAnimationInterval();
+    // Not a number, endless, or longer than any frame: the host's clock is wrong, and time that
+    // is not finite would reach every action (and no float holds a double past its range).
+    const bool usable = std::isfinite(seconds) && seconds <= kLongestFrameSeconds;
+    if (!usable && !_refusingFrames) {
+        log::warn(kTag, "a frame of %g s is no frame; stepping by the frame interval until a real one",
+                  seconds);
+    }
+    _refusingFrames = !usable;
+    const double dt = usable && seconds > 0.0 ? seconds : director->getAnimationInterval();
     director->step(static_cast<float>(dt));
+}
+
+std::optional<Vec2> HostRunner::touchInDesign(const char* what, float x, float y)
+{
+    // Touches a little off the surface (a swipe from its edge) count; a position that is not
+    // finite, or more than the surface's own size beyond it, is none the host can have seen.
+    const View* view = Director::getInstance()->getOpenGLView();
+    const Size frame = view ? view->getFrameSize() : Size::ZERO;
+    const bool usable = std::isfinite(x) && std::isfinite(y) && x >= -frame.width && x <= 2 * frame.width &&
+                        y >= -frame.height && y <= 2 * frame.height;
+    if (!usable && !_refusingTouches) {
+        log::warn(kTag, "a touch %s at (%g, %g) lies off the %g x %g surface; it is not passed on", what,
+                  static_cast<double>(x), static_cast<double>(y), static_cast<double>(frame.width),
+                  static_cast<double>(frame.height));
+    }
+    _refusingTouches = !usable;
+    if (!usable) {
+        return std::nullopt;
+    }
+    return toDesign(x, y);
 }
 
 void HostRunner::touchBegan(int id, float x, float y)
 {
-    if (accepts("a touch")) {
-        Director::getInstance()->getEventDispatcher()->handleTouchBegan(id, toDesign(x, y));
+    if (!accepts("a touch")) {
+        return;
+    }
+    if (const std::optional<Vec2> at = touchInDesign("began", x, y)) {
+        _touchesDown[id] = *at;
+        Director::getInstance()->getEventDispatcher()->handleTouchBegan(id, *at);
     }
 }
 
 void HostRunner::touchMoved(int id, float x, float y)
 {
-    if (accepts("a touch")) {
-        Director::getInstance()->getEventDispatcher()->handleTouchMoved(id, toDesign(x, y));
+    if (!accepts("a touch")) {
+        return;
     }
+    // A move that cannot be believed leaves the finger where it was.
+    if (const std::optional<Vec2> at = touchInDesign("moved", x, y)) {
+        _touchesDown[id] = *at;
+        Director::getInstance()->getEventDispatcher()->handleTouchMoved(id, *at);
+    }
+}
+
+std::optional<Vec2> HostRunner::touchLiftedAt(const char* what, int id, float x, float y)
+{
+    std::optional<Vec2> at = touchInDesign(what, x, y);
+    const auto down = _touchesDown.find(id);
+    if (down != _touchesDown.end()) {
+        // Where it cannot be believed, a touch still ends: where it last was.
+        at = at.value_or(down->second);
+        _touchesDown.erase(down);
+    }
+    return at;
 }
 
 void HostRunner::touchEnded(int id, float x, float y)
 {
-    if (accepts("a touch")) {
-        Director::getInstance()->getEventDispatcher()->handleTouchEnded(id, toDesign(x, y));
+    if (!accepts("a touch")) {
+        return;
+    }
+    if (const std::optional<Vec2> at = touchLiftedAt("ended", id, x, y)) {
+        Director::getInstance()->getEventDispatcher()->handleTouchEnded(id, *at);
     }
 }
 
 void HostRunner::touchCancelled(int id, float x, float y)
 {
-    if (accepts("a touch")) {
-        Director::getInstance()->getEventDispatcher()->handleTouchCancelled(id, toDesign(x, y));
+    if (!accepts("a touch")) {
+        return;
+    }
+    if (const std::optional<Vec2> at = touchLiftedAt("cancelled", id, x, y)) {
+        Director::getInstance()->getEventDispatcher()->handleTouchCancelled(id, *at);
     }
 }
 
@@ -147,12 +204,16 @@ bool HostRunner::enterBackground()
     }
     _background = true;
     Director::getInstance()->pause();
-    const bool saved = UserDefault::getInstance()->flush();
+    bool saved = UserDefault::getInstance()->flush();
     if (!saved) {
         log::error(kTag, "the settings could not be saved on entering the background");
     }
     if (Application* app = Application::getInstance()) {
         app->applicationDidEnterBackground();
+        if (!app->isStateSaved()) {
+            log::error(kTag, "the application's state could not be saved on entering the background");
+            saved = false;
+        }
     }
     return saved;
 }
@@ -178,9 +239,13 @@ bool HostRunner::shutdown()
     if (!_launched) {
         return true;
     }
-    const bool saved = UserDefault::getInstance()->flush();
+    bool saved = UserDefault::getInstance()->flush();
     if (!saved) {
         log::error(kTag, "the settings could not be saved at shutdown");
+    }
+    if (const Application* app = Application::getInstance(); app != nullptr && !app->isStateSaved()) {
+        log::error(kTag, "the application's state could not be saved at shutdown");
+        saved = false;
     }
     return saved;
 }

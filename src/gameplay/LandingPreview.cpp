@@ -88,14 +88,12 @@ int LandingPreview::landingCells(SceneVexel* scene, BlockUI* block,
                                  std::array<BoardCell, kMaxTiles>& cells) const
 {
     // The same refusals as a drop: no landing while a wave clears or after the end.
-    if (scene->isClearing() || SceneVexel::isGameOver || block->getCountTileList() > kMaxTiles) {
+    if (scene->isClearing() || SceneVexel::isGameOver || block->getCountTileList() > kMaxTiles ||
+        !scene->isBlockAvailable(block)) {
         return 0;
     }
     int count = 0;
-    for (TileUI* tile : block->getTileList()) {
-        if (!scene->isTileAvailable(tile)) {
-            return 0;
-        }
+    for (const TileUI* tile : block->getTileList()) {
         const engine::Vec2& cell = tile->getPosInBoard();
         cells[static_cast<size_t>(count++)] = {static_cast<int>(cell.x), static_cast<int>(cell.y)};
     }

@@ -42,6 +42,7 @@
 #include "engine/Touch.h"
 
 #include <algorithm>
+#include <array>
 #include <cinttypes>
 #include <memory>
 
@@ -401,8 +402,9 @@ bool SceneVexel::onTouchBegan(engine::Touch* touch, engine::Event*)
 {
     _moved = false;
     // While lines clear, the wave must end before the next drop starts another one; a game that
-    // is over takes no more drops.
-    if (_tray->canDetectBlock() && !isClearing() && !isGameOver) {
+    // is over takes no more drops. A block still held (by another finger, or after a cancelled
+    // touch) stays the one this touch moves: picking another would leave it lifted off its slot.
+    if (_tray->getCurBlockSelected() == nullptr && _tray->canDetectBlock() && !isClearing() && !isGameOver) {
         const engine::Vec2 p = _tray->convertToNodeSpace(touch->getLocation());
         for (BlockUI* block : _tray->getBlockList()) {
             if (!block->getRectUI().containsPoint(p)) {
@@ -442,13 +444,7 @@ void SceneVexel::onTouchEnded(engine::Touch*, engine::Event*)
     if (current == nullptr) {
         return;
     }
-    bool fits = true;
-    for (TileUI* tile : current->getTileList()) {
-        if (!isTileAvailable(tile)) {
-            fits = false;
-            break;
-        }
-    }
+    const bool fits = isBlockAvailable(current);
     // A block still held from a cancelled touch cannot land in a game that is over or on a
     // wave that has not ended.
     if (fits && _moved && !isGameOver && !isClearing()) {
@@ -510,6 +506,32 @@ bool SceneVexel::isTileAvailable(TileUI* tile)
     }
     tile->setPosInBoardTemp(background->getPosInBoard());
     return true;
+}
+
+bool SceneVexel::isBlockAvailable(BlockUI* block)
+{
+    // Let go while it still grows from its tray size (a flick), the block's tiles are drawn
+    // closer together than the cells, and two of them may probe one cell. It lands as it would
+    // lie at full size, so it is judged there; the zoom then goes on from where it was.
+    const float shown = block->getScale();
+    block->setScale(BlockUI::kZoomedOutScale);
+    std::array<bool, BoardGrid::kCellCount> claimed{};
+    bool fits = true;
+    for (TileUI* tile : block->getTileList()) {
+        if (!isTileAvailable(tile)) {
+            fits = false;
+            break;
+        }
+        // Rounding at a cell's edge could still map two tiles to one cell: one tile per cell.
+        bool& cell = claimed[static_cast<size_t>(BoardGrid::indexOf(cellOfTile(tile)))];
+        if (cell) {
+            fits = false;
+            break;
+        }
+        cell = true;
+    }
+    block->setScale(shown);
+    return fits;
 }
 
 // ---- scoring and clearing -------------------------------------------------------------------
@@ -672,14 +694,7 @@ bool SceneVexel::isPlayNext(bool keep)
             const engine::Vec2 blockInWorld = _tray->convertToWorldSpace(block->getPosition());
             block->setPosition(_tray->convertToNodeSpace(target + (f - blockInWorld)));
             block->setScale(BlockUI::kZoomedOutScale);
-            bool fits = true;
-            for (TileUI* tile : block->getTileList()) {
-                if (!isTileAvailable(tile)) {
-                    fits = false;
-                    break;
-                }
-            }
-            if (fits) {
+            if (isBlockAvailable(block)) {
                 if (!keep) {
                     block->setPosition(remembered);
                     block->setScale(BlockUI::kZoomedInScale);
@@ -858,6 +873,9 @@ void SceneVexel::handlEventRestartGame(engine::Ref*)
     _score->autoUpdateHighScore();
     _score->setScore(0);
     _score->updateScore(0);
+    // A score of 0 is no game to restore, whatever board the files hold: it may reach the disk
+    // before the new game's first save.
+    GameData::getInstance()->getUserData()->saveCurrentScore();
     isGameOver = false;
 }
 
@@ -898,15 +916,16 @@ void SceneVexel::resumeGame(engine::Ref*)
 
 // ---- saving, night mode ---------------------------------------------------------------------
 
-void SceneVexel::saveDataGameOnLocal()
+bool SceneVexel::saveDataGameOnLocal()
 {
     if (isGameOver) {
-        return;
+        return true;
     }
     // Tiles of a wave still running are as good as gone: saving them would bring back full lines
     // that no drop can clear any more. Blocks, tiles and score are committed as one.
-    DataGameStorage::getInstance()->saveGameInProgress(_tray->getDataBlockUIs(),
-                                                       _board->getDataTitleUps(_clearingTiles));
+    return DataGameStorage::getInstance()->saveGameInProgress(_tray->getDataBlockUIs(),
+                                                              _board->getDataTitleUps(_clearingTiles),
+                                                              *GameData::getInstance()->getUserData());
 }
 
 void SceneVexel::updateStatusBackground()

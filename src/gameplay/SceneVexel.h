@@ -85,6 +85,9 @@ public:
     // Probe-point tests of one tile of the current block (see the drop rules).
     bool isTileOutBoard(TileUI* tile);
     bool isTileAvailable(TileUI* tile);
+    // Whether `block` can be dropped where it is held: every tile available, no two on one
+    // cell, judged at full size whatever its zoom shows. On true each tile holds its cell.
+    bool isBlockAvailable(BlockUI* block);
 
     void handleCalculatorScore(BlockUI* block);
     void clearFullTile();
@@ -112,8 +115,9 @@ public:
 
     // The host's save request, also made after every drop: the blocks on offer, the tiles on
     // the board (those of a wave left out) and the score, committed as one; nothing while the
-    // game is over.
-    void saveDataGameOnLocal();
+    // game is over. False when the save could not be made (logged): the last save that counted
+    // then stands, its board with its score, and the next drop tries again.
+    bool saveDataGameOnLocal();
 
     void updateStatusBackground();
     void changeMode(engine::Ref* object);

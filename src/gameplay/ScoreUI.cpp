@@ -131,7 +131,6 @@ void ScoreUI::updateScore(int delta)
     const int64_t total = static_cast<int64_t>(_score) + delta;
     setScore(static_cast<int>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX)));
     userData()->setScore(_score);
-    userData()->saveCurrentScore();
 }
 
 void ScoreUI::restoreScore(int score)

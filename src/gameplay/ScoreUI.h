@@ -28,8 +28,9 @@ public:
 
     void setScore(int score);
     void setHightScore(int best);
-    // Adds points (the total saturates at the ends of int), shows the total and saves it as the
-    // current game's score.
+    // Adds points (the total saturates at the ends of int), shows the total and hands it to the
+    // score records as the current game's score (a new best is written at once). The current
+    // score is written only with the board it belongs to, by the save of the game in progress.
     void updateScore(int delta);
     // Shows a restored game's score and makes it the score records' current score, without
     // writing anything: the records hold it already.

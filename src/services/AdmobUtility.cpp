@@ -12,6 +12,8 @@
 #include "storage/MD5.h"
 #include "storage/Setting.h"
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <ctime> // Required for: localtime_r(), mktime()
 #include <utility>
@@ -118,7 +120,20 @@ bool AdmobUtility::isBannerRecivedAndShow()
 
 float AdmobUtility::getScreenRateGame()
 {
-    return platform::callHostFloat("getScreenRateGame", 1.0f);
+    const float rate = platform::callHostFloat("getScreenRateGame", kDefaultScreenRate);
+    // The strip's height is made a whole number: a rate that is no ratio would overflow it.
+    if (std::isfinite(rate) && rate >= 0.0f && rate <= kMaxScreenRate) {
+        _refusedScreenRate.reset();
+        return rate;
+    }
+    const auto bits = std::bit_cast<uint32_t>(rate);
+    if (_refusedScreenRate != bits) {
+        _refusedScreenRate = bits;
+        engine::log::warn(kTag, "the host's screen rate %g is no ratio from 0 to %g; using %g",
+                          static_cast<double>(rate), static_cast<double>(kMaxScreenRate),
+                          static_cast<double>(kDefaultScreenRate));
+    }
+    return kDefaultScreenRate;
 }
 
 void AdmobUtility::showAdmobFull()

@@ -12,6 +12,7 @@
 #include "engine/Ref.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class AdmobUtility : public engine::Ref
@@ -50,8 +51,12 @@ public:
     void moveBannerToBottom();
     void sendNewRequestBannerAdmob();
     bool isBannerRecivedAndShow();
-    // 1.0 when the host has no answer.
+    // The banner's height as a part of the 220-point strip: 1.0 when the host has no answer,
+    // and when its answer is no ratio from 0 to kMaxScreenRate (not finite, negative, or a
+    // strip taller than the screen), with one log line for each such answer in a row.
     float getScreenRateGame();
+    static constexpr float kDefaultScreenRate = 1.0f;
+    static constexpr float kMaxScreenRate = 10.0f; // 2200 points, about the screen's height
 
     // Full-screen ads.
     void showAdmobFull();
@@ -91,4 +96,8 @@ public:
 private:
     friend class engine::ProcessSingleton<AdmobUtility>;
     AdmobUtility() = default;
+
+    // The host's last refused screen rate, bit for bit (it is asked every second): the same
+    // answer again is not logged again.
+    std::optional<uint32_t> _refusedScreenRate;
 };

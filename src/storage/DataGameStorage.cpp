@@ -1,12 +1,14 @@
 #include "storage/DataGameStorage.h"
 
 #include "storage/MD5.h"
+#include "storage/UserData.h"
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Plist.h"
 #include "engine/UserDefault.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -16,6 +18,8 @@ using engine::ValueMap;
 using engine::ValueVector;
 
 constexpr const char* kTag = "storage";
+constexpr std::array<const char*, 3> kCurrentScoreKeys = {
+    UserData::kKeyCurrentScore, UserData::kKeyCurrentScoreAddend, UserData::kKeyCurrentScoreSum};
 
 // The list under `rootKey` of a document, or nullptr when the text holds no non-empty list there.
 const ValueVector* listUnder(const Value& document, const char* rootKey)
@@ -243,7 +247,7 @@ std::optional<DataGameStorage::PendingFile> DataGameStorage::writePending(const 
     return PendingFile{fileName, digestKey, md5(written)};
 }
 
-bool DataGameStorage::commit(const std::vector<PendingFile>& pending)
+bool DataGameStorage::commit(const std::vector<PendingFile>& pending, UserData* scores)
 {
     engine::UserDefault* settings = engine::UserDefault::getInstance();
     engine::FileUtils* files = engine::FileUtils::getInstance();
@@ -254,12 +258,31 @@ bool DataGameStorage::commit(const std::vector<PendingFile>& pending)
         previous.push_back(settings->getStringForKey(file.digestKey, ""));
         settings->setStringForKey(file.digestKey, file.digest);
     }
+    // The score of the game in progress belongs to the board beside it: it goes in with the
+    // digests, and back out with them. The best score is not touched.
+    std::array<std::string, kCurrentScoreKeys.size()> previousScore;
+    if (scores != nullptr) {
+        for (size_t i = 0; i < kCurrentScoreKeys.size(); ++i) {
+            previousScore[i] = settings->getStringForKey(kCurrentScoreKeys[i], "");
+        }
+        scores->saveCurrentScore();
+    }
     // The one moment the save counts: the digests that name the new files reach the disk with
     // the score records in a single replacement of the settings file.
     if (!settings->flush()) {
         for (size_t i = 0; i < pending.size(); ++i) {
             settings->setStringForKey(pending[i].digestKey, previous[i]);
             files->removeFile(pendingPath(fullPath(pending[i].fileName)));
+        }
+        if (scores != nullptr) {
+            for (size_t i = 0; i < kCurrentScoreKeys.size(); ++i) {
+                // Never written empty (an encoding has eight characters a digit): empty was absent.
+                if (previousScore[i].empty()) {
+                    settings->deleteValueForKey(kCurrentScoreKeys[i]);
+                } else {
+                    settings->setStringForKey(kCurrentScoreKeys[i], previousScore[i]);
+                }
+            }
         }
         engine::log::warn(kTag, "could not store the digests of the snapshot; the previous save stands");
         return false;
@@ -301,9 +324,10 @@ void DataGameStorage::saveDataTileUpToFile(const std::vector<DataTitleUp*>& arr)
 }
 
 bool DataGameStorage::saveGameInProgress(const std::vector<DataBlockUI>& blocks,
-                                         const std::vector<DataTitleUp>& tiles)
+                                         const std::vector<DataTitleUp>& tiles, UserData& scores)
 {
     recoverInterruptedSave();
+    _lastSaveFailed = true;
     const auto blockFile = writePending(kBlockFileName, kBlockDigestKey, kBlockRootKey, blockList(blocks));
     if (!blockFile) {
         return false;
@@ -313,7 +337,8 @@ bool DataGameStorage::saveGameInProgress(const std::vector<DataBlockUI>& blocks,
         engine::FileUtils::getInstance()->removeFile(pendingPath(fullPath(kBlockFileName)));
         return false;
     }
-    return commit({*blockFile, *tileFile});
+    _lastSaveFailed = !commit({*blockFile, *tileFile}, &scores);
+    return !_lastSaveFailed;
 }
 
 bool DataGameStorage::loadDataBlockUIFromFile()
@@ -361,6 +386,8 @@ bool DataGameStorage::loadDataTileUpFromFile()
 
 void DataGameStorage::clearLocal()
 {
+    // A discarded game has nothing left to save.
+    _lastSaveFailed = false;
     engine::UserDefault* settings = engine::UserDefault::getInstance();
     settings->setStringForKey(kBlockDigestKey, "");
     settings->setStringForKey(kTileDigestKey, "");

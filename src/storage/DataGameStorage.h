@@ -8,7 +8,10 @@
 // moment the save counts; only then does "<file>.new" replace "<file>". Until then the previous
 // file, which the stored digest still names, stays in place. A load takes whichever of the two
 // files the stored digest names, and the next start finishes or drops what a killed save left.
-// saveGameInProgress commits the blocks and the tiles of one moment as one unit.
+// saveGameInProgress commits the blocks, the tiles and the score of one moment as one unit: the
+// score of the game in progress enters the settings store only in that commit, and leaves it
+// again when the commit fails, so no other flush of the settings can carry a score without its
+// board.
 //
 // One process-wide instance, made on first use and never destroyed. It owns the records of the
 // last successful load of each file; a failed load leaves them as they were. Callers read them
@@ -28,6 +31,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+class UserData;
 
 class DataGameStorage
 {
@@ -49,10 +54,14 @@ public:
     void saveDataBlockUIToFile(const std::vector<DataBlockUI*>& arr);
     void saveDataTileUpToFile(const std::vector<DataTitleUp*>& arr);
     // The game in progress as one unit: the blocks on offer, the tiles on the board and the
-    // score records already in the settings store come back together or not at all. Returns
-    // once the save is on disk; false (logged) when it could not be made, the previous save
-    // then still standing.
-    bool saveGameInProgress(const std::vector<DataBlockUI>& blocks, const std::vector<DataTitleUp>& tiles);
+    // score of the game in progress (written from `scores` with the digests) come back together
+    // or not at all. Returns once the save is on disk; false (logged) when it could not be
+    // made, the previous save then still standing with its own score.
+    bool saveGameInProgress(const std::vector<DataBlockUI>& blocks, const std::vector<DataTitleUp>& tiles,
+                            UserData& scores);
+    // True from a save of the game in progress that failed until one succeeds, or until
+    // clearLocal discards the game: the game on the screen is then not what a start would find.
+    bool lastSaveFailed() const { return _lastSaveFailed; }
     // True when the file exists, matches its digest and holds a non-empty list; the records are
     // then replaced by the file's (fractional positions truncated toward zero).
     bool loadDataBlockUIFromFile();
@@ -88,13 +97,15 @@ private:
     // Writes the list beside the file; the digest of the bytes read back, or nullopt (logged).
     static std::optional<PendingFile> writePending(const char* fileName, const char* digestKey,
                                                    const char* rootKey, std::vector<engine::Value> list);
-    // Stores the digests and flushes the settings, then moves the pending files into place.
-    // On a failed flush the stored digests go back to what they were and the pending files go.
-    static bool commit(const std::vector<PendingFile>& pending);
+    // Stores the digests (and the current score of `scores`, when given) and flushes the
+    // settings, then moves the pending files into place. On a failed flush the stored digests
+    // and score go back to what they were and the pending files go.
+    static bool commit(const std::vector<PendingFile>& pending, UserData* scores = nullptr);
     static void settle(const char* fileName, const char* digestKey);
     // The text of whichever of the file and its pending copy matches the stored digest.
     static std::optional<std::string> textNamedByDigest(const char* fileName, const char* digestKey);
 
     std::vector<std::unique_ptr<DataBlockUI>> _blocks;
     std::vector<std::unique_ptr<DataTitleUp>> _tiles;
+    bool _lastSaveFailed = false;
 };

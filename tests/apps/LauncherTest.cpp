@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -192,6 +193,36 @@ TEST(Launcher, AHeadlessAutoplayRunSavesAndTheNextRunFindsTheSameGame)
     // saved: score, board and offer.
     const ChildRun check = runCommand("python3 '" + std::string(VEXEL_TEST_SOURCE_DIR) +
                                       "apps/check_trace.py' '" + first + "' '" + second + "'");
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+}
+
+TEST(Launcher, ASaveThatCannotBeWrittenSaysSoAndTheNextRunFindsTheLastSavedMoment)
+{
+    engine::test::TempDataDir data;
+    const std::string dataDir = data.file("game");
+    const std::string first = data.file("first.jsonl");
+    const std::string second = data.file("second.jsonl");
+    const std::string third = data.file("third.jsonl");
+    ASSERT_EQ(
+        runVexel("--headless --autoplay=3 --seed=11 --data-dir='" + dataDir + "' --trace='" + first + "'")
+            .exitCode,
+        0);
+    // A directory where the next save writes the board: every save of the second run fails.
+    std::filesystem::create_directory(dataDir + "/dataTitleUpStorage.plist.new");
+    const ChildRun blocked =
+        runVexel("--headless --autoplay=2 --seed=12 --data-dir='" + dataDir + "' --trace='" + second + "'");
+    ASSERT_EQ(blocked.exitCode, 0) << blocked.output;
+    EXPECT_NE(blocked.output.find("could not write"), std::string::npos) << blocked.output;
+    const std::string trace = readText(second);
+    EXPECT_EQ(countLines(trace, "\"event\":\"drop\""), 2);
+    EXPECT_EQ(countLines(trace, "\"event\":\"quit\",\"frame\":"), 1);
+    EXPECT_NE(trace.find("\"saved\":false"), std::string::npos) << trace;
+
+    // The third run restores what the first one saved: the same score with the same board.
+    ASSERT_EQ(runVexel("--headless --frames=3 --data-dir='" + dataDir + "' --trace='" + third + "'").exitCode,
+              0);
+    const ChildRun check = runCommand("python3 '" + std::string(VEXEL_TEST_SOURCE_DIR) +
+                                      "apps/check_trace.py' '" + first + "' '" + third + "'");
     EXPECT_EQ(check.exitCode, 0) << check.output;
 }
 

@@ -145,8 +145,9 @@ def replay(path):
                 fail("a change to the unknown scene %s" % event["scene"])
             counts["scene changes"] += 1
         elif kind == "quit":
-            if event["saved"] == over:
-                fail("quit saved=%s while the game was %s" % (event["saved"], "over" if over else "on"))
+            # A game on may still end unsaved, when its save could not be made.
+            if event["saved"] and over:
+                fail("quit saved=true while the game was over")
             # A save during a wave keeps the board as it will be once the wave has ended.
             expected = occupied - vanishing if event["saved"] else occupied
             if {tuple(c) for c in event["cells"]} != expected:

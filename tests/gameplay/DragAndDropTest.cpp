@@ -5,6 +5,7 @@
 #include "gameplay/BoardUI.h"
 #include "gameplay/SceneVexel.h"
 #include "gameplay/ScoreUI.h"
+#include "gameplay/ShapeTable.h"
 #include "gameplay/ThreeBlockUI.h"
 #include "gameplay/TileUI.h"
 #include "storage/Setting.h"
@@ -17,6 +18,7 @@ namespace {
 
 using engine::Vec2;
 using gameplay_test::GameSceneTest;
+using gameplay_test::Offered;
 using namespace engine::test;
 
 const char* const kSelect = "Sounds/select_block.mp3";
@@ -194,6 +196,74 @@ TEST_F(DragAndDrop, TheThirdDropDealsANewSetBeforeTheFitCheck)
     EXPECT_EQ(occupiedCells().size(), 3u + 4u + 1u);
 }
 
+// A flick: picked, slid 20 points and let go while the block still grows from its tray size.
+// Its tiles are then drawn closer together than the cells, yet it must land as a block let go
+// at full size at the same point, or not at all.
+TEST_F(DragAndDrop, AFlickLetGoDuringTheZoomLandsAsAtFullSize)
+{
+    const Vec2 travel(0, 20);
+    struct Case
+    {
+        Offered block;
+        int framesHeld;
+    };
+    std::vector<Case> cases;
+    for (const Offered& block :
+         {Offered{BlockType::Square3, 0}, Offered{BlockType::Line5, 90}, Offered{BlockType::Corner5, 270}}) {
+        for (int frames = 0; frames <= 8; ++frames) {
+            cases.push_back({block, frames});
+        }
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "block " << static_cast<int>(c.block.type) << ", held " << c.framesHeld << " frames");
+        // Where the same block lands when it is let go at full size at the same point.
+        scene()->freeAllTile();
+        offer({{BlockType::Single}, c.block, {BlockType::Line2}});
+        const Vec2 start = homeOf(offered(1));
+        touchBegan(start);
+        stepSeconds(0.2f);
+        touchMoved(start + travel);
+        touchEnded(start + travel);
+        const std::vector<BoardCell> atFullSize = occupiedCells();
+        ASSERT_EQ(atFullSize.size(), ShapeTable::tileCentres(c.block.type).size());
+        stepSeconds(0.5f);
+
+        scene()->freeAllTile();
+        offer({{BlockType::Single}, c.block, {BlockType::Line2}});
+        touchBegan(start);
+        engine::test::stepFrames(c.framesHeld);
+        ASSERT_LT(offered(1)->getScale(), BlockUI::kZoomedOutScale);
+        touchMoved(start + travel);
+        touchEnded(start + travel);
+        EXPECT_EQ(occupiedCells(), atFullSize);
+        EXPECT_EQ(board()->getCountTileListInBoard(), static_cast<int>(occupiedCells().size()));
+        stepSeconds(0.5f);
+    }
+}
+
+TEST_F(DragAndDrop, TwoTilesProbingOneCellAreRefused)
+{
+    // Whatever puts two probe points in one cell (rounding at a cell's edge), a block lands with
+    // one tile per cell or not at all.
+    offer({{BlockType::Line2, 0}, {BlockType::Single}});
+    BlockUI* line2 = offered(0);
+    const Vec2 finger = fingerFor(line2, {3, 3});
+    touchBegan(homeOf(line2));
+    stepSeconds(0.2f);
+    touchMoved(finger);
+    TileUI* first = line2->getTileAtIndex(0);
+    TileUI* second = line2->getTileAtIndex(1);
+    second->setPosition(first->getPosition() + Vec2(20, 0));
+    ASSERT_TRUE(scene()->isTileAvailable(first));
+    ASSERT_TRUE(scene()->isTileAvailable(second));
+    ASSERT_EQ(first->getPosInBoard(), second->getPosInBoard());
+    touchEnded(finger);
+    EXPECT_TRUE(occupiedCells().empty());
+    EXPECT_EQ(board()->getCountTileListInBoard(), 0);
+    EXPECT_EQ(effects().back(), kFail);
+}
+
 TEST_F(DragAndDrop, ACancelledTouchLeavesTheBlockHeldForTheNextTouch)
 {
     BlockUI* line3 = offered(0);
@@ -214,6 +284,31 @@ TEST_F(DragAndDrop, ACancelledTouchLeavesTheBlockHeldForTheNextTouch)
     touchMoved(fingerFor(line3, {4, 1}));
     touchEnded(fingerFor(line3, {4, 1}));
     EXPECT_EQ(occupiedCells(), (std::vector<BoardCell>{{4, 1}, {5, 1}, {6, 1}}));
+}
+
+TEST_F(DragAndDrop, ASecondFingerTakesOverTheHeldBlockAndPicksNoOther)
+{
+    // A block left lifted by a pick that another finger replaced would rest off its slot for
+    // good: saved there, it would come back there.
+    BlockUI* line3 = offered(0);
+    BlockUI* single = offered(2);
+    const Vec2 singleHome = single->getMyInitDraggingPos();
+    touchBegan(0, homeOf(line3));
+    touchMoved(0, homeOf(line3) + Vec2(0, 100));
+    touchBegan(1, homeOf(single));
+    EXPECT_EQ(tray()->getCurBlockSelected(), line3);
+    // The block follows whichever finger moves, and lands when one lifts.
+    touchMoved(1, fingerFor(line3, {2, 2}));
+    touchEnded(1, fingerFor(line3, {2, 2}));
+    EXPECT_EQ(occupiedCells(), (std::vector<BoardCell>{{2, 2}, {3, 2}, {4, 2}}));
+    touchEnded(0, homeOf(line3) + Vec2(0, 100));
+    stepSeconds(0.5f);
+    EXPECT_EQ(single->getPosition(), singleHome);
+    EXPECT_EQ(single->getScale(), BlockUI::kZoomedInScale);
+    EXPECT_EQ(tray()->getCurBlockSelected(), nullptr);
+    for (const BlockUI* block : tray()->getBlockList()) {
+        EXPECT_EQ(block->getPosition(), block->getMyInitDraggingPos());
+    }
 }
 
 TEST_F(DragAndDrop, SoundsObeyTheEffectsSwitchAndThePickSoundSetting)

@@ -23,35 +23,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <sys/wait.h> // Required for: WEXITSTATUS of the second process
 
 namespace {
 
 using engine::Vec2;
 using namespace engine::test;
-
-// What a player would call "the same game": score, tiles on the board, blocks on offer.
-std::string describe(SceneVexel* scene)
-{
-    std::ostringstream text;
-    text << "score " << scene->getScoreUI()->getScore() << "\n";
-    for (const TileUI* tile : scene->getBoard()->getTileListInBoard()) {
-        text << "tile " << tile->getPosInBoard().x << " " << tile->getPosInBoard().y << " "
-             << static_cast<int>(tile->getType()) << (tile->isVisible() ? "" : " hidden") << "\n";
-    }
-    for (int i = 0; i < BoardGrid::kCellCount; ++i) {
-        text << (scene->getBoard()->isAvailableAtIndex(i) ? '.' : '#');
-    }
-    text << "\n";
-    for (const BlockUI* block : scene->getTray()->getBlockList()) {
-        text << "block " << static_cast<int>(block->getBlockType()) << " "
-             << static_cast<int>(block->getColor()) << " " << block->getRotation() << " "
-             << block->getMyInitDraggingPos().x << " " << block->getMyInitDraggingPos().y
-             << (block->isVisible() ? "" : " hidden") << "\n";
-    }
-    return text.str();
-}
 
 // The first placement, scanning from the top row down, where the block fits away from row 0.
 BoardCell placementAbove(const BlockUI* block, const BoardUI* board)
@@ -151,7 +128,7 @@ TEST_F(EndToEnd, ThreeDragsCompleteARowAndAFreshProcessFindsTheSameGame)
     // Saved as the host asks when the application leaves the screen, then found again.
     CallCPlus::saveDataGameOnLocal();
     engine::UserDefault::getInstance()->flush();
-    const std::string expected = describe(scene());
+    const std::string expected = gameplay_test::describeGame(scene());
     const std::string restoredFile = _data.file("restored.txt");
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::string command = "VEXEL_E2E_DIR='" + _data.path() + "' '" + self +
@@ -180,7 +157,7 @@ TEST(EndToEndSecondProcess, DISABLED_DescribeTheRestoredGame)
     ASSERT_NE(scene, nullptr);
     engine::Director::getInstance()->getRunningScene()->addChild(scene);
     stepFrames(2);
-    std::ofstream(std::string(dir) + "restored.txt") << describe(scene);
+    std::ofstream(std::string(dir) + "restored.txt") << gameplay_test::describeGame(scene);
 }
 
 } // namespace

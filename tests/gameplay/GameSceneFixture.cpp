@@ -3,6 +3,7 @@
 #include "gameplay/BlockUI.h"
 #include "gameplay/BoardUI.h"
 #include "gameplay/SceneVexel.h"
+#include "gameplay/ScoreUI.h"
 #include "gameplay/ShapeTable.h"
 #include "gameplay/ThreeBlockUI.h"
 #include "gameplay/TileUI.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 namespace gameplay_test {
 
@@ -62,6 +64,27 @@ void registerStandInFrames()
             engine::SpriteFrame::create(texture, engine::Rect(Vec2::ZERO, size), false, Vec2::ZERO, size),
             frame.name);
     }
+}
+
+std::string describeGame(const SceneVexel* scene)
+{
+    std::ostringstream text;
+    text << "score " << scene->getScoreUI()->getScore() << "\n";
+    for (const TileUI* tile : scene->getBoard()->getTileListInBoard()) {
+        text << "tile " << tile->getPosInBoard().x << " " << tile->getPosInBoard().y << " "
+             << static_cast<int>(tile->getType()) << (tile->isVisible() ? "" : " hidden") << "\n";
+    }
+    for (int i = 0; i < BoardGrid::kCellCount; ++i) {
+        text << (scene->getBoard()->isAvailableAtIndex(i) ? '.' : '#');
+    }
+    text << "\n";
+    for (const BlockUI* block : scene->getTray()->getBlockList()) {
+        text << "block " << static_cast<int>(block->getBlockType()) << " "
+             << static_cast<int>(block->getColor()) << " " << block->getRotation() << " "
+             << block->getMyInitDraggingPos().x << " " << block->getMyInitDraggingPos().y
+             << (block->isVisible() ? "" : " hidden") << "\n";
+    }
+    return text.str();
 }
 
 void forgetStoredState()

@@ -38,6 +38,10 @@ struct Offered
     TileType colour = TileType::Blue;
 };
 
+// What a player would call "the same game", as text: the score, the tiles on the board in order
+// of arrival, the taken cells, and the blocks on offer with their colours, rotations and slots.
+std::string describeGame(const SceneVexel* scene);
+
 // Clears the settings, the current game's score, ad counts and snapshot files that tests change
 // (the best score stays: the score records keep it in memory too).
 void forgetStoredState();

@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 namespace {
 
@@ -227,6 +228,23 @@ TEST_F(SceneLayout, NoTileOnOfferIsCoveredByTheBottomStripWhateverTheBannerRatio
                 }
             }
         }
+    }
+}
+
+TEST_F(SceneLayout, AScreenRateThatIsNoRatioGivesTheStripAndTheGroundTheirDefaultHeight)
+{
+    auto& host = RecordingHostBridge::install();
+    host.setAnswer("isBannerRecivedAndShow", true);
+    Setting::getInstance()->setSnowLieOnBanner(true);
+    ASSERT_NE(makeScene(), nullptr);
+    for (const float rate :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 9.7e6f, -3.0f}) {
+        SCOPED_TRACE(rate);
+        host.setAnswer("getScreenRateGame", rate);
+        SnowFlake::gloGroundFlor = 0;
+        stepSeconds(1.0f);
+        EXPECT_EQ(scene()->getBottomStrip()->getContentSize(), engine::Size(1536, 220));
+        EXPECT_EQ(SnowFlake::gloGroundFlor, 220);
     }
 }
 

@@ -102,6 +102,21 @@ set_tests_properties(host.java.game_over PROPERTIES
   FAIL_REGULAR_EXPRESSION "WARNING in native method;FATAL ERROR in native method;FAILED:"
   TIMEOUT 120)
 
+# Quick flicks from the host: blocks let go while they still grow from their tray size land
+# with one tile per cell, as the saved board shows.
+set(flick_dir ${host_build}/flick)
+add_test(NAME host.java.flick.fresh COMMAND ${CMAKE_COMMAND} -E rm -rf ${flick_dir})
+set_tests_properties(host.java.flick.fresh PROPERTIES FIXTURES_SETUP vexel_flick_fresh)
+add_test(NAME host.java.flick
+         COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -cp ${host_classes} com.vexel.game.FlickHostTest
+                 $<TARGET_FILE:vexel_android> ${flick_dir})
+set_tests_properties(host.java.flick PROPERTIES
+  ENVIRONMENT "${game_over_env}"
+  ENVIRONMENT_MODIFICATION "VEXEL_DATA_DIR=unset:"
+  FIXTURES_REQUIRED vexel_flick_fresh
+  FAIL_REGULAR_EXPRESSION "WARNING in native method;FATAL ERROR in native method;FAILED:"
+  TIMEOUT 120)
+
 # The shipping library exports JNI_OnLoad, JNI_OnUnload and the Java_... natives, nothing else.
 find_program(VEXEL_NM nm)
 find_package(Python3 COMPONENTS Interpreter)

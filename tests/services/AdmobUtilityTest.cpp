@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -335,6 +336,32 @@ TEST_F(AdmobUtilityTest, HostRequestsUseTheHostMethodsAndDefaultWhenTheyAreMissi
     ads->setup();
     EXPECT_FALSE(AdmobUtility::userPlayingSceneVexel);
     EXPECT_EQ(ads->getTimeTick(), _now);
+}
+
+TEST_F(AdmobUtilityTest, AScreenRateThatIsNoRatioIsRefusedWithOneLineForEachAnswer)
+{
+    AdmobUtility* ads = AdmobUtility::getInstance();
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(),
+                         std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(),
+                         -0.5f,
+                         10.5f,
+                         9.7e6f,
+                         std::numeric_limits<float>::max(),
+                         -std::numeric_limits<float>::denorm_min()};
+    for (const float rate : bad) {
+        SCOPED_TRACE(rate);
+        _host.setAnswer("getScreenRateGame", rate);
+        const size_t before = messages("the host's screen rate").size();
+        // Asked every second: the same answer is told once.
+        EXPECT_FLOAT_EQ(ads->getScreenRateGame(), 1.0f);
+        EXPECT_FLOAT_EQ(ads->getScreenRateGame(), 1.0f);
+        EXPECT_EQ(messages("the host's screen rate").size(), before + 1);
+    }
+    for (const float rate : {0.0f, 0.5f, 2.75f, 10.0f}) {
+        _host.setAnswer("getScreenRateGame", rate);
+        EXPECT_FLOAT_EQ(ads->getScreenRateGame(), rate);
+    }
 }
 
 TEST_F(AdmobUtilityTest, ClickReportReachesTheServerWithAHashOfIdTimeAndSecret)

@@ -79,10 +79,9 @@ struct Report
         const auto start = std::chrono::steady_clock::now();
         const Report begin{k, 0, 0};
         writeAll(fd, &begin, sizeof(begin));
-        // As a drop does: the score records first, then the snapshot that commits them.
+        // As a drop does: the score, then the snapshot that commits it with the board.
         user->setScore(k + 1);
-        user->saveCurrentScore();
-        if (!storage->saveGameInProgress(blocksOf(k), tilesOf(k))) {
+        if (!storage->saveGameInProgress(blocksOf(k), tilesOf(k), *user)) {
             ::_exit(3);
         }
         const long micros = static_cast<long>(

@@ -3,7 +3,9 @@
 // the next start finishes or drops what a killed save left behind.
 #include "storage/DataGameStorage.h"
 
+#include "storage/GameData.h"
 #include "storage/MD5.h"
+#include "storage/UserData.h"
 #include "support/CraftedSnapshot.h"
 #include "support/EngineFixture.h"
 #include "support/TempDataDir.h"
@@ -26,6 +28,7 @@ class SnapshotCommit : public ::testing::Test
 {
 protected:
     DataGameStorage* storage() const { return DataGameStorage::getInstance(); }
+    UserData& scores() const { return *GameData::getInstance()->getUserData(); }
     std::string path(const char* name) const { return _data.file(name); }
     std::string pending(const char* name) const { return _data.file(name) + DataGameStorage::kPendingSuffix; }
     static std::vector<DataBlockUI> blocksOf(int32_t marker)
@@ -56,8 +59,8 @@ protected:
 
 TEST_F(SnapshotCommit, ASaveWritesBothFilesInPlaceAndLeavesNothingBeside)
 {
-    ASSERT_TRUE(storage()->saveGameInProgress(blocksOf(1), tilesOf(1, 5)));
-    ASSERT_TRUE(storage()->saveGameInProgress(blocksOf(2), tilesOf(2, 7)));
+    ASSERT_TRUE(storage()->saveGameInProgress(blocksOf(1), tilesOf(1, 5), scores()));
+    ASSERT_TRUE(storage()->saveGameInProgress(blocksOf(2), tilesOf(2, 7), scores()));
     EXPECT_EQ(loadedMarker(), 2);
     EXPECT_EQ(namesIn(_data.path()),
               (std::vector<std::string>{DataGameStorage::kBlockFileName, DataGameStorage::kTileFileName,
@@ -87,7 +90,7 @@ TEST_F(SnapshotCommit, AKilledSaveLoadsTheFileItsDigestNamesAndTheNextStartTidie
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(storage()->saveGameInProgress(blocksOf(1), tilesOf(1, 4)));
+        ASSERT_TRUE(storage()->saveGameInProgress(blocksOf(1), tilesOf(1, 4), scores()));
         // What the killed save had written beside the files.
         CraftedSnapshot next;
         const std::string blockText =
@@ -123,14 +126,33 @@ TEST_F(SnapshotCommit, AKilledSaveLoadsTheFileItsDigestNamesAndTheNextStartTidie
 
 TEST_F(SnapshotCommit, ASaveWhoseDigestsCannotBeStoredLeavesThePreviousSaveWhole)
 {
-    ASSERT_TRUE(storage()->saveGameInProgress(blocksOf(1), tilesOf(1, 3)));
+    scores().setScore(5);
+    ASSERT_TRUE(storage()->saveGameInProgress(blocksOf(1), tilesOf(1, 3), scores()));
+    EXPECT_FALSE(storage()->lastSaveFailed());
     // Something in the way of the settings file: the flush, and so the commit, fails.
     std::filesystem::remove(path("settings.plist"));
     std::filesystem::create_directory(path("settings.plist"));
-    EXPECT_FALSE(storage()->saveGameInProgress(blocksOf(2), tilesOf(2, 9)));
+    scores().setScore(9); // a new best, too
+    EXPECT_FALSE(storage()->saveGameInProgress(blocksOf(2), tilesOf(2, 9), scores()));
+    EXPECT_TRUE(storage()->lastSaveFailed());
     EXPECT_EQ(loadedMarker(), 1);
     EXPECT_FALSE(std::filesystem::exists(pending(DataGameStorage::kBlockFileName)));
     EXPECT_FALSE(std::filesystem::exists(pending(DataGameStorage::kTileFileName)));
+    // The score that a later flush of the settings writes is still the one of save 1; the best
+    // score is not part of the game in progress and stays.
+    EXPECT_EQ(scores().getSavedCurrentScore(), 5);
+    EXPECT_EQ(scores().getHightScore(), 9);
+    std::filesystem::remove(path("settings.plist"));
+
+    // The next save goes through, and a discarded game has nothing left to save.
+    ASSERT_TRUE(storage()->saveGameInProgress(blocksOf(2), tilesOf(2, 9), scores()));
+    EXPECT_FALSE(storage()->lastSaveFailed());
+    EXPECT_EQ(scores().getSavedCurrentScore(), 9);
+    std::filesystem::remove(path("settings.plist"));
+    std::filesystem::create_directory(path("settings.plist"));
+    EXPECT_FALSE(storage()->saveGameInProgress(blocksOf(3), tilesOf(3, 9), scores()));
+    storage()->clearLocal();
+    EXPECT_FALSE(storage()->lastSaveFailed());
     std::filesystem::remove(path("settings.plist"));
 }
 

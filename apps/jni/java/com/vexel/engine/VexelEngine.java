@@ -39,11 +39,17 @@ public final class VexelEngine {
 
     public static native void backKey();
 
-    /** Pauses the game and saves the settings; false when they could not be saved. */
+    /**
+     * Pauses the game and saves the settings; false when they could not be saved, or when the
+     * last save of the game in progress (CallCPlus.saveDataGameOnLocal) failed.
+     */
     public static native boolean enterBackground();
 
     public static native void enterForeground();
 
-    /** Saves the settings and stops the game; false when they could not be saved. */
+    /**
+     * Saves the settings and stops the game; false when they could not be saved, or when the last
+     * save of the game in progress failed.
+     */
     public static native boolean shutdown();
 }

@@ -21,7 +21,8 @@ import java.util.List;
  *
  * <ul>
  *   <li>"play": starts on the menu, presses play, drops one block by touch, saves the game as the host does
- *       on leaving the screen and goes to the background (the settings must be on disk);</li>
+ *       on leaving the screen and goes to the background (the settings must be on disk; a save that
+ *       cannot be written, tried first, must make the background answer false);</li>
  *   <li>"restore": a new process starts again on the same directory and must find the same
  *       game: saving it at once writes back exactly the snapshot the first run left.</li>
  * </ul>
@@ -92,6 +93,14 @@ public final class GameRunTest {
         }
         VexelEngine.touchEnded(0, px(TRAY_X), py(DROP_Y));
         steps(120);
+        // A save that cannot be written (a directory where the board goes) is reported by the
+        // background that follows it.
+        Path inTheWay = dir.resolve("dataTitleUpStorage.plist.new");
+        Files.createDirectory(inTheWay);
+        CallCPlus.saveDataGameOnLocal();
+        check("the background reports the failed save", !VexelEngine.enterBackground());
+        VexelEngine.enterForeground();
+        Files.delete(inTheWay);
         // What the host does when the game leaves the screen: save the game, then background.
         CallCPlus.saveDataGameOnLocal();
         check("the background saves the settings", VexelEngine.enterBackground());
