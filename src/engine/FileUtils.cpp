@@ -351,7 +351,7 @@ std::string FileUtils::getStringFromFile(const std::string& path)
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& path)
 {
     std::vector<uint8_t> data;
-    readFile(path, SIZE_MAX - 1, data);
+    static_cast<void>(readFile(path, SIZE_MAX - 1, data)); // false only past the limit: none here
     return data;
 }
 

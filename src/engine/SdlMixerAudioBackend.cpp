@@ -165,7 +165,7 @@ Mix_Music* SdlMixerAudioBackend::musicFor(const std::string& path)
 
 void SdlMixerAudioBackend::preloadBackgroundMusic(const std::string& path)
 {
-    musicFor(path);
+    static_cast<void>(musicFor(path)); // logged there; the play tries again
 }
 
 void SdlMixerAudioBackend::playBackgroundMusic(const std::string& path, bool loop)
@@ -210,7 +210,7 @@ bool SdlMixerAudioBackend::isBackgroundMusicPlaying() const
 
 void SdlMixerAudioBackend::preloadEffect(const std::string& path)
 {
-    effectFor(path);
+    static_cast<void>(effectFor(path)); // logged there; the play tries again
 }
 
 unsigned int SdlMixerAudioBackend::playEffect(const std::string& path, bool loop, float /*pitch*/, float pan,

@@ -470,8 +470,9 @@ void SceneVexel::onTouchEnded(engine::Touch*, engine::Event*)
             resetBlocksAnimation();
         }
         // A kill or a crash loses at most this move. The board is saved as it will be once
-        // the wave has ended, so saving now is saving after the clearing.
-        saveDataGameOnLocal();
+        // the wave has ended, so saving now is saving after the clearing. A failed save is
+        // logged and reported at the next background; the next drop tries again.
+        static_cast<void>(saveDataGameOnLocal());
         return;
     }
     _tray->revertPositionAnimation();
@@ -893,8 +894,9 @@ void SceneVexel::goMenu(engine::Ref*)
 {
     if (isGameOver) {
         DataGameStorage::getInstance()->clearLocal();
-    } else {
-        saveDataGameOnLocal();
+    } else if (!saveDataGameOnLocal()) {
+        // The kept scene still holds the game, and the host's next save request tries again.
+        engine::log::warn(kTag, "leaving for the menu with the last save that counted on disk");
     }
     // The popup manager draws above every scene: a popup this scene queued (the end of a game
     // whose last wave ran out behind the pause popup) would open over the menu and act on a game

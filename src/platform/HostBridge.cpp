@@ -97,6 +97,11 @@ bool callHostVoid(const char* method, const char* signature, const std::vector<H
     return callActivity(method, signature, args).has_value();
 }
 
+void notifyHost(const char* method, const char* signature, const std::vector<HostValue>& args)
+{
+    static_cast<void>(callHostVoid(method, signature, args));
+}
+
 bool callHostBool(const char* method, bool defaultValue)
 {
     const std::optional<HostValue> result = callActivity(method, "()Z", {});

@@ -18,7 +18,7 @@ PopupManager* PopupManager::getInstance()
     PopupManager*& instance = instanceSlot();
     if (!instance) {
         instance = new PopupManager();
-        instance->engine::Node::init();
+        static_cast<void>(instance->engine::Node::init()); // a bare node's init cannot fail
     }
     return instance;
 }

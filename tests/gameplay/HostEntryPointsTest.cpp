@@ -159,11 +159,11 @@ TEST_F(HostEntryPoints, TheSaveRequestKeepsAFinishedGameDiscarded)
 {
     offer({{BlockType::Single}});
     occupy({{4, 4}});
-    CallCPlus::saveDataGameOnLocal();
+    EXPECT_TRUE(CallCPlus::saveDataGameOnLocal());
     ASSERT_TRUE(DataGameStorage::getInstance()->loadDataTileUpFromFile());
     ASSERT_NE(endTheGame(), nullptr);
     EXPECT_FALSE(DataGameStorage::getInstance()->loadDataTileUpFromFile()); // the popup discarded it
-    CallCPlus::saveDataGameOnLocal();
+    EXPECT_TRUE(CallCPlus::saveDataGameOnLocal());
     EXPECT_FALSE(DataGameStorage::getInstance()->loadDataTileUpFromFile());
     EXPECT_FALSE(DataGameStorage::getInstance()->loadDataBlockUIFromFile());
 }
