@@ -8,7 +8,10 @@
 // The scene framework makes it once and keeps it for the whole run. While it exists
 // ManagerAll::sceneVexel points to it (tiles report the end of their vanishing through it);
 // the destructor clears that pointer and ends its subscriptions. Every node it shows is a
-// child; the member pointers to them and the tile lists are non-owning.
+// child; the member pointers to them and the tile lists are non-owning. The game cannot go on
+// without its touch listener, background, banner strips, board, tray and score: init fails when
+// one of them cannot be made. The button menu with its pause and snow buttons, the snow and the
+// share line are extras: the game plays without them (logged), and every use checks for them.
 #pragma once
 
 #include "shell/SceneInterface.h"
@@ -158,9 +161,9 @@ protected:
     SceneVexel() = default;
 
 private:
-    void initUI();
-    void initBackground();
-    void initScore();
+    [[nodiscard]] bool initUI();
+    [[nodiscard]] bool initBackground();
+    [[nodiscard]] bool initScore();
     [[nodiscard]] bool initBoardUI();
     [[nodiscard]] bool initBlocks();
     void initPause();
