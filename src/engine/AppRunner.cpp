@@ -36,21 +36,21 @@ public:
     int run();
 
 private:
-    bool start();
+    [[nodiscard]] bool start();
     void launch();
     // false once the loop must end.
-    bool pollEvents();
+    [[nodiscard]] bool pollEvents();
     void enterBackground();
     void enterForeground();
     void resized();
     // false when a screenshot was asked for and could not be written.
-    bool writeScreenshot();
+    [[nodiscard]] bool writeScreenshot();
     // false when a quad dump was asked for and could not be written.
-    bool writeQuadDump();
+    [[nodiscard]] bool writeQuadDump();
     // After the first frame was presented: shows the window with it, starts the sound device.
     void firstFrameShown();
     // False when the settings could not be saved.
-    bool quit();
+    [[nodiscard]] bool quit();
 
     const RunOptions& _options;
     sdl::SubsystemGuard _events;

@@ -68,7 +68,7 @@ public:
     }
 
     // False with the reason in `why` when no output can be opened.
-    bool open(std::string& why)
+    [[nodiscard]] bool open(std::string& why)
     {
         // WAV is built into SDL_mixer; MP3 and OGG need their decoders loaded.
         const int wanted = MIX_INIT_MP3 | MIX_INIT_OGG;

@@ -61,8 +61,8 @@ HostNames& hostNames()
     return *names;
 }
 
-std::optional<HostValue> callActivity(const char* method, const char* signature,
-                                      const std::vector<HostValue>& args)
+[[nodiscard]] std::optional<HostValue> callActivity(const char* method, const char* signature,
+                                                    const std::vector<HostValue>& args)
 {
     static const std::string activityClass(kHostActivityClass);
     std::string spareMethod;

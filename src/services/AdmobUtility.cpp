@@ -54,7 +54,7 @@ int64_t secondsSince(int64_t now, int64_t start)
     return elapsed;
 }
 
-bool localTime(int64_t seconds, std::tm& out)
+[[nodiscard]] bool localTime(int64_t seconds, std::tm& out)
 {
     const std::time_t t = static_cast<std::time_t>(seconds);
     return localtime_r(&t, &out) != nullptr;
