@@ -37,7 +37,8 @@ public:
 
 private:
     [[nodiscard]] bool start();
-    void launch();
+    // False when the application object did not launch (logged).
+    [[nodiscard]] bool launch();
     // false once the loop must end.
     [[nodiscard]] bool pollEvents();
     void enterBackground();
@@ -115,15 +116,19 @@ bool Loop::start()
     return true;
 }
 
-void Loop::launch()
+bool Loop::launch()
 {
     if (_options.onLaunch) {
         _options.onLaunch();
     } else if (Application* app = Application::getInstance()) {
-        app->applicationDidFinishLaunching();
+        if (!app->applicationDidFinishLaunching()) {
+            log::error(kTag, "the application did not launch");
+            return false;
+        }
     } else {
         log::warn(kTag, "nothing to launch: no launch callback and no application object");
     }
+    return true;
 }
 
 void Loop::enterBackground()
@@ -257,10 +262,9 @@ bool Loop::quit()
 
 int Loop::run()
 {
-    if (!start()) {
+    if (!start() || !launch()) {
         return 1;
     }
-    launch();
 
     Director* director = Director::getInstance();
     const double interval =

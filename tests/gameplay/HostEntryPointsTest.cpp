@@ -45,7 +45,8 @@ protected:
             << "the generated atlas is missing; build the vexel_assets target";
         _host = &platform::test::RecordingHostBridge::install();
         _host->setAnswer("isRewardVideoLoaded", true);
-        PopupManager::getInstance()->init(); // the overlay: popups on screen take touches and animate
+        ASSERT_TRUE(
+            PopupManager::getInstance()->init()); // the overlay: popups on screen take touches and animate
         ASSERT_NE(makeScene(), nullptr);
     }
 
