@@ -311,8 +311,9 @@ void frames(benchmark::State& state, Work work)
         }
         const uint64_t before = bench::allocationCount();
         director->step(kDt);
-        if (readBack) {
-            screen->renderer->readFrame(frame);
+        if (readBack && !screen->renderer->readFrame(frame)) {
+            state.SkipWithError("the frame could not be read back");
+            break;
         }
         allocations += bench::allocationCount() - before;
     }
@@ -324,7 +325,9 @@ void frames(benchmark::State& state, Work work)
     if (const char* dumpDir = std::getenv("VEXEL_QUAD_DUMP_DIR")) {
         const std::string name = std::string(dumpName(work)) + "_" + std::to_string(state.range(0)) + "x" +
                                  std::to_string(state.range(1));
-        screen->renderer->writeLastFrameQuads(std::string(dumpDir) + "/" + name + ".quads");
+        if (!screen->renderer->writeLastFrameQuads(std::string(dumpDir) + "/" + name + ".quads")) {
+            state.SkipWithError("the frame's quads could not be written");
+        }
     }
 }
 

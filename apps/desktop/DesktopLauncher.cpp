@@ -206,8 +206,9 @@ void DesktopLauncher::afterFrame()
 void DesktopLauncher::enterBackground()
 {
     _application.applicationDidEnterBackground();
-    // What the host asks for on a phone when the game leaves the screen.
-    CallCPlus::saveDataGameOnLocal();
+    // What the host asks for on a phone when the game leaves the screen. A failed save is
+    // logged, and the last one that counted stands for the next start.
+    static_cast<void>(CallCPlus::saveDataGameOnLocal());
 }
 
 void DesktopLauncher::enterForeground()
@@ -219,7 +220,7 @@ void DesktopLauncher::quit()
 {
     // A save that fails leaves the last one that counted, board and score, for the next start.
     const bool saved = CallCPlus::saveDataGameOnLocal();
-    engine::UserDefault::getInstance()->flush();
+    engine::UserDefault::getInstance()->flushOrKeepPending(); // and once more at the exit
     // Without a game scene there was no game to save.
     if (_trace && _traceWatchesGame) {
         _trace->onQuit(saved && !SceneVexel::isGameOver);

@@ -31,7 +31,7 @@ JNIEXPORT void JNICALL Java_com_vexel_game_CallCPlus_saveDataGameOnLocal(JNIEnv*
     platform::warnIfOffMainThread("CallCPlus.saveDataGameOnLocal");
     // The host's method returns nothing: a failed save reaches it through enterBackground,
     // which it calls next.
-    CallCPlus::saveDataGameOnLocal();
+    static_cast<void>(CallCPlus::saveDataGameOnLocal());
 }
 
 JNIEXPORT void JNICALL Java_com_vexel_game_CallCPlus_loadDataGameOnLocal(JNIEnv*, jclass)

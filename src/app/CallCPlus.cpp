@@ -78,7 +78,7 @@ void CallCPlus::setRemoteConfigColor(int red, int green, int blue)
         return;
     }
     store->setBoolForKey(Setting::kKeyRemoteColorSetDone, true);
-    store->flush();
+    store->flushOrKeepPending();
     Setting::getInstance()->setColorRemoteConfig(red, green, blue);
 }
 
@@ -96,7 +96,7 @@ void CallCPlus::scynRemoteSound(int music, int selectSound)
     store->setBoolForKey(Setting::kKeyRemoteSoundSetDone, true);
     Setting::getInstance()->setContinuePlayMusic(music == 1);
     Setting::getInstance()->setPlaySoundSelectBlock(selectSound == 1);
-    store->flush();
+    store->flushOrKeepPending();
 }
 
 void CallCPlus::setSnowLieOnBanner(bool lie)

@@ -13,7 +13,7 @@ public:
 
     // Saves the game in progress (nothing on the menu or once the game is over). False when it
     // could not be saved (logged); the host hears of it from VexelEngine.enterBackground.
-    static bool saveDataGameOnLocal();
+    [[nodiscard]] static bool saveDataGameOnLocal();
     static void loadDataGameOnLocal();
     static bool isGameOver();
     static void scynHighestScore(int value);

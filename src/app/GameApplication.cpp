@@ -119,7 +119,9 @@ void GameApplication::setUpServices()
 void GameApplication::setUpPopupManager()
 {
     // The manager becomes the overlay above every scene, so popups outlive scene changes.
-    PopupManager::getInstance()->init();
+    if (!PopupManager::getInstance()->init()) {
+        engine::log::error(kTag, "the popup manager could not be set up; no popup will show");
+    }
 }
 
 SceneID GameApplication::chooseFirstScene()

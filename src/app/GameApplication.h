@@ -42,7 +42,7 @@ public:
 
     // The launch sequence. False only when the game cannot be shown at all (the atlas or the
     // first scene is missing), after one log line; the platform then ends the run.
-    bool applicationDidFinishLaunching() override;
+    [[nodiscard]] bool applicationDidFinishLaunching() override;
     // The text manager, made on first use, loads the game's one text pack.
     void loadTextPack();
     // Pauses the music whatever the music setting and posts kEventGoToBackground. Saving the

@@ -23,7 +23,7 @@ public:
     static engine::Scene* sceneMenu;
     static engine::Scene* sceneVexel;
 
-    static engine::Scene* getSceneInstance(SceneID id);
+    [[nodiscard]] static engine::Scene* getSceneInstance(SceneID id);
 
     // Makes the factory the scenes' source for their scene changes.
     static void installAsSceneProvider();

@@ -18,10 +18,10 @@ public:
     static constexpr float kHoldSeconds = 1.0f;
 
     // A new engine scene holding a new splash layer (untagged); nullptr when the layer fails.
-    static engine::Scene* createScene();
-    static SceneSplash* create();
+    [[nodiscard]] static engine::Scene* createScene();
+    [[nodiscard]] static SceneSplash* create();
 
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void registerObserverEvent() override {}
     SceneID getSceneID() override { return SceneIDSplash; }
 

@@ -6,7 +6,7 @@
 class SceneTest : public SceneInterface
 {
 public:
-    static SceneTest* create();
+    [[nodiscard]] static SceneTest* create();
 
     void registerObserverEvent() override {}
     SceneID getSceneID() override { return SceneIDTest; }

@@ -67,7 +67,7 @@ public:
     float getOverflow() const { return _overflow; }
 
 protected:
-    bool initWithDuration(float duration);
+    [[nodiscard]] bool initWithDuration(float duration);
     float _duration = 0.0f;
     double _elapsed = 0.0;
     float _overflow = 0.0f;
@@ -77,7 +77,7 @@ protected:
 class MoveTo : public ActionInterval
 {
 public:
-    static MoveTo* create(float duration, const Vec2& position);
+    [[nodiscard]] static MoveTo* create(float duration, const Vec2& position);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -88,7 +88,7 @@ protected:
 class MoveBy : public ActionInterval
 {
 public:
-    static MoveBy* create(float duration, const Vec2& delta);
+    [[nodiscard]] static MoveBy* create(float duration, const Vec2& delta);
     // Takes effect when the action next starts: an action kept and run again moves by a new delta
     // without being made anew.
     void setDelta(const Vec2& delta) { _delta = delta; }
@@ -103,8 +103,8 @@ protected:
 class ScaleTo : public ActionInterval
 {
 public:
-    static ScaleTo* create(float duration, float scale);
-    static ScaleTo* create(float duration, float scaleX, float scaleY);
+    [[nodiscard]] static ScaleTo* create(float duration, float scale);
+    [[nodiscard]] static ScaleTo* create(float duration, float scaleX, float scaleY);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -115,7 +115,7 @@ protected:
 class FadeTo : public ActionInterval
 {
 public:
-    static FadeTo* create(float duration, uint8_t opacity);
+    [[nodiscard]] static FadeTo* create(float duration, uint8_t opacity);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -126,19 +126,19 @@ protected:
 class FadeOut : public FadeTo
 {
 public:
-    static FadeOut* create(float duration);
+    [[nodiscard]] static FadeOut* create(float duration);
 };
 
 class FadeIn : public FadeTo
 {
 public:
-    static FadeIn* create(float duration);
+    [[nodiscard]] static FadeIn* create(float duration);
 };
 
 class RotateBy : public ActionInterval
 {
 public:
-    static RotateBy* create(float duration, float degreesClockwise);
+    [[nodiscard]] static RotateBy* create(float duration, float degreesClockwise);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -149,7 +149,7 @@ protected:
 class DelayTime : public ActionInterval
 {
 public:
-    static DelayTime* create(float duration);
+    [[nodiscard]] static DelayTime* create(float duration);
     void update(float) override {}
 };
 
@@ -157,7 +157,7 @@ public:
 class CallFunc : public ActionInterval
 {
 public:
-    static CallFunc* create(std::function<void()> function);
+    [[nodiscard]] static CallFunc* create(std::function<void()> function);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -170,8 +170,8 @@ protected:
 class Sequence : public ActionInterval
 {
 public:
-    static Sequence* create(std::initializer_list<ActionInterval*> actions);
-    static Sequence* create(const std::vector<ActionInterval*>& actions);
+    [[nodiscard]] static Sequence* create(std::initializer_list<ActionInterval*> actions);
+    [[nodiscard]] static Sequence* create(const std::vector<ActionInterval*>& actions);
     ~Sequence() override;
     void startWithTarget(Node* target) override;
     void step(float dt) override;
@@ -187,8 +187,8 @@ protected:
 class Spawn : public ActionInterval
 {
 public:
-    static Spawn* create(std::initializer_list<ActionInterval*> actions);
-    static Spawn* create(const std::vector<ActionInterval*>& actions);
+    [[nodiscard]] static Spawn* create(std::initializer_list<ActionInterval*> actions);
+    [[nodiscard]] static Spawn* create(const std::vector<ActionInterval*>& actions);
     ~Spawn() override;
     void startWithTarget(Node* target) override;
     void step(float dt) override;
@@ -204,7 +204,7 @@ protected:
 class RepeatForever : public ActionInterval
 {
 public:
-    static RepeatForever* create(ActionInterval* action);
+    [[nodiscard]] static RepeatForever* create(ActionInterval* action);
     ~RepeatForever() override;
     void startWithTarget(Node* target) override;
     void step(float dt) override;
@@ -229,14 +229,14 @@ public:
     virtual float ease(float t) const = 0;
 
 protected:
-    bool initWithAction(ActionInterval* inner);
+    [[nodiscard]] bool initWithAction(ActionInterval* inner);
     ActionInterval* _inner = nullptr;
 };
 
 class EaseIn : public ActionEase
 {
 public:
-    static EaseIn* create(ActionInterval* inner, float rate);
+    [[nodiscard]] static EaseIn* create(ActionInterval* inner, float rate);
     float ease(float t) const override;
 
 protected:
@@ -246,7 +246,7 @@ protected:
 class EaseInOut : public ActionEase
 {
 public:
-    static EaseInOut* create(ActionInterval* inner, float rate);
+    [[nodiscard]] static EaseInOut* create(ActionInterval* inner, float rate);
     float ease(float t) const override;
 
 protected:
@@ -256,14 +256,14 @@ protected:
 class EaseExponentialOut : public ActionEase
 {
 public:
-    static EaseExponentialOut* create(ActionInterval* inner);
+    [[nodiscard]] static EaseExponentialOut* create(ActionInterval* inner);
     float ease(float t) const override;
 };
 
 class EaseBackOut : public ActionEase
 {
 public:
-    static EaseBackOut* create(ActionInterval* inner);
+    [[nodiscard]] static EaseBackOut* create(ActionInterval* inner);
     float ease(float t) const override;
 };
 

@@ -36,21 +36,22 @@ public:
     int run();
 
 private:
-    bool start();
-    void launch();
+    [[nodiscard]] bool start();
+    // False when the application object did not launch (logged).
+    [[nodiscard]] bool launch();
     // false once the loop must end.
-    bool pollEvents();
+    [[nodiscard]] bool pollEvents();
     void enterBackground();
     void enterForeground();
     void resized();
     // false when a screenshot was asked for and could not be written.
-    bool writeScreenshot();
+    [[nodiscard]] bool writeScreenshot();
     // false when a quad dump was asked for and could not be written.
-    bool writeQuadDump();
+    [[nodiscard]] bool writeQuadDump();
     // After the first frame was presented: shows the window with it, starts the sound device.
     void firstFrameShown();
     // False when the settings could not be saved.
-    bool quit();
+    [[nodiscard]] bool quit();
 
     const RunOptions& _options;
     sdl::SubsystemGuard _events;
@@ -115,15 +116,19 @@ bool Loop::start()
     return true;
 }
 
-void Loop::launch()
+bool Loop::launch()
 {
     if (_options.onLaunch) {
         _options.onLaunch();
     } else if (Application* app = Application::getInstance()) {
-        app->applicationDidFinishLaunching();
+        if (!app->applicationDidFinishLaunching()) {
+            log::error(kTag, "the application did not launch");
+            return false;
+        }
     } else {
         log::warn(kTag, "nothing to launch: no launch callback and no application object");
     }
+    return true;
 }
 
 void Loop::enterBackground()
@@ -257,10 +262,9 @@ bool Loop::quit()
 
 int Loop::run()
 {
-    if (!start()) {
+    if (!start() || !launch()) {
         return 1;
     }
-    launch();
 
     Director* director = Director::getInstance();
     const double interval =

@@ -61,7 +61,8 @@ struct RunOptions
 
 // Runs the loop; returns the process exit code: 0 on a normal end, 1 when SDL or every render
 // backend failed to start (a window without a display: one error line, nothing launched) or the
-// requested screenshot could not be written.
+// requested screenshot could not be written, or the application object (run without onLaunch)
+// did not launch.
 int runApp(const RunOptions& options);
 
 } // namespace engine

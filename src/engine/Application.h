@@ -19,7 +19,7 @@ public:
     static Application* getInstance();
 
     virtual SurfaceAttributes getSurfaceAttributes() const { return {}; }
-    virtual bool applicationDidFinishLaunching() = 0;
+    [[nodiscard]] virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
     // False while something the application keeps across runs could not be saved (its last

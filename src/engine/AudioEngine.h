@@ -82,7 +82,7 @@ public:
     const std::vector<AudioRequest>& requests() const { return _requests; }
     // The background track last asked for since the last clear(), while it plays or is paused;
     // false when none is.
-    bool currentMusic(std::string& path, bool& loop, bool& paused) const;
+    [[nodiscard]] bool currentMusic(std::string& path, bool& loop, bool& paused) const;
     // Paths of the effects played, in order.
     std::vector<std::string> playedEffects() const;
     void clear();
@@ -110,7 +110,7 @@ public:
     // Opens the audio device through SDL_mixer (MP3, OGG and WAV) and installs its backend.
     // Returns false, keeping the current backend, when no device can be opened (one log line).
     // Installing it again while it is in place changes nothing and returns true.
-    static bool installMixerBackend();
+    [[nodiscard]] static bool installMixerBackend();
 
     // Opens the device as installMixerBackend() does, but on a worker thread: a device that
     // fails can take a tenth of a second, which the first frame should not wait for. The current

@@ -35,7 +35,8 @@ struct FntLine
         return it == values.end() ? std::string() : it->second;
     }
     // False when the key is missing, not a number, or outside [lowest, highest].
-    bool number(const char* key, int& out, int64_t lowest = -kMaxMetric, int64_t highest = kMaxMetric) const
+    [[nodiscard]] bool number(const char* key, int& out, int64_t lowest = -kMaxMetric,
+                              int64_t highest = kMaxMetric) const
     {
         const auto it = values.find(key);
         if (it == values.end() || it->second.empty()) {
@@ -157,7 +158,7 @@ bool BMFont::parse(const std::string& text, std::string& error)
         }
         if (line.tag == "info") {
             _face = line.text("face");
-            line.number("size", _size);
+            static_cast<void>(line.number("size", _size)); // optional: the face's nominal size
         } else if (line.tag == "common") {
             if (!line.number("lineHeight", _lineHeight, 1)) {
                 return fail("common needs a positive lineHeight");

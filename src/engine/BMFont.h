@@ -43,7 +43,7 @@ public:
 
     // Parses the text of a .fnt file; false with a reason on malformed input (metrics beyond
     // 65536 in size and code points beyond U+10FFFF are refused, so sums of them never overflow).
-    bool parse(const std::string& text, std::string& error);
+    [[nodiscard]] bool parse(const std::string& text, std::string& error);
 
     const std::string& getFace() const { return _face; }
     int getSize() const { return _size; }
@@ -60,7 +60,7 @@ public:
     static bool glyphFitsPage(const Glyph& glyph, int pageWidth, int pageHeight);
 
 private:
-    bool loadPages(const std::string& directory, const std::string& fntFile);
+    [[nodiscard]] bool loadPages(const std::string& directory, const std::string& fntFile);
 
     std::string _face;
     int _size = 0;

@@ -11,7 +11,7 @@ namespace engine {
 class Bool : public Ref
 {
 public:
-    static Bool* create(bool value);
+    [[nodiscard]] static Bool* create(bool value);
     bool getValue() const { return _value; }
 
 private:
@@ -22,7 +22,7 @@ private:
 class Integer : public Ref
 {
 public:
-    static Integer* create(int value);
+    [[nodiscard]] static Integer* create(int value);
     int getValue() const { return _value; }
 
 private:
@@ -34,7 +34,7 @@ private:
 class Dictionary : public Ref
 {
 public:
-    static Dictionary* create();
+    [[nodiscard]] static Dictionary* create();
     void setObject(const std::string& key, const std::string& value) { _values[key] = value; }
     // The text under `key`, or nullptr when absent.
     const std::string* objectForKey(const std::string& key) const;

@@ -54,7 +54,7 @@ private:
 class EventListenerTouchOneByOne : public EventListener
 {
 public:
-    static EventListenerTouchOneByOne* create();
+    [[nodiscard]] static EventListenerTouchOneByOne* create();
 
     void setSwallowTouches(bool swallow) { _swallowTouches = swallow; }
     bool isSwallowTouches() const { return _swallowTouches; }
@@ -74,7 +74,7 @@ private:
 class EventListenerKeyboard : public EventListener
 {
 public:
-    static EventListenerKeyboard* create();
+    [[nodiscard]] static EventListenerKeyboard* create();
 
     std::function<void(KeyCode, Event*)> onKeyPressed;
     std::function<void(KeyCode, Event*)> onKeyReleased;
@@ -86,8 +86,8 @@ private:
 class EventListenerCustom : public EventListener
 {
 public:
-    static EventListenerCustom* create(const std::string& eventName,
-                                       std::function<void(EventCustom*)> callback);
+    [[nodiscard]] static EventListenerCustom* create(const std::string& eventName,
+                                                     std::function<void(EventCustom*)> callback);
     const std::string& getEventName() const { return _eventName; }
 
 private:

@@ -15,7 +15,7 @@ struct FileStamp
     int64_t size = 0;
 
     // nullopt when the file cannot be reached.
-    static std::optional<FileStamp> of(const std::string& path);
+    [[nodiscard]] static std::optional<FileStamp> of(const std::string& path);
     bool operator==(const FileStamp&) const = default;
 };
 

@@ -65,7 +65,7 @@ public:
         return fd;
     }
     // Closes now so that the caller sees a late write error; false when closing fails.
-    bool close()
+    [[nodiscard]] bool close()
     {
         const int fd = _fd;
         _fd = -1;
@@ -169,7 +169,7 @@ void createDataDirectory(const std::string& path)
     }
 }
 
-bool writeAll(int fd, const std::string& text)
+[[nodiscard]] bool writeAll(int fd, const std::string& text)
 {
     const char* data = text.data();
     size_t left = text.size();
@@ -223,7 +223,8 @@ FileDescriptor openRegularFile(const std::string& path, struct stat& info)
 
 // Reads what `fd` holds, at most `maxBytes` (one more byte is asked for, so that a file larger
 // than the limit is told apart from one of exactly that size). False on a read error.
-bool readUpTo(int fd, size_t maxBytes, size_t sizeHint, std::vector<uint8_t>& data, bool& tooLarge)
+[[nodiscard]] bool readUpTo(int fd, size_t maxBytes, size_t sizeHint, std::vector<uint8_t>& data,
+                            bool& tooLarge)
 {
     tooLarge = false;
     data.reserve(std::min(sizeHint, maxBytes));
@@ -351,7 +352,7 @@ std::string FileUtils::getStringFromFile(const std::string& path)
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& path)
 {
     std::vector<uint8_t> data;
-    readFile(path, SIZE_MAX - 1, data);
+    static_cast<void>(readFile(path, SIZE_MAX - 1, data)); // false only past the limit: none here
     return data;
 }
 

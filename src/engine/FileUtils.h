@@ -47,13 +47,14 @@ public:
     std::vector<uint8_t> getDataFromFile(const std::string& path);
     // As getStringFromFile, but nullopt for a file larger than `maxBytes` (not read at all when
     // its size says so), for files whose real size is known to be small.
-    std::optional<std::string> getStringFromFileWithin(const std::string& path, size_t maxBytes);
+    [[nodiscard]] std::optional<std::string> getStringFromFileWithin(const std::string& path,
+                                                                     size_t maxBytes);
     // Replaces the file atomically (temporary file, sync, rename, sync of the directory). On
     // false the old file is untouched and no temporary file is left behind.
     // The temporary file is made in the same folder with O_EXCL|O_NOFOLLOW under a name nobody
     // can guess, so a file or link planted there is never written through. Every file the game
     // writes goes through here (pictures included); safe to call from a worker thread.
-    bool writeStringToFile(const std::string& text, const std::string& path);
+    [[nodiscard]] bool writeStringToFile(const std::string& text, const std::string& path);
     // Whether a call that renames also syncs the folder. A caller that makes several renames in
     // one folder can leave it to the last of them, or to syncDirectoryOf.
     enum class FolderSync
@@ -61,19 +62,21 @@ public:
         Now,
         Later,
     };
-    bool writeStringToFile(const std::string& text, const std::string& path, FolderSync folderSync);
+    [[nodiscard]] bool writeStringToFile(const std::string& text, const std::string& path,
+                                         FolderSync folderSync);
     // Makes the renames done in the folder of `path` durable.
     void syncDirectoryOf(const std::string& path);
     // Makes `to` a copy of the regular file `from` (a hard link where the file system has
     // them), replacing `to` atomically; false when it cannot.
-    bool copyFileAtomically(const std::string& from, const std::string& to,
-                            FolderSync folderSync = FolderSync::Now);
+    [[nodiscard]] bool copyFileAtomically(const std::string& from, const std::string& to,
+                                          FolderSync folderSync = FolderSync::Now);
     // rename(2), then a sync of the folder; false when the rename fails.
-    bool renameFile(const std::string& from, const std::string& to, FolderSync folderSync = FolderSync::Now);
+    [[nodiscard]] bool renameFile(const std::string& from, const std::string& to,
+                                  FolderSync folderSync = FolderSync::Now);
     // Removes the temporary files that writes of `path` left when their process died (a live
     // process's are kept); returns how many went.
     int removeStaleTemporaryFiles(const std::string& path);
-    bool removeFile(const std::string& path);
+    [[nodiscard]] bool removeFile(const std::string& path);
     // The extension in lower case with its leading dot (".plist"), or empty.
     std::string getFileExtension(const std::string& path) const;
 
@@ -81,14 +84,14 @@ public:
     ValueMap getValueMapFromFile(const std::string& path);
     ValueVector getValueVectorFromFile(const std::string& path);
     // Apple XML plist 1.0.
-    bool writeValueMapToFile(const ValueMap& map, const std::string& path);
+    [[nodiscard]] bool writeValueMapToFile(const ValueMap& map, const std::string& path);
 
 private:
     friend class engine::ProcessSingleton<FileUtils>;
     FileUtils() = default;
     // False only for a file larger than `maxBytes`; a file that cannot be read gives true and
     // no bytes.
-    bool readFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& data);
+    [[nodiscard]] bool readFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& data);
     std::string _writablePath;
     std::string _resourceRoot;
     unsigned _writablePathGeneration = 0;

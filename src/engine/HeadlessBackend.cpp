@@ -136,7 +136,11 @@ bool HeadlessBackend::readPixels(Image& out)
     SDL_Renderer* const renderer = _renderer.get();
     SDL_Texture* previous = SDL_GetRenderTarget(renderer);
     SDL_SetRenderTarget(renderer, _target.get());
-    out.prepareForOverwrite(_width, _height);
+    if (!out.prepareForOverwrite(_width, _height)) {
+        SDL_SetRenderTarget(renderer, previous);
+        log::warn(kTag, "cannot read a headless frame of %dx%d", _width, _height);
+        return false;
+    }
     bool ok = true;
     if (_gl.isLoaded()) {
         // SDL's own read-back goes through a fresh buffer of its own and a copy. The target is

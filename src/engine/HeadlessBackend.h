@@ -36,14 +36,14 @@ public:
     int getPixelHeight() const override { return _height; }
     void beginFrame() override;
     void present() override {}
-    bool readPixels(Image& out) override;
+    [[nodiscard]] bool readPixels(Image& out) override;
     const std::string& getDescription() const override { return _description; }
     bool isSoftware() const override { return _software; }
 
 private:
     HeadlessBackend() = default;
-    bool initGl(int width, int height);
-    bool initSoftware(int width, int height);
+    [[nodiscard]] bool initGl(int width, int height);
+    [[nodiscard]] bool initSoftware(int width, int height);
 
     int _width = 0;
     int _height = 0;

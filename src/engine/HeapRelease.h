@@ -13,6 +13,6 @@ int64_t residentKiB();
 
 // Returns the free pages inside the heap to the system (glibc's malloc_trim). False where the C
 // library has no such call; nothing then changes.
-bool releaseFreePages();
+[[nodiscard]] bool releaseFreePages();
 
 } // namespace engine::heap

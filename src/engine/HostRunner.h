@@ -26,14 +26,14 @@ public:
 
     // Must come before the launch (the settings store binds to the directory on first use); a
     // later call is refused with a log line. False when refused or empty.
-    bool setWritableDirectory(const std::string& path);
+    [[nodiscard]] bool setWritableDirectory(const std::string& path);
     // Where the generated resources are; an empty path keeps the default lookup.
     void setResourceDirectory(const std::string& path);
 
     // The surface size in pixels. The first valid size makes the view and launches the
     // application; later ones resize the view. False for a size below 1 x 1 (ignored, logged)
     // or when the launch failed.
-    bool surfaceChanged(int width, int height);
+    [[nodiscard]] bool surfaceChanged(int width, int height);
     bool isLaunched() const { return _launched; }
 
     // One frame of `seconds`; 0 or less steps by the director's frame interval, and so does a
@@ -55,20 +55,20 @@ public:
 
     // False when the settings could not be saved (they stay pending for the next save), or
     // when the application reports that its own last save failed.
-    bool enterBackground();
+    [[nodiscard]] bool enterBackground();
     void enterForeground();
     bool isInBackground() const { return _background; }
     // Saves the settings and stops taking frames and input. False when the save failed, or
     // when the application reports that its own last save failed.
-    bool shutdown();
+    [[nodiscard]] bool shutdown();
 
 private:
     friend class engine::ProcessSingleton<HostRunner>;
     bool accepts(const char* what) const;
     // The touch in design points, or nullopt when its position cannot be believed.
-    std::optional<Vec2> touchInDesign(const char* what, float x, float y);
+    [[nodiscard]] std::optional<Vec2> touchInDesign(const char* what, float x, float y);
     // Where a touch that lifts ends, and forgets it; nullopt for one that never began.
-    std::optional<Vec2> touchLiftedAt(const char* what, int id, float x, float y);
+    [[nodiscard]] std::optional<Vec2> touchLiftedAt(const char* what, int id, float x, float y);
 
     bool _launched = false;
     bool _launchFailed = false;

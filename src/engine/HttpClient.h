@@ -63,9 +63,9 @@ public:
     const Options& getOptions() const;
 
     // Queues the request; false (logged) when the queue is full or the client is shut down.
-    bool send(HttpRequest request);
-    bool get(const std::string& url, const std::string& tag,
-             std::function<void(const HttpResponse&)> onComplete = nullptr);
+    [[nodiscard]] bool send(HttpRequest request);
+    [[nodiscard]] bool get(const std::string& url, const std::string& tag,
+                           std::function<void(const HttpResponse&)> onComplete = nullptr);
 
     // Stops the worker: the request in flight is aborted, queued ones are dropped, and no
     // completion runs afterwards (not even one already waiting for the next frame). Idempotent.

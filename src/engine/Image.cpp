@@ -36,7 +36,7 @@ public:
     explicit StringStream(std::string& bytes) : _bytes(bytes) {}
 
     // Owned by the caller (SDL_RWclose frees it); it writes into this object, which must outlive it.
-    SDL_RWops* open()
+    [[nodiscard]] SDL_RWops* open()
     {
         SDL_RWops* stream = SDL_AllocRW();
         if (stream == nullptr) {

@@ -28,23 +28,24 @@ public:
     // Decodes a PNG or JPEG file; false, logged and left empty on failure. The size its header
     // claims is checked first: an image that no texture could hold (TextureLimits) is refused
     // before any room is made for its pixels. Relative names are resolved through FileUtils.
-    bool initWithImageFile(const std::string& path);
+    [[nodiscard]] bool initWithImageFile(const std::string& path);
     // The same, but says why it failed in `failure` instead of logging it: for a worker whose
     // result may never be used, so that the code that uses it logs the reason, on its own thread.
-    bool initWithImageFile(const std::string& path, std::string& failure);
+    [[nodiscard]] bool initWithImageFile(const std::string& path, std::string& failure);
     // The same for a file's bytes already in memory; `name` says in the log which file they are.
     // Safe to call from a worker thread.
-    bool initWithImageData(const std::string& bytes, const std::string& name);
-    bool initWithImageData(const std::string& bytes, const std::string& name, std::string& failure);
+    [[nodiscard]] bool initWithImageData(const std::string& bytes, const std::string& name);
+    [[nodiscard]] bool initWithImageData(const std::string& bytes, const std::string& name,
+                                         std::string& failure);
     // What initWithImageFile reads of the file at `fullPath`: empty when it cannot be read,
     // nullopt when it is larger than any image a texture could hold.
-    static std::optional<std::string> readImageFile(const std::string& fullPath);
+    [[nodiscard]] static std::optional<std::string> readImageFile(const std::string& fullPath);
     // Makes the image width x height with whatever pixels it holds, for a caller that writes
     // every pixel next (a frame read back): the storage is kept when the size already matches.
     // False for a size that is not positive.
-    bool prepareForOverwrite(int width, int height);
+    [[nodiscard]] bool prepareForOverwrite(int width, int height);
     // Copies the pixels of any SDL surface, converting them to RGBA.
-    bool initWithSurface(SDL_Surface* surface);
+    [[nodiscard]] bool initWithSurface(SDL_Surface* surface);
 
     int getWidth() const { return _width; }
     int getHeight() const { return _height; }
@@ -62,10 +63,10 @@ public:
     // or, without alpha, 8-bit RGB, through FileUtils::writeStringToFile: replaced atomically (a
     // failed save leaves the old file), and never through a file or link planted beside it. False
     // (logged) on failure or for an empty image. Safe to call from a worker thread.
-    bool saveToFile(const std::string& path, bool withAlpha = true) const;
+    [[nodiscard]] bool saveToFile(const std::string& path, bool withAlpha = true) const;
 
 private:
-    bool copySurface(SDL_Surface* surface, std::string& failure);
+    [[nodiscard]] bool copySurface(SDL_Surface* surface, std::string& failure);
 
     int _width = 0;
     int _height = 0;

@@ -17,7 +17,7 @@ uint32_t bigEndian16(const uint8_t* p)
 }
 
 // The signature, then the first chunk, which must be IHDR: width and height, 4 bytes each.
-std::optional<ImageHeader> readPng(const uint8_t* data, size_t size)
+[[nodiscard]] std::optional<ImageHeader> readPng(const uint8_t* data, size_t size)
 {
     static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     constexpr size_t kHeaderEnd = 8 + 4 + 4 + 8;
@@ -41,7 +41,7 @@ bool isStartOfFrame(uint8_t marker)
 
 // Segments from the start-of-image marker up to the first start of frame, whose header holds
 // the height and then the width, 2 bytes each, after its length and sample precision.
-std::optional<ImageHeader> readJpeg(const uint8_t* data, size_t size)
+[[nodiscard]] std::optional<ImageHeader> readJpeg(const uint8_t* data, size_t size)
 {
     if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) {
         return std::nullopt;

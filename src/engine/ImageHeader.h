@@ -20,7 +20,7 @@ struct ImageHeader
     };
 
     // nullopt for bytes that are neither a PNG nor a JPEG, or whose header is cut short.
-    static std::optional<ImageHeader> read(const uint8_t* data, size_t size);
+    [[nodiscard]] static std::optional<ImageHeader> read(const uint8_t* data, size_t size);
 
     // SDL_image's name of the format ("PNG", "JPG"), for IMG_LoadTyped_RW.
     const char* typeName() const;

@@ -159,7 +159,7 @@ float alignedBottom(TextVAlignment alignment, float boxHeight, float blockHeight
 
 // The smallest rectangle of pixels (x0, y0 inclusive, x1, y1 exclusive; rows from the top)
 // outside which every pixel of an RGBA32 surface is fully transparent; false when all are.
-bool inkedPixels(const SDL_Surface& surface, int& x0, int& y0, int& x1, int& y1)
+[[nodiscard]] bool inkedPixels(const SDL_Surface& surface, int& x0, int& y0, int& x1, int& y1)
 {
     x0 = surface.w;
     y0 = surface.h;
@@ -224,8 +224,8 @@ void cutToWidth(TTF_Font* font, std::string& line, int width)
 // Keeps the texture of a TrueType label's text within what one texture may hold and one label
 // may take (TextureLimits): lines wider than that are cut at a character, and lines below its
 // height are left out. True when anything was cut or left out.
-bool clipToTextureLimits(TTF_Font* font, std::vector<std::string>& lines, float& blockWidth, int lineSkip,
-                         int fontHeight)
+[[nodiscard]] bool clipToTextureLimits(TTF_Font* font, std::vector<std::string>& lines, float& blockWidth,
+                                       int lineSkip, int fontHeight)
 {
     const int64_t side = TextureLimits::getMaxSide();
     bool clipped = false;

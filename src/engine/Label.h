@@ -36,13 +36,14 @@ class Label : public Node
 {
 public:
     // nullptr (logged) when the font cannot be opened. dimensions (0, 0) = fit the text.
-    static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                                const Size& dimensions = Size::ZERO,
-                                TextHAlignment hAlignment = TextHAlignment::Left,
-                                TextVAlignment vAlignment = TextVAlignment::Top);
+    [[nodiscard]] static Label* createWithTTF(const std::string& text, const std::string& fontFile,
+                                              float fontSize, const Size& dimensions = Size::ZERO,
+                                              TextHAlignment hAlignment = TextHAlignment::Left,
+                                              TextVAlignment vAlignment = TextVAlignment::Top);
     // nullptr (logged) when the .fnt file or its page cannot be loaded. maxLineWidth 0 = no limit.
-    static Label* createWithBMFont(const std::string& fntFile, const std::string& text,
-                                   TextHAlignment hAlignment = TextHAlignment::Left, float maxLineWidth = 0);
+    [[nodiscard]] static Label* createWithBMFont(const std::string& fntFile, const std::string& text,
+                                                 TextHAlignment hAlignment = TextHAlignment::Left,
+                                                 float maxLineWidth = 0);
     ~Label() override;
 
     void setString(const std::string& text);
@@ -71,7 +72,8 @@ protected:
 private:
     // A new label anchored in the middle and showing `text`, once `setFont` has filled in its
     // font and layout; nullptr when the node cannot be set up.
-    static Label* createShowing(const std::string& text, const std::function<void(Impl&)>& setFont);
+    [[nodiscard]] static Label* createShowing(const std::string& text,
+                                              const std::function<void(Impl&)>& setFont);
     // Lays the text out again and, for TrueType, renders its texture.
     void updateContent();
     void updateTrueType();

@@ -10,9 +10,9 @@ class LayerColor : public Layer
 {
 public:
     // The size of the visible area.
-    static LayerColor* create(const Color4B& color);
-    static LayerColor* create(const Color4B& color, float width, float height);
-    bool initWithColor(const Color4B& color, float width, float height);
+    [[nodiscard]] static LayerColor* create(const Color4B& color);
+    [[nodiscard]] static LayerColor* create(const Color4B& color, float width, float height);
+    [[nodiscard]] bool initWithColor(const Color4B& color, float width, float height);
 
     void draw(Renderer* renderer, const AffineTransform& nodeToWorld) override;
 

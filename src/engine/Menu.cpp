@@ -82,7 +82,7 @@ bool MenuItemSprite::initWithNormalSprite(Node* normal, Node* selected, Node* di
 namespace {
 
 // Puts `image` in place of `*slot` on `button`; false (logged) when the image belongs elsewhere.
-bool replaceImage(Node* button, Node*& slot, Node* image)
+[[nodiscard]] bool replaceImage(Node* button, Node*& slot, Node* image)
 {
     if (image == slot) {
         return true;
@@ -116,13 +116,13 @@ void MenuItemSprite::setNormalImage(Node* image)
 
 void MenuItemSprite::setSelectedImage(Node* image)
 {
-    replaceImage(this, _selectedImage, image);
+    static_cast<void>(replaceImage(this, _selectedImage, image)); // logged; the old image stays
     updateImagesVisibility();
 }
 
 void MenuItemSprite::setDisabledImage(Node* image)
 {
-    replaceImage(this, _disabledImage, image);
+    static_cast<void>(replaceImage(this, _disabledImage, image)); // logged; the old image stays
     updateImagesVisibility();
 }
 

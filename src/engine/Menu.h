@@ -33,7 +33,7 @@ public:
     using Callback = std::function<void(Ref* sender)>;
 
     // Anchors the item at its centre: buttons are laid out by their centres.
-    virtual bool initWithCallback(const Callback& callback);
+    [[nodiscard]] virtual bool initWithCallback(const Callback& callback);
     // Runs the callback with the item as sender, only while the item is enabled.
     virtual void activate();
     virtual void selected();
@@ -53,9 +53,10 @@ protected:
 class MenuItemSprite : public MenuItem
 {
 public:
-    static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled = nullptr,
-                                  const Callback& callback = nullptr);
-    virtual bool initWithNormalSprite(Node* normal, Node* selected, Node* disabled, const Callback& callback);
+    [[nodiscard]] static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled = nullptr,
+                                                const Callback& callback = nullptr);
+    [[nodiscard]] virtual bool initWithNormalSprite(Node* normal, Node* selected, Node* disabled,
+                                                    const Callback& callback);
 
     // Replacing an image removes the old one from the button and adds the new one.
     void setNormalImage(Node* image);
@@ -87,8 +88,8 @@ public:
         TrackingTouch,
     };
 
-    static Menu* create();
-    bool init() override;
+    [[nodiscard]] static Menu* create();
+    [[nodiscard]] bool init() override;
     ~Menu() override = default;
 
     void setEnabled(bool enabled) { _enabled = enabled; }

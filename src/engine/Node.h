@@ -40,8 +40,8 @@ class Node : public Ref
 public:
     static constexpr int kInvalidTag = -1;
 
-    static Node* create();
-    virtual bool init();
+    [[nodiscard]] static Node* create();
+    [[nodiscard]] virtual bool init();
     ~Node() override;
 
     // Children. A child is retained by its parent; adding a node that already has a parent is

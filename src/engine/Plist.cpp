@@ -55,7 +55,7 @@ std::string textOf(const tinyxml2::XMLElement* element)
     return text;
 }
 
-bool parseWhole(std::string_view text, double& result)
+[[nodiscard]] bool parseWhole(std::string_view text, double& result)
 {
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
@@ -236,7 +236,7 @@ bool hasAt(const std::string& text, size_t at, std::string_view part)
 // tinyxml2 drops a text made only of white space ("<string>   </string>"), which plistlib
 // writes for such strings. Turning its first character into a character reference keeps it.
 // Returns false when the document has no such text.
-bool protectBlankTexts(const std::string& xml, std::string& out)
+[[nodiscard]] bool protectBlankTexts(const std::string& xml, std::string& out)
 {
     size_t copied = 0;
     for (size_t close = xml.find('>'); close != std::string::npos; close = xml.find('>', close + 1)) {

@@ -21,7 +21,8 @@ public:
     // appends what of it lies within `area` to `out` as quads of the same layout (a piece may have
     // a corner twice, drawing nothing of that triangle) and returns true; nothing is appended when
     // the quad lies wholly outside. False leaves `out` as it was: the quad must go out whole.
-    static bool clip(const SDL_Vertex* quad, const SDL_FRect& area, std::vector<SDL_Vertex>& out);
+    [[nodiscard]] static bool clip(const SDL_Vertex* quad, const SDL_FRect& area,
+                                   std::vector<SDL_Vertex>& out);
 };
 
 } // namespace engine

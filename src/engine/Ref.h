@@ -61,7 +61,7 @@ private:
 // init fails the object is destroyed and nullptr returned. A lambda or a member function serves as
 // init, so a create() keeps access to its class's protected constructor and init.
 template <typename T, typename Init, typename... Args>
-T* createAutoreleased(T* object, Init&& init, Args&&... args)
+[[nodiscard]] T* createAutoreleased(T* object, Init&& init, Args&&... args)
 {
     if (!object) {
         return nullptr;

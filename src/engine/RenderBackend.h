@@ -31,7 +31,7 @@ public:
     virtual void present() = 0;
     // The frame drawn last, rows from the top; false (logged) when it cannot be read. A window
     // must be read before present().
-    virtual bool readPixels(Image& out) = 0;
+    [[nodiscard]] virtual bool readPixels(Image& out) = 0;
     // Re-reads the frame size after the window was resized; true when it changed.
     virtual bool refreshSize() { return false; }
     // "opengles2 (offscreen)", "software (surface)", ...: for the log and the tests.

@@ -56,7 +56,7 @@ public:
     // When the bottom quad of the pass is untextured, opaque, of one colour and covers `area`
     // (target pixels), it leaves the pass and `color` is its colour; false leaves the pass as it
     // was.
-    bool takeCoveringBottom(const SDL_FRect& area, SDL_Color& color);
+    [[nodiscard]] bool takeCoveringBottom(const SDL_FRect& area, SDL_Color& color);
     // Draws everything queued as if in order, within the renderer's current viewport and clip
     // rectangle; returns the number of SDL_RenderGeometry calls.
     size_t submit(SDL_Renderer* renderer);
@@ -130,7 +130,7 @@ private:
     // over a quad it overlaps; _calls.size() when there is none.
     size_t callToJoin(uint32_t quad, const Box& box, bool beyondTarget) const;
     // Cuts the quad to the target into _clippedVertices; false when it must go out whole.
-    bool clipToTarget(size_t quad, const SDL_FRect& target);
+    [[nodiscard]] bool clipToTarget(size_t quad, const SDL_FRect& target);
     void draw(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex* vertices,
               size_t quads, bool software);
 

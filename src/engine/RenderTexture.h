@@ -30,7 +30,7 @@ class RenderTexture : public Ref
 {
 public:
     // nullptr (logged) when a side is not positive.
-    static RenderTexture* create(int width, int height);
+    [[nodiscard]] static RenderTexture* create(int width, int height);
     ~RenderTexture() override;
 
     int getWidth() const { return _width; }
@@ -42,15 +42,15 @@ public:
     void draw(Node* node);
     // Draws the queued nodes into the image; false (logged) when drawing failed, the image is then
     // cleared.
-    bool end();
+    [[nodiscard]] bool end();
     // beginWithClear + draw + end.
-    bool render(Node* node, const Color4B& clear = Color4B(0, 0, 0, 0));
+    [[nodiscard]] bool render(Node* node, const Color4B& clear = Color4B(0, 0, 0, 0));
 
     // Rows from the top, straight alpha: the picture upright.
     const Image& getImage() const { return _image; }
     Image newImage() const { return _image; }
     // A relative name is saved in the writable directory, an absolute path as given.
-    bool saveToFile(const std::string& fileName, bool withAlpha = true) const;
+    [[nodiscard]] bool saveToFile(const std::string& fileName, bool withAlpha = true) const;
 
 private:
     RenderTexture() = default;

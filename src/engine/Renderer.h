@@ -91,21 +91,21 @@ public:
     // Draws the nodes (each with its subtree, in order, as they are now) into a width x height
     // image cleared to `clear`: straight alpha, rows from the top. False (logged) when the target
     // cannot be made or read.
-    bool captureNodes(const std::vector<Node*>& nodes, int width, int height, const Color4B& clear,
-                      Image& out);
-    bool captureNode(Node* node, int width, int height, const Color4B& clear, Image& out)
+    [[nodiscard]] bool captureNodes(const std::vector<Node*>& nodes, int width, int height,
+                                    const Color4B& clear, Image& out);
+    [[nodiscard]] bool captureNode(Node* node, int width, int height, const Color4B& clear, Image& out)
     {
         return captureNodes(std::vector<Node*>{node}, width, height, clear, out);
     }
     // The frame drawn last (read a window before it is presented). `out` keeps its storage when
     // it already has the frame's size, so a caller that keeps its image reads without allocating.
-    bool readFrame(Image& out);
+    [[nodiscard]] bool readFrame(Image& out);
 
     // Writes the quads of the frame drawn last, in draw order, as text: the target size, the
     // clear colour and each quad's four vertices (pixels, texture coordinates, colour), so that a
     // program outside the engine can replay the frame (bench/raw_frame). False (logged) when the
     // file cannot be written.
-    bool writeLastFrameQuads(const std::string& path) const;
+    [[nodiscard]] bool writeLastFrameQuads(const std::string& path) const;
 
     // GL calls past SDL's renderer (loaded only when the backend draws through GL).
     const GlCalls& getGlCalls() const { return _gl; }
@@ -121,9 +121,9 @@ private:
     uint64_t frameSignature(int width, int height) const;
     // The quad's vertices in target pixels and its texture and blend as queued; false when it
     // is not drawn at all.
-    bool prepareQuad(const AffineTransform& toTarget, const Quad& quad, Texture2D* texture,
-                     const Color4B& color, SDL_BlendMode& blend, SDL_Texture*& sdlTexture,
-                     SDL_Vertex (&vertices)[4]);
+    [[nodiscard]] bool prepareQuad(const AffineTransform& toTarget, const Quad& quad, Texture2D* texture,
+                                   const Color4B& color, SDL_BlendMode& blend, SDL_Texture*& sdlTexture,
+                                   SDL_Vertex (&vertices)[4]);
 
     RenderBackend& _backend;
     SDL_Renderer* _sdl;

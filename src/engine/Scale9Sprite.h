@@ -27,13 +27,13 @@ public:
                                                    const Rect& capInsets = Rect::ZERO);
     ~Scale9Sprite() override;
 
-    bool initWithSpriteFrameName(const std::string& frameName, const Rect& capInsets);
+    [[nodiscard]] bool initWithSpriteFrameName(const std::string& frameName, const Rect& capInsets);
     // Insets that do not fit inside the frame are replaced by the middle third (logged).
     void setCapInsets(const Rect& capInsets);
     const Rect& getCapInsets() const { return _capInsets; }
     void setPreferredSize(const Size& size);
     const Size& getPreferredSize() const { return _contentSize; }
-    bool setSpriteFrame(const std::string& frameName);
+    [[nodiscard]] bool setSpriteFrame(const std::string& frameName);
     void setContentSize(const Size& size) override;
 
     void draw(Renderer* renderer, const AffineTransform& nodeToWorld) override;

@@ -9,15 +9,15 @@ namespace engine {
 class Scene : public Node
 {
 public:
-    static Scene* create();
-    bool init() override;
+    [[nodiscard]] static Scene* create();
+    [[nodiscard]] bool init() override;
 };
 
 class Layer : public Node
 {
 public:
-    static Layer* create();
-    bool init() override;
+    [[nodiscard]] static Layer* create();
+    [[nodiscard]] bool init() override;
 };
 
 } // namespace engine

@@ -68,7 +68,7 @@ public:
     }
 
     // False with the reason in `why` when no output can be opened.
-    bool open(std::string& why)
+    [[nodiscard]] bool open(std::string& why)
     {
         // WAV is built into SDL_mixer; MP3 and OGG need their decoders loaded.
         const int wanted = MIX_INIT_MP3 | MIX_INIT_OGG;
@@ -165,7 +165,7 @@ Mix_Music* SdlMixerAudioBackend::musicFor(const std::string& path)
 
 void SdlMixerAudioBackend::preloadBackgroundMusic(const std::string& path)
 {
-    musicFor(path);
+    static_cast<void>(musicFor(path)); // logged there; the play tries again
 }
 
 void SdlMixerAudioBackend::playBackgroundMusic(const std::string& path, bool loop)
@@ -210,7 +210,7 @@ bool SdlMixerAudioBackend::isBackgroundMusicPlaying() const
 
 void SdlMixerAudioBackend::preloadEffect(const std::string& path)
 {
-    effectFor(path);
+    static_cast<void>(effectFor(path)); // logged there; the play tries again
 }
 
 unsigned int SdlMixerAudioBackend::playEffect(const std::string& path, bool loop, float /*pitch*/, float pan,

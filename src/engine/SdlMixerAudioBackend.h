@@ -57,8 +57,8 @@ private:
 
     SdlMixerAudioBackend(const MixerLibrary& mixer, std::unique_ptr<Device> device);
     // The cached effect or track, loading it on first use; nullptr (logged) when it cannot load.
-    Mix_Chunk* effectFor(const std::string& path);
-    Mix_Music* musicFor(const std::string& path);
+    [[nodiscard]] Mix_Chunk* effectFor(const std::string& path);
+    [[nodiscard]] Mix_Music* musicFor(const std::string& path);
 
     const MixerLibrary& _mixer;
     // Declared first so that it is destroyed last, after every chunk and track.

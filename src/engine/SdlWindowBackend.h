@@ -35,7 +35,7 @@ public:
     float getPixelRatioY() const override { return _ratioY; }
     void beginFrame() override;
     void present() override;
-    bool readPixels(Image& out) override;
+    [[nodiscard]] bool readPixels(Image& out) override;
     bool refreshSize() override;
     const std::string& getDescription() const override { return _description; }
     bool isSoftware() const override { return _software; }

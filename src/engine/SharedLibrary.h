@@ -27,7 +27,8 @@ public:
 
     // Points `function` at the library's symbol `name`, typed as the library's header declares
     // it (decltype(&::name)); false, with `why` naming the symbol, when it is missing.
-    template <typename Function> bool bind(Function& function, const char* name, std::string& why) const
+    template <typename Function>
+    [[nodiscard]] bool bind(Function& function, const char* name, std::string& why) const
     {
         void* address = find(name, why);
         // A function's address from the loader: the one conversion a shared library leaves us.
@@ -36,7 +37,7 @@ public:
     }
 
 private:
-    void* find(const char* name, std::string& why) const;
+    [[nodiscard]] void* find(const char* name, std::string& why) const;
     void* _handle = nullptr;
 };
 

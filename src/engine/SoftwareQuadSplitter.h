@@ -22,7 +22,7 @@ public:
     // `quads` quads of 4 vertices each (bottom-left, bottom-right, top-right, top-left), drawn
     // from a texture of the given size. True when at least one had to be cut; the quads to draw
     // instead are then in vertices() (a quad that needs no cutting is copied as it stands).
-    bool split(const SDL_Vertex* quads, size_t count, int textureWidth, int textureHeight);
+    [[nodiscard]] bool split(const SDL_Vertex* quads, size_t count, int textureWidth, int textureHeight);
     const std::vector<SDL_Vertex>& vertices() const { return _vertices; }
 
 private:

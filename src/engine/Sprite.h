@@ -21,21 +21,21 @@ class Sprite : public Node
 {
 public:
     // nullptr (and a log line naming the frame) when the frame is not in the frame cache.
-    static Sprite* createWithSpriteFrameName(const std::string& frameName);
-    static Sprite* createWithSpriteFrame(SpriteFrame* frame);
+    [[nodiscard]] static Sprite* createWithSpriteFrameName(const std::string& frameName);
+    [[nodiscard]] static Sprite* createWithSpriteFrame(SpriteFrame* frame);
     // nullptr (and a log line naming the file) when the image cannot be loaded.
-    static Sprite* create(const std::string& imageFile);
+    [[nodiscard]] static Sprite* create(const std::string& imageFile);
     // An empty sprite that draws nothing until a frame is set.
-    static Sprite* create();
+    [[nodiscard]] static Sprite* create();
     ~Sprite() override;
 
-    bool init() override;
-    virtual bool initWithSpriteFrameName(const std::string& frameName);
-    virtual bool initWithSpriteFrame(SpriteFrame* frame);
-    virtual bool initWithFile(const std::string& imageFile);
+    [[nodiscard]] bool init() override;
+    [[nodiscard]] virtual bool initWithSpriteFrameName(const std::string& frameName);
+    [[nodiscard]] virtual bool initWithSpriteFrame(SpriteFrame* frame);
+    [[nodiscard]] virtual bool initWithFile(const std::string& imageFile);
 
     // Changes the frame by name; false (frame kept) when it is unknown.
-    bool setSpriteFrame(const std::string& frameName);
+    [[nodiscard]] bool setSpriteFrame(const std::string& frameName);
     void setSpriteFrame(SpriteFrame* frame);
     SpriteFrame* getSpriteFrame() const { return _frame; }
     // The frame name the sprite was last given (empty for image files).

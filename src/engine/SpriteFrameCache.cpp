@@ -79,7 +79,7 @@ struct FrameFields
 // The per-frame keys of the atlas formats in common use: format 0 (separate numbers), 1 and 2
 // ("frame", "offset", "sourceSize", "rotated") and 3 ("textureRect", "spriteOffset",
 // "spriteSourceSize", "textureRotated").
-bool readFrame(const ValueMap& entry, int format, FrameFields& out)
+[[nodiscard]] bool readFrame(const ValueMap& entry, int format, FrameFields& out)
 {
     if (format == 0) {
         auto number = [&entry](const char* key) {

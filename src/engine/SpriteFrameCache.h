@@ -24,8 +24,8 @@ class Texture2D;
 class SpriteFrame : public Ref
 {
 public:
-    static SpriteFrame* create(Texture2D* texture, const Rect& rectInPixels, bool rotated, const Vec2& offset,
-                               const Size& originalSize);
+    [[nodiscard]] static SpriteFrame* create(Texture2D* texture, const Rect& rectInPixels, bool rotated,
+                                             const Vec2& offset, const Size& originalSize);
     ~SpriteFrame() override;
 
     Texture2D* getTexture() const { return _texture; }
@@ -55,7 +55,7 @@ public:
     static SpriteFrameCache* getInstance();
 
     // Adds every frame of the atlas; false (logged) when the plist or its texture is missing.
-    bool addSpriteFramesWithFile(const std::string& plistFile);
+    [[nodiscard]] bool addSpriteFramesWithFile(const std::string& plistFile);
     // Has the texture cache decode the atlas's texture on a worker thread, for the
     // addSpriteFramesWithFile() that follows (TextureCache::decodeInBackground).
     void decodeTextureInBackground(const std::string& plistFile);

@@ -78,7 +78,7 @@ private:
     void readArrivingPixels();
     // The file's pixels again for an upload; false (logged) when the file is gone, changed since,
     // or no longer decodes to the same size.
-    bool rereadSourceFile(Image& into) const;
+    [[nodiscard]] bool rereadSourceFile(Image& into) const;
     Image _image;
     int _width = 0;
     int _height = 0;

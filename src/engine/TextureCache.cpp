@@ -39,7 +39,7 @@ Texture2D* TextureCache::addImage(const std::string& path)
     std::optional<Decoded> decoded = takeDecoded(fullPath, *stamp);
     Image image;
     if (!decoded) {
-        image.initWithImageFile(fullPath);
+        static_cast<void>(image.initWithImageFile(fullPath)); // logged; the empty image is refused below
     } else if (decoded->image.isEmpty()) {
         log::warn(kTag, "%s", decoded->failure.c_str());
     } else {
@@ -88,7 +88,8 @@ void TextureCache::decodeInBackground(const std::string& path)
     decoding.stamp = *stamp;
     decoding.result = std::async(std::launch::async, [fullPath, bytes = std::move(*bytes)] {
         Decoded decoded;
-        decoded.image.initWithImageData(bytes, fullPath, decoded.failure);
+        // An empty image and its failure text carry the result to addImage().
+        static_cast<void>(decoded.image.initWithImageData(bytes, fullPath, decoded.failure));
         // SDL keeps per-thread state (its error text) that it frees by itself only on its own
         // threads.
         SDL_TLSCleanup();

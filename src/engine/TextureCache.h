@@ -29,7 +29,7 @@ public:
 
     // The texture of the file (relative names resolved through FileUtils); nullptr (logged with
     // the name) when it cannot be read or decoded.
-    Texture2D* addImage(const std::string& path);
+    [[nodiscard]] Texture2D* addImage(const std::string& path);
     // Starts decoding the file on a worker thread, so that the addImage() that follows finds its
     // pixels ready instead of decoding them then: at launch the atlas decodes while the window
     // and its GL context are made. Does nothing for a missing file or one already cached or on
@@ -68,7 +68,7 @@ private:
     };
     // What the background decoding of the file gave when the file's stamp is still the one seen
     // then; nothing when the file changed or none was decoding.
-    std::optional<Decoded> takeDecoded(const std::string& fullPath, const FileStamp& stamp);
+    [[nodiscard]] std::optional<Decoded> takeDecoded(const std::string& fullPath, const FileStamp& stamp);
     std::map<std::string, Entry> _textures;
     // By full path, until addImage() takes the result.
     std::map<std::string, Decoding> _decodings;

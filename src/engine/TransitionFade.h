@@ -19,7 +19,7 @@ namespace engine {
 class TransitionFade : public Scene
 {
 public:
-    static TransitionFade* create(float duration, Scene* scene, const Color3B& color);
+    [[nodiscard]] static TransitionFade* create(float duration, Scene* scene, const Color3B& color);
     ~TransitionFade() override;
 
     Scene* getInScene() const { return _inScene; }
@@ -40,7 +40,7 @@ public:
 private:
     friend class Director;
     TransitionFade() = default;
-    bool initWithDuration(float duration, Scene* scene, const Color3B& color);
+    [[nodiscard]] bool initWithDuration(float duration, Scene* scene, const Color3B& color);
     void setOutScene(Scene* scene);
     void finish();
     float _duration = 0.0f;

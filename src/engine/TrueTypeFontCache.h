@@ -20,7 +20,7 @@ public:
 
     // The font of the file (relative names resolved through FileUtils) at `pixelSize`; nullptr
     // (logged with the name) when it cannot be opened.
-    TTF_Font* getFont(const std::string& fontFile, int pixelSize);
+    [[nodiscard]] TTF_Font* getFont(const std::string& fontFile, int pixelSize);
 
 private:
     friend class engine::ProcessSingleton<TrueTypeFontCache>;

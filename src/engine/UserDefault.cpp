@@ -28,7 +28,7 @@ void flushAtExit()
 {
     UserDefault* store = ProcessSingleton<UserDefault>::peek();
     if (store && store->hasUnsavedChanges()) {
-        store->flush();
+        static_cast<void>(store->flush()); // logged; the process ends, nothing can retry
     }
 }
 

@@ -44,7 +44,10 @@ public:
     void deleteValueForKey(const std::string& key);
 
     // Writes to storage when anything changed since the last flush; returns false on failure.
-    bool flush();
+    [[nodiscard]] bool flush();
+    // flush() where a failure leaves nothing better to do: it is logged, and the values wait for
+    // the next flush (the next change, the background, the exit).
+    void flushOrKeepPending() { static_cast<void>(flush()); }
     bool hasUnsavedChanges() const { return _dirty; }
     // The file in use: the one loaded from, or the one that would be.
     std::string getFilePath();
@@ -59,7 +62,7 @@ private:
     void setValue(const std::string& key, Value value);
     const Value* find(std::string_view key);
     // Replaces the values with the file's when it holds a dictionary; otherwise says why not.
-    bool loadFrom(const std::string& path, std::string* why = nullptr);
+    [[nodiscard]] bool loadFrom(const std::string& path, std::string* why = nullptr);
     std::string backupPath() const;
     // Moves the damaged current file to a name of its own; that name, or empty on failure.
     std::string setAside();

@@ -17,7 +17,7 @@ enum class ResolutionPolicy
 class View : public Ref
 {
 public:
-    static View* create(const std::string& name, const Size& frameSize);
+    [[nodiscard]] static View* create(const std::string& name, const Size& frameSize);
 
     const std::string& getName() const { return _name; }
     void setFrameSize(const Size& frameSize);

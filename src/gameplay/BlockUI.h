@@ -30,7 +30,7 @@ public:
 
     // A block of the shape, with a colour and a rotation drawn from the C generator; nullptr
     // when the node cannot be initialised.
-    static BlockUI* create(const BlockType& type);
+    [[nodiscard]] static BlockUI* create(const BlockType& type);
 
     virtual float getAngleUI() const { return _angleUI; }
     virtual void setAngleUI(float angle) { _angleUI = angle; }
@@ -39,10 +39,10 @@ public:
     virtual engine::Vec2 getMyInitDraggingPos() const { return _myInitDraggingPos; }
     virtual void setMyInitDraggingPos(const engine::Vec2& position) { _myInitDraggingPos = position; }
     using engine::Node::init;
-    virtual bool init(const BlockType& type);
+    [[nodiscard]] virtual bool init(const BlockType& type);
 
     // Makes the tiles of the shape in `colour`; false when a tile frame is missing.
-    bool shapingByType(const BlockType& type, const TileType& colour);
+    [[nodiscard]] bool shapingByType(const BlockType& type, const TileType& colour);
     void zoomInAnimation();
     void zoomOutAnimation();
     void changeStateToZoomIn();

@@ -43,7 +43,7 @@ public:
     // The cell under a board point: column (x + 650) / 130 and row (y + 650) / 130, truncated
     // toward zero; nullopt when either lies outside 0 to 9 (a point on the right or top edge
     // gives 10 and is refused).
-    static std::optional<BoardCell> cellAt(const engine::Vec2& boardPoint);
+    [[nodiscard]] static std::optional<BoardCell> cellAt(const engine::Vec2& boardPoint);
 
     BoardGrid();
 

@@ -24,12 +24,12 @@ class BoardUI : public engine::Node
 public:
     static constexpr float kSide = 1300.0f;
 
-    static BoardUI* create(const engine::Size& size);
+    [[nodiscard]] static BoardUI* create(const engine::Size& size);
 
     using engine::Node::init;
-    virtual bool init(const engine::Size& size);
+    [[nodiscard]] virtual bool init(const engine::Size& size);
     // Makes the background and ready tiles, in cell-index order; false when a frame is missing.
-    bool initUI();
+    [[nodiscard]] bool initUI();
 
     // A copy of the 100 flags, by cell index (true = free).
     std::vector<bool> getAvailableList() const;

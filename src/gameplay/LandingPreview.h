@@ -38,8 +38,8 @@ public:
     static constexpr const char* kGlowFrame = "tile_glow.png";
 
     // nullptr when the overlay frames are missing.
-    static LandingPreview* create();
-    bool init() override;
+    [[nodiscard]] static LandingPreview* create();
+    [[nodiscard]] bool init() override;
     void update(float dt) override;
 
     // Brings the preview and the dimming up to date with `scene` (nothing when it is not the

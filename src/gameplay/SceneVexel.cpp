@@ -143,8 +143,7 @@ bool SceneVexel::init()
         return false;
     }
     closeLoadingPanel();
-    initUI();
-    return _board != nullptr && _tray != nullptr && _score != nullptr;
+    return initUI();
 }
 
 void SceneVexel::onEnter()
@@ -164,9 +163,13 @@ void SceneVexel::registerObserverEvent()
     registerObserver("evt_Reset_Three_Block", [this](engine::Ref* object) { resetThreeBlock(object); });
 }
 
-void SceneVexel::initUI()
+bool SceneVexel::initUI()
 {
     _touchListener = engine::EventListenerTouchOneByOne::create();
+    if (_touchListener == nullptr) {
+        engine::log::error(kTag, "could not make the touch listener");
+        return false;
+    }
     _touchListener->setSwallowTouches(false);
     _touchListener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) {
         return onTouchBegan(touch, event);
@@ -179,10 +182,8 @@ void SceneVexel::initUI()
     };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(_touchListener, this);
 
-    initBackground();
-    initScore();
-    if (!initBoardUI() || !initBlocks()) {
-        return;
+    if (!initBackground() || !initScore() || !initBoardUI() || !initBlocks()) {
+        return false;
     }
     initPause();
     AdmobUtility::getInstance()->showAdmobBaner();
@@ -210,9 +211,10 @@ void SceneVexel::initUI()
                  "updateBackgroundDayModeLoaded");
     }
     SoundHelper::playBackground();
+    return true;
 }
 
-void SceneVexel::initBackground()
+bool SceneVexel::initBackground()
 {
     const engine::Size& visible = uiHelper->visibleSize;
     const engine::Color4B remote(backgroundColour(false), 255);
@@ -221,7 +223,7 @@ void SceneVexel::initBackground()
     _topStrip = engine::LayerColor::create(remote, visible.width, kStripHeight);
     if (_background == nullptr || _bottomStrip == nullptr || _topStrip == nullptr) {
         engine::log::error(kTag, "could not make the background layers");
-        return;
+        return false;
     }
     addChild(_background);
     _bottomStrip->setColor(kNightBackground);
@@ -241,18 +243,20 @@ void SceneVexel::initBackground()
     if (Setting::getInstance()->isNightMode()) {
         _background->setColor(kNightBackground);
     }
+    return true;
 }
 
-void SceneVexel::initScore()
+bool SceneVexel::initScore()
 {
     _score = ScoreUI::create(engine::Size::ZERO);
     if (_score == nullptr) {
         engine::log::error(kTag, "could not make the score display");
-        return;
+        return false;
     }
     _score->setPosition(uiHelper->center + engine::Vec2(0.0f, kScoreOffsetY));
     _score->updateColorScore(Setting::getInstance()->isNightMode());
     addChild(_score);
+    return true;
 }
 
 bool SceneVexel::loadSnapshot(bool tilesFirst)
@@ -470,8 +474,9 @@ void SceneVexel::onTouchEnded(engine::Touch*, engine::Event*)
             resetBlocksAnimation();
         }
         // A kill or a crash loses at most this move. The board is saved as it will be once
-        // the wave has ended, so saving now is saving after the clearing.
-        saveDataGameOnLocal();
+        // the wave has ended, so saving now is saving after the clearing. A failed save is
+        // logged and reported at the next background; the next drop tries again.
+        static_cast<void>(saveDataGameOnLocal());
         return;
     }
     _tray->revertPositionAnimation();
@@ -893,8 +898,9 @@ void SceneVexel::goMenu(engine::Ref*)
 {
     if (isGameOver) {
         DataGameStorage::getInstance()->clearLocal();
-    } else {
-        saveDataGameOnLocal();
+    } else if (!saveDataGameOnLocal()) {
+        // The kept scene still holds the game, and the host's next save request tries again.
+        engine::log::warn(kTag, "leaving for the menu with the last save that counted on disk");
     }
     // The popup manager draws above every scene: a popup this scene queued (the end of a game
     // whose last wave ran out behind the pause popup) would open over the menu and act on a game

@@ -8,7 +8,10 @@
 // The scene framework makes it once and keeps it for the whole run. While it exists
 // ManagerAll::sceneVexel points to it (tiles report the end of their vanishing through it);
 // the destructor clears that pointer and ends its subscriptions. Every node it shows is a
-// child; the member pointers to them and the tile lists are non-owning.
+// child; the member pointers to them and the tile lists are non-owning. The game cannot go on
+// without its touch listener, background, banner strips, board, tray and score: init fails when
+// one of them cannot be made. The button menu with its pause and snow buttons, the snow and the
+// share line are extras: the game plays without them (logged), and every use checks for them.
 #pragma once
 
 #include "shell/SceneInterface.h"
@@ -70,12 +73,12 @@ public:
     static bool isGameOver;
 
     // An engine scene holding a new game layer under tag 999; nullptr when the layer fails.
-    static engine::Scene* createScene();
-    static SceneVexel* create();
+    [[nodiscard]] static engine::Scene* createScene();
+    [[nodiscard]] static SceneVexel* create();
 
     ~SceneVexel() override;
     void onEnter() override;
-    bool init() override;
+    [[nodiscard]] bool init() override;
     virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     virtual void onTouchMoved(engine::Touch* touch, engine::Event* event);
     virtual void onTouchEnded(engine::Touch* touch, engine::Event* event);
@@ -117,7 +120,7 @@ public:
     // the board (those of a wave left out) and the score, committed as one; nothing while the
     // game is over. False when the save could not be made (logged): the last save that counted
     // then stands, its board with its score, and the next drop tries again.
-    bool saveDataGameOnLocal();
+    [[nodiscard]] bool saveDataGameOnLocal();
 
     void updateStatusBackground();
     void changeMode(engine::Ref* object);
@@ -158,11 +161,11 @@ protected:
     SceneVexel() = default;
 
 private:
-    void initUI();
-    void initBackground();
-    void initScore();
-    bool initBoardUI();
-    bool initBlocks();
+    [[nodiscard]] bool initUI();
+    [[nodiscard]] bool initBackground();
+    [[nodiscard]] bool initScore();
+    [[nodiscard]] bool initBoardUI();
+    [[nodiscard]] bool initBlocks();
     void initPause();
     void initSnow();
     void initShareLabel();
@@ -175,7 +178,7 @@ private:
     void shareScreenShot();
     // Whether a snapshot is there: a saved score of at least 1 and both files loading, in the
     // order given.
-    bool loadSnapshot(bool tilesFirst);
+    [[nodiscard]] bool loadSnapshot(bool tilesFirst);
     // Puts `tile` on the wave after `delay` seconds, once.
     void scheduleVanish(TileUI* tile, float delay);
     // The tiles in board lying on `cell`, each one step of the wave after the last.

@@ -21,9 +21,9 @@ public:
     static constexpr float kScoreFontSize = 150.0f;
     static constexpr float kBestFontSize = 160.0f;
 
-    static ScoreUI* create(const engine::Size& size);
+    [[nodiscard]] static ScoreUI* create(const engine::Size& size);
     using engine::Node::init;
-    virtual bool init(const engine::Size& size);
+    [[nodiscard]] virtual bool init(const engine::Size& size);
     void initUI();
 
     void setScore(int score);

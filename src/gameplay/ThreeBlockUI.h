@@ -25,10 +25,10 @@ public:
     static constexpr float kRevertDuration = 0.2f;
     static constexpr float kRevertEaseRate = 2.0f;
 
-    static ThreeBlockUI* create();
-    bool init() override;
+    [[nodiscard]] static ThreeBlockUI* create();
+    [[nodiscard]] bool init() override;
     // Makes the pool (shapes 0, 1, 2, 3, 8, 4, 5, 6, 7), then shuffles the pool and the index list.
-    bool initArrayTemp();
+    [[nodiscard]] bool initArrayTemp();
     void initArrayColors();
 
     // Deals a new set of three into the slots.

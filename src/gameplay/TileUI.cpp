@@ -127,13 +127,11 @@ std::unique_ptr<DataTitleUp> TileUI::getDataTitleUp() const
                                          static_cast<int32_t>(_state), _posInBoard.x, _posInBoard.y);
 }
 
-bool TileUI::showFrame(const std::string& frame)
+void TileUI::showFrame(const std::string& frame)
 {
     if (!setSpriteFrame(frame)) {
         engine::log::warn(kTag, "frame %s is missing; the tile keeps its old look", frame.c_str());
-        return false;
     }
-    return true;
 }
 
 void TileUI::changeColor(const TileType& type)

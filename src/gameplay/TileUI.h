@@ -26,12 +26,12 @@ public:
     static constexpr float kHideDuration = 0.15f;
 
     // nullptr when the frame of `type` is not in the frame cache.
-    static TileUI* create(const TileType& type);
+    [[nodiscard]] static TileUI* create(const TileType& type);
     // A tile of the record's colour, marks, state and cell; not moved (the caller places it).
-    static TileUI* create2(const DataTitleUp* record);
+    [[nodiscard]] static TileUI* create2(const DataTitleUp* record);
 
     using engine::Sprite::init;
-    virtual bool init(const TileType& type);
+    [[nodiscard]] virtual bool init(const TileType& type);
     virtual bool getHasRowClear() const { return _hasRowClear; }
     virtual void setHasRowClear(bool value) { _hasRowClear = value; }
     virtual bool getHasColClear() const { return _hasColClear; }
@@ -69,7 +69,7 @@ public:
     // Fades out and shrinks to nothing, then hands the tile to the game scene.
     void hideAnimation();
     // The same animation as an action, for a caller that runs it after a delay.
-    engine::ActionInterval* createHideAnimation();
+    [[nodiscard]] engine::ActionInterval* createHideAnimation();
 
     // The point the drop test maps to a board cell, in world coordinates: the lower-left corner
     // of the tile's bounding box plus half its unscaled size (the centre at full size).
@@ -82,7 +82,7 @@ protected:
 
 private:
     // Shows `frame`, keeping the old frame (logged) when it is unknown.
-    bool showFrame(const std::string& frame);
+    void showFrame(const std::string& frame);
 
     TileType _type = TileType::Empty;
     engine::Vec2 _posInBoard;

@@ -210,7 +210,7 @@ void SceneMenu::setButtonFrame(MenuItemSpriteEx* button, const std::string& fram
     }
     for (engine::Node* image : {button->getNormalImage(), button->getSelectedImage()}) {
         if (auto* sprite = dynamic_cast<engine::Sprite*>(image)) {
-            sprite->setSpriteFrame(frame);
+            static_cast<void>(sprite->setSpriteFrame(frame)); // logged; the old look stays
         }
     }
 }

@@ -43,11 +43,11 @@ public:
     static constexpr engine::Size kContainerSize{960.0f, 1060.0f};
 
     // A new engine scene holding a new menu layer under tag 999; nullptr when the layer fails.
-    static engine::Scene* createScene();
-    static SceneMenu* create();
+    [[nodiscard]] static engine::Scene* createScene();
+    [[nodiscard]] static SceneMenu* create();
 
     ~SceneMenu() override;
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void onEnter() override;
     void registerObserverEvent() override;
     SceneID getSceneID() override { return SceneIDMenu; }

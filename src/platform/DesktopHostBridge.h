@@ -47,9 +47,10 @@ public:
     DesktopHostBridge(const DesktopHostBridge&) = delete;
     DesktopHostBridge& operator=(const DesktopHostBridge&) = delete;
 
-    std::optional<HostValue> callStatic(const std::string& className, const std::string& methodName,
-                                        const std::string& signature,
-                                        const std::vector<HostValue>& args) override;
+    [[nodiscard]] std::optional<HostValue> callStatic(const std::string& className,
+                                                      const std::string& methodName,
+                                                      const std::string& signature,
+                                                      const std::vector<HostValue>& args) override;
 
     // The local leaderboard and achievements, as stored.
     int getBestScore();

@@ -61,8 +61,8 @@ HostNames& hostNames()
     return *names;
 }
 
-std::optional<HostValue> callActivity(const char* method, const char* signature,
-                                      const std::vector<HostValue>& args)
+[[nodiscard]] std::optional<HostValue> callActivity(const char* method, const char* signature,
+                                                    const std::vector<HostValue>& args)
 {
     static const std::string activityClass(kHostActivityClass);
     std::string spareMethod;
@@ -95,6 +95,11 @@ void setHostBridge(std::unique_ptr<HostBridge> bridge)
 bool callHostVoid(const char* method, const char* signature, const std::vector<HostValue>& args)
 {
     return callActivity(method, signature, args).has_value();
+}
+
+void notifyHost(const char* method, const char* signature, const std::vector<HostValue>& args)
+{
+    static_cast<void>(callHostVoid(method, signature, args));
 }
 
 bool callHostBool(const char* method, bool defaultValue)

@@ -25,17 +25,19 @@ class HostBridge
 public:
     virtual ~HostBridge() = default;
     // nullopt when the class or method cannot be found or the call failed.
-    virtual std::optional<HostValue> callStatic(const std::string& className, const std::string& methodName,
-                                                const std::string& signature,
-                                                const std::vector<HostValue>& args) = 0;
+    [[nodiscard]] virtual std::optional<HostValue> callStatic(const std::string& className,
+                                                              const std::string& methodName,
+                                                              const std::string& signature,
+                                                              const std::vector<HostValue>& args) = 0;
 };
 
 // Every lookup fails.
 class NoHostBridge : public HostBridge
 {
 public:
-    std::optional<HostValue> callStatic(const std::string&, const std::string&, const std::string&,
-                                        const std::vector<HostValue>&) override
+    [[nodiscard]] std::optional<HostValue> callStatic(const std::string&, const std::string&,
+                                                      const std::string&,
+                                                      const std::vector<HostValue>&) override
     {
         return std::nullopt;
     }
@@ -48,8 +50,12 @@ void setHostBridge(std::unique_ptr<HostBridge> bridge);
 // The host's activity class, whose static methods the game calls (JNI class path).
 extern const char* const kHostActivityClass;
 
-// Calls on kHostActivityClass. callHostVoid returns whether the method was found and called.
-bool callHostVoid(const char* method, const char* signature, const std::vector<HostValue>& args = {});
+// Calls on kHostActivityClass. callHostVoid returns whether the method was found and called;
+// notifyHost is callHostVoid for the calls whose failure changes nothing for the game (a host
+// without the method leaves it on its defaults).
+[[nodiscard]] bool callHostVoid(const char* method, const char* signature,
+                                const std::vector<HostValue>& args = {});
+void notifyHost(const char* method, const char* signature, const std::vector<HostValue>& args = {});
 bool callHostBool(const char* method, bool defaultValue = false);
 float callHostFloat(const char* method, float defaultValue = 1.0f);
 

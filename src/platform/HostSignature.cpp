@@ -7,7 +7,7 @@ namespace {
 constexpr std::string_view kStringDescriptor = "Ljava/lang/String;";
 
 // Reads one field descriptor at `pos` and advances past it.
-std::optional<HostType> readType(std::string_view text, size_t& pos)
+[[nodiscard]] std::optional<HostType> readType(std::string_view text, size_t& pos)
 {
     if (pos >= text.size()) {
         return std::nullopt;

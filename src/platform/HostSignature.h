@@ -27,14 +27,14 @@ class HostSignature
 public:
     // nullopt when the text is not a signature, or names a type the bridge cannot carry
     // (arrays, other objects, byte, char, short, double).
-    static std::optional<HostSignature> parse(std::string_view signature);
+    [[nodiscard]] static std::optional<HostSignature> parse(std::string_view signature);
 
     const std::vector<HostType>& getParameters() const { return _parameters; }
     HostType getResult() const { return _result; }
 
     // The arguments as the exact types of the parameters, or nullopt when their number or a
     // type does not match. The only conversion is an int passed for a long.
-    std::optional<std::vector<HostValue>> coerce(const std::vector<HostValue>& args) const;
+    [[nodiscard]] std::optional<std::vector<HostValue>> coerce(const std::vector<HostValue>& args) const;
 
 private:
     std::vector<HostType> _parameters;

@@ -36,14 +36,15 @@ public:
     JniHostBridge(const JniHostBridge&) = delete;
     JniHostBridge& operator=(const JniHostBridge&) = delete;
 
-    std::optional<HostValue> callStatic(const std::string& className, const std::string& methodName,
-                                        const std::string& signature,
-                                        const std::vector<HostValue>& args) override;
+    [[nodiscard]] std::optional<HostValue> callStatic(const std::string& className,
+                                                      const std::string& methodName,
+                                                      const std::string& signature,
+                                                      const std::vector<HostValue>& args) override;
 
     JavaVM* getJavaVM() const { return _vm; }
     // The calling thread's JNIEnv, attaching the thread when it is not attached yet; nullptr
     // (logged) when the JVM refuses.
-    static JNIEnv* envForCurrentThread(JavaVM* vm);
+    [[nodiscard]] static JNIEnv* envForCurrentThread(JavaVM* vm);
 
 private:
     struct HostMethod
@@ -52,16 +53,19 @@ private:
         jmethodID method;
     };
     // The class and method, or nullopt when the host lacks them (logged at the first failure).
-    std::optional<HostMethod> lookUp(JNIEnv* env, const std::string& className, const std::string& methodName,
-                                     const std::string& signature);
+    [[nodiscard]] std::optional<HostMethod> lookUp(JNIEnv* env, const std::string& className,
+                                                   const std::string& methodName,
+                                                   const std::string& signature);
     // Fills `jargs` from values already coerced to the signature; the strings made for it live
     // in `strings`. False when a string cannot be made.
-    static bool toJavaArguments(JNIEnv* env, const HostSignature& signature,
-                                const std::vector<HostValue>& values, std::vector<jvalue>& jargs,
-                                std::vector<JniLocalRef<jstring>>& strings);
+    [[nodiscard]] static bool toJavaArguments(JNIEnv* env, const HostSignature& signature,
+                                              const std::vector<HostValue>& values,
+                                              std::vector<jvalue>& jargs,
+                                              std::vector<JniLocalRef<jstring>>& strings);
     // Calls the method and converts its result; nullopt when it threw (logged with `context`).
-    static std::optional<HostValue> invoke(JNIEnv* env, const HostMethod& target, HostType result,
-                                           const jvalue* argv, const std::string& context);
+    [[nodiscard]] static std::optional<HostValue> invoke(JNIEnv* env, const HostMethod& target,
+                                                         HostType result, const jvalue* argv,
+                                                         const std::string& context);
     // A global reference owned by the cache, or nullptr (logged, nothing pending).
     jclass findClass(JNIEnv* env, const std::string& className);
     jmethodID findStaticMethod(JNIEnv* env, jclass type, const std::string& className,

@@ -23,9 +23,9 @@ public:
     static constexpr int kTouch3DActionTag = 0x3D0A;
     static constexpr float kDefaultTouch3DActivateTime = 0.5f;
 
-    static MenuEx* create();
+    [[nodiscard]] static MenuEx* create();
     ~MenuEx() override = default;
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     void setTouch3DActivate(bool enabled) { _touch3DEnabled = enabled; }
     void setTouch3DActivatetime(float seconds) { _touch3DTime = seconds; }

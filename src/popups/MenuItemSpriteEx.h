@@ -28,27 +28,29 @@ public:
     using TouchCallback = std::function<void(engine::Touch*, engine::Event*)>;
     using Hook = std::function<void()>;
 
-    static MenuItemSpriteEx* create(engine::Node* normal, engine::Node* selected, engine::Node* disabled);
-    static MenuItemSpriteEx* create(engine::Node* normal, engine::Node* selected, engine::Node* disabled,
-                                    const Callback& callback);
-    static MenuItemSpriteEx* create(engine::Node* normal, engine::Node* selected, const Callback& callback);
+    [[nodiscard]] static MenuItemSpriteEx* create(engine::Node* normal, engine::Node* selected,
+                                                  engine::Node* disabled);
+    [[nodiscard]] static MenuItemSpriteEx* create(engine::Node* normal, engine::Node* selected,
+                                                  engine::Node* disabled, const Callback& callback);
+    [[nodiscard]] static MenuItemSpriteEx* create(engine::Node* normal, engine::Node* selected,
+                                                  const Callback& callback);
     // An empty selected (or disabled) name means no such image. nullptr when a named frame is
     // not in the frame cache (logged).
-    static MenuItemSpriteEx* createWithSpriteFrameName(const std::string& normalFrame,
-                                                       const std::string& selectedFrame);
-    static MenuItemSpriteEx* createWithSpriteFrameName(const std::string& normalFrame,
-                                                       const std::string& selectedFrame,
-                                                       const std::string& disabledFrame);
+    [[nodiscard]] static MenuItemSpriteEx* createWithSpriteFrameName(const std::string& normalFrame,
+                                                                     const std::string& selectedFrame);
+    [[nodiscard]] static MenuItemSpriteEx* createWithSpriteFrameName(const std::string& normalFrame,
+                                                                     const std::string& selectedFrame,
+                                                                     const std::string& disabledFrame);
     // Both images nine-slice sprites of the named frames.
-    static MenuItemSpriteEx* createWithScale9SpriteFrameName(const std::string& normalFrame,
-                                                             const std::string& selectedFrame);
+    [[nodiscard]] static MenuItemSpriteEx* createWithScale9SpriteFrameName(const std::string& normalFrame,
+                                                                           const std::string& selectedFrame);
 
     ~MenuItemSpriteEx() override;
 
-    bool initWithNormalSprite(engine::Node* normal, engine::Node* selected, engine::Node* disabled,
-                              const Callback& callback) override;
-    bool initWithNormalScale9Sprite(engine::Node* normal, engine::Node* selected, engine::Node* disabled,
-                                    const Callback& callback);
+    [[nodiscard]] bool initWithNormalSprite(engine::Node* normal, engine::Node* selected,
+                                            engine::Node* disabled, const Callback& callback) override;
+    [[nodiscard]] bool initWithNormalScale9Sprite(engine::Node* normal, engine::Node* selected,
+                                                  engine::Node* disabled, const Callback& callback);
 
     // How far the touch area reaches beyond the content rectangle on each side.
     void setExpandTouch(float left, float right, float top, float bottom);

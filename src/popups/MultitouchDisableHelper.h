@@ -24,9 +24,9 @@ class MultitouchDisableHelper : public engine::Node
 public:
     static constexpr int kTouchPriority = INT_MIN;
 
-    static MultitouchDisableHelper* create();
+    [[nodiscard]] static MultitouchDisableHelper* create();
     ~MultitouchDisableHelper() override = default;
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     void onTouchEnded(engine::Touch* touch, engine::Event* event);

@@ -32,10 +32,10 @@ public:
     static constexpr float kClosedScale = 0.85f;
     static constexpr uint8_t kDimOpacity = 150;
 
-    static PopupDefault* create(const engine::Size& size);
+    [[nodiscard]] static PopupDefault* create(const engine::Size& size);
 
     using PopupInterface::init;
-    virtual bool init(const engine::Size& size);
+    [[nodiscard]] virtual bool init(const engine::Size& size);
 
     PopupType getPopupType() const override { return PopupTypeDefault; }
     void openPopupAnimation() override;

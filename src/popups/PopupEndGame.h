@@ -58,10 +58,10 @@ public:
     static constexpr const char* kRewardWaitKey = "PopupEndGameRewardWait";
     static constexpr int kLoadingZOrder = 4; // above the view button
 
-    static PopupEndGame* create(const engine::Size& size);
+    [[nodiscard]] static PopupEndGame* create(const engine::Size& size);
     ~PopupEndGame() override;
     using PopupDefault::init;
-    bool init(const engine::Size& size) override;
+    [[nodiscard]] bool init(const engine::Size& size) override;
     void initUI();
 
     void onBtnHome(engine::Ref* sender);

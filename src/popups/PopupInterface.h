@@ -32,7 +32,7 @@ public:
     // True (claimed and swallowed) exactly when the swallow area holds the touch.
     virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event);
 
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void onEnter() override;
     void onExit() override;
 

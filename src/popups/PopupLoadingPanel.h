@@ -22,8 +22,8 @@ public:
     static constexpr uint8_t kVeilOpacity = 200;
     static constexpr float kTurnSeconds = 1.0f; // one full turn of the gear
 
-    static PopupLoadingPanel* create();
-    bool init() override;
+    [[nodiscard]] static PopupLoadingPanel* create();
+    [[nodiscard]] bool init() override;
     void initUI();
 
     PopupType getPopupType() const override { return PopupTypeLoading; }

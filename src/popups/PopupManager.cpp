@@ -18,7 +18,7 @@ PopupManager* PopupManager::getInstance()
     PopupManager*& instance = instanceSlot();
     if (!instance) {
         instance = new PopupManager();
-        instance->engine::Node::init();
+        static_cast<void>(instance->engine::Node::init()); // a bare node's init cannot fail
     }
     return instance;
 }
@@ -73,7 +73,9 @@ void PopupManager::showPopup(PopupInterface* popup, PopupPriority priority)
     if (!_initialised) {
         // Without the overlay a popup would never be drawn nor hear a touch.
         engine::log::warn(kTag, "a popup was shown before the popup manager was set up; setting it up now");
-        init();
+        if (!init()) {
+            return;
+        }
     }
     if (popup == _currentPopup || isQueued(popup)) {
         engine::log::warn(kTag, "a popup that is already shown or waiting was shown again; ignored");

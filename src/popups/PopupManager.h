@@ -35,7 +35,7 @@ public:
     static void resetForTestingOnly();
 
     // Becomes the overlay, enters the stage and makes the multi-touch blocker. Once.
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     void showPopup(PopupInterface* popup, PopupPriority priority);
     // Shows the popup at the end of the queue when none is current.

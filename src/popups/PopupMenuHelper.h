@@ -15,9 +15,9 @@ class PopupMenuHelper : public engine::Menu
 public:
     static constexpr int kTouchPriority = -128;
 
-    static PopupMenuHelper* create();
+    [[nodiscard]] static PopupMenuHelper* create();
     ~PopupMenuHelper() override = default;
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     void setTouchFixedPriority(int priority);
 

@@ -24,9 +24,9 @@ public:
     static constexpr const char* kHomeKey = "PopupPauseonBtnHome";
     static constexpr const char* kReplayKey = "PopupPauseonBtnReplay";
 
-    static PopupPause* create(const engine::Size& size);
+    [[nodiscard]] static PopupPause* create(const engine::Size& size);
     using PopupDefault::init;
-    bool init(const engine::Size& size) override;
+    [[nodiscard]] bool init(const engine::Size& size) override;
     void initUI();
 
     void onBtnHome(engine::Ref* sender);

@@ -165,12 +165,13 @@ void PopupShareEndGame::initUI(const std::vector<DataTitleUp>& tiles)
 {
     engine::RefPtr<engine::Node> card(buildCard(tiles));
     _renderTexture = engine::RenderTexture::create(kCardWidth, kCardHeight);
-    if (_renderTexture) {
+    // A draw that fails leaves the image blank, which is no card to share.
+    if (_renderTexture && _renderTexture->render(card.get())) {
         _renderTexture->retain();
-        _renderTexture->render(card.get());
         _afterDrawListener = getEventDispatcher()->addCustomEventListener(
             engine::EventDispatcher::kEventAfterDraw, [this](engine::EventCustom*) { captureCard(); });
     } else {
+        _renderTexture = nullptr;
         engine::log::error(kTag, "the score card could not be drawn; nothing to share");
     }
 

@@ -38,10 +38,10 @@ public:
     using TileFactory = std::function<engine::Node*(const DataTitleUp& tile)>;
     static void setTileFactory(TileFactory factory);
 
-    static PopupShareEndGame* create(const std::vector<DataTitleUp>& tiles);
+    [[nodiscard]] static PopupShareEndGame* create(const std::vector<DataTitleUp>& tiles);
     ~PopupShareEndGame() override;
     using PopupDefault::init;
-    bool init(const std::vector<DataTitleUp>& tiles);
+    [[nodiscard]] bool init(const std::vector<DataTitleUp>& tiles);
     void initUI(const std::vector<DataTitleUp>& tiles);
 
     void onBtnExit(engine::Ref* sender);
@@ -51,7 +51,7 @@ public:
     // nullptr until the picture has been written.
     MenuItemSpriteEx* getShareButton() const { return _btnShare; }
     // The card as drawn off screen (kept for the capture only).
-    static engine::Node* buildCard(const std::vector<DataTitleUp>& tiles);
+    [[nodiscard]] static engine::Node* buildCard(const std::vector<DataTitleUp>& tiles);
     // The thread that wrote the picture (for diagnostics); a default id until it is written.
     std::thread::id getSaveThreadId() const { return _saveThread; }
 

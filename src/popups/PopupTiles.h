@@ -32,8 +32,9 @@ public:
                                           const engine::Vec2& position);
     // A button showing `frame` as both images, with cascading opacity; nullptr when the frame is
     // missing (logged).
-    static MenuItemSpriteEx* makeButton(const std::string& frame, const engine::MenuItem::Callback& callback,
-                                        const engine::Vec2& position);
+    [[nodiscard]] static MenuItemSpriteEx* makeButton(const std::string& frame,
+                                                      const engine::MenuItem::Callback& callback,
+                                                      const engine::Vec2& position);
     // The night-mode toggle shows the mode it switches to.
     static std::string modeFrame(bool nightOn) { return nightOn ? "sun_btn.png" : "night_btn.png"; }
     // The click, night mode switched over in the settings, `modeButton` showing the new state and

@@ -21,7 +21,7 @@ class TimeOutObj;
 class TimeOutManager : public engine::Ref
 {
 public:
-    static TimeOutManager* create();
+    [[nodiscard]] static TimeOutManager* create();
     ~TimeOutManager() override;
 
     void addTimeOut(engine::Ref* owner, float seconds, std::function<void()> callback);

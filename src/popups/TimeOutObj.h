@@ -11,12 +11,13 @@ class TimeOutObj : public engine::Ref
 public:
     static constexpr float kTolerance = 1e-6f; // seconds
 
-    static TimeOutObj* create(engine::Ref* owner, float seconds, std::function<void()> callback);
+    [[nodiscard]] static TimeOutObj* create(engine::Ref* owner, float seconds,
+                                            std::function<void()> callback);
 
     engine::Ref* getOwner() const { return _owner; }
     float getRemaining() const { return _remaining; }
     // Subtracts the frame time; true when the time is now up.
-    bool advance(float dt);
+    [[nodiscard]] bool advance(float dt);
     const std::function<void()>& getCallback() const { return _callback; }
 
 private:

@@ -54,7 +54,7 @@ int64_t secondsSince(int64_t now, int64_t start)
     return elapsed;
 }
 
-bool localTime(int64_t seconds, std::tm& out)
+[[nodiscard]] bool localTime(int64_t seconds, std::tm& out)
 {
     const std::time_t t = static_cast<std::time_t>(seconds);
     return localtime_r(&t, &out) != nullptr;
@@ -90,27 +90,27 @@ void AdmobUtility::showAdmobBaner()
     if (GameStatus::isGameOver()) {
         return;
     }
-    platform::callHostVoid("showBannerAdmob", "()V");
+    platform::notifyHost("showBannerAdmob", "()V");
 }
 
 void AdmobUtility::hideAdmobBaner()
 {
-    platform::callHostVoid("hideBanner", "()V");
+    platform::notifyHost("hideBanner", "()V");
 }
 
 void AdmobUtility::moveBannerToTop()
 {
-    platform::callHostVoid("moveBannerToTop", "()V");
+    platform::notifyHost("moveBannerToTop", "()V");
 }
 
 void AdmobUtility::moveBannerToBottom()
 {
-    platform::callHostVoid("moveBannerToBottom", "()V");
+    platform::notifyHost("moveBannerToBottom", "()V");
 }
 
 void AdmobUtility::sendNewRequestBannerAdmob()
 {
-    platform::callHostVoid("sendNewRequestBannerAdmob", "()V");
+    platform::notifyHost("sendNewRequestBannerAdmob", "()V");
 }
 
 bool AdmobUtility::isBannerRecivedAndShow()
@@ -138,7 +138,7 @@ float AdmobUtility::getScreenRateGame()
 
 void AdmobUtility::showAdmobFull()
 {
-    platform::callHostVoid("showInterstitialAdmob", "()V");
+    platform::notifyHost("showInterstitialAdmob", "()V");
 }
 
 bool AdmobUtility::isAdmobFullLoaded()
@@ -155,7 +155,7 @@ bool AdmobUtility::showV4VCVideo()
 {
     store()->setIntegerForKey(kKeyCountVideoRewarded,
                               plusOneSaturated(store()->getIntegerForKey(kKeyCountVideoRewarded, 0)));
-    store()->flush();
+    store()->flushOrKeepPending();
     store()->setIntegerForKey(kKeyTimeGotReward,
                               plusOneSaturated(store()->getIntegerForKey(kKeyTimeGotReward, 0)));
     store()->setStringForKey(kKeyTimeCanShowReward, secondsText(getTimeTick()));
@@ -177,7 +177,7 @@ bool AdmobUtility::checkIfSatisfiedToShowRewardVideo()
 void AdmobUtility::setCountRewardedVideoShown(int count)
 {
     store()->setIntegerForKey(kKeyCountVideoRewarded, count);
-    store()->flush();
+    store()->flushOrKeepPending();
 }
 
 int64_t AdmobUtility::getTimeTick()
@@ -192,14 +192,14 @@ void AdmobUtility::increaseAndDetechBeAds()
     if (clicksBefore >= kClicksPerRunBeforeHiding - 1) {
         setTimeForBeAds();
         numOfClickOnAds = 0;
-        platform::callHostVoid("beAdmobFunc", "()V");
+        platform::notifyHost("beAdmobFunc", "()V");
     }
     const int clicksToday = plusOneSaturated(getNumofClickOnAdsToDay());
     store()->setIntegerForKey(kKeyNumOfClicksToDay, clicksToday);
-    store()->flush();
+    store()->flushOrKeepPending();
     findMaxClickToServer(clicksToday);
     if (clicksToday >= Setting::getInstance()->getNumOfLimitClickToDay()) {
-        platform::callHostVoid("beAdmobFunc", "()V");
+        platform::notifyHost("beAdmobFunc", "()V");
     }
 }
 
@@ -222,7 +222,7 @@ int AdmobUtility::getNumofClickOnAdsToDay()
     const int64_t now = getTimeTick();
     if (store()->getStringForKey(kKeyTimeInMiliseconds, "").empty()) {
         store()->setStringForKey(kKeyTimeInMiliseconds, getTimeCotMotCuoiNgay(secondsText(now)));
-        store()->flush();
+        store()->flushOrKeepPending();
     }
     if (checkKeyTimeIsYesterday(store()->getStringForKey(kKeyTimeInMiliseconds, ""), now)) {
         const int64_t renewal = now + kWindowRenewalLead;
@@ -232,7 +232,7 @@ int AdmobUtility::getNumofClickOnAdsToDay()
             engine::log::debug(kTag, "hhh cotMot %i:%i", local.tm_hour, local.tm_min);
         }
         store()->setIntegerForKey(kKeyNumOfClicksToDay, 0);
-        store()->flush();
+        store()->flushOrKeepPending();
     }
     return store()->getIntegerForKey(kKeyNumOfClicksToDay, 0);
 }
@@ -271,7 +271,7 @@ void AdmobUtility::findMaxClickToServer(int count)
     request.tag = kClickReportTag;
     request.followRedirects = false;
     request.keepBody = false;
-    engine::HttpClient::getInstance()->send(std::move(request));
+    static_cast<void>(engine::HttpClient::getInstance()->send(std::move(request))); // logged; not retried
 }
 
 std::string AdmobUtility::getTimeCotMotCuoiNgay(const std::string& timeText)

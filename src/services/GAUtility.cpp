@@ -55,14 +55,14 @@ void GAUtility::registerObserver(const std::string& name, Handler handler)
 
 void GAUtility::setup()
 {
-    platform::callHostVoid("setupGAJNI", "(Ljava/lang/String;)V",
-                           {platform::HostValue(GameConfig::getInstance()->getAnalyticsTrackingId())});
+    platform::notifyHost("setupGAJNI", "(Ljava/lang/String;)V",
+                         {platform::HostValue(GameConfig::getInstance()->getAnalyticsTrackingId())});
 }
 
 void GAUtility::handleChangeScene(engine::Ref* /*object*/)
 {
-    platform::callHostVoid("trackSceneJNI", "(Ljava/lang/String;)V",
-                           {platform::HostValue(Utility::getCurrentSceneName())});
+    platform::notifyHost("trackSceneJNI", "(Ljava/lang/String;)V",
+                         {platform::HostValue(Utility::getCurrentSceneName())});
 }
 
 void GAUtility::handleSendEvent(engine::Ref* object)
@@ -72,8 +72,8 @@ void GAUtility::handleSendEvent(engine::Ref* object)
         engine::log::warn(kTag, "%s carries something other than a dictionary; sending empty texts",
                           kEventSend);
     }
-    platform::callHostVoid("trackEventJNI", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
-                           {platform::HostValue(textOrEmpty(dictionary, kKeyCategory)),
-                            platform::HostValue(textOrEmpty(dictionary, kKeyEvent)),
-                            platform::HostValue(textOrEmpty(dictionary, kKeyLabel))});
+    platform::notifyHost("trackEventJNI", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+                         {platform::HostValue(textOrEmpty(dictionary, kKeyCategory)),
+                          platform::HostValue(textOrEmpty(dictionary, kKeyEvent)),
+                          platform::HostValue(textOrEmpty(dictionary, kKeyLabel))});
 }

@@ -12,17 +12,17 @@ bool LeaderBoard::mIsSentSuccess = true;
 
 void LeaderBoard::sendScore(int score)
 {
-    platform::callHostVoid("submitScore", "(I)V", {platform::HostValue(static_cast<int32_t>(score))});
+    platform::notifyHost("submitScore", "(I)V", {platform::HostValue(static_cast<int32_t>(score))});
 }
 
 void LeaderBoard::showLeaderBoard()
 {
-    platform::callHostVoid("showLeaderboards", "()V");
+    platform::notifyHost("showLeaderboards", "()V");
 }
 
 void LeaderBoard::showAchievement()
 {
-    platform::callHostVoid("showAchievement", "()V");
+    platform::notifyHost("showAchievement", "()V");
 }
 
 void LeaderBoard::reportAchievement(const char* id, float progress)
@@ -31,8 +31,8 @@ void LeaderBoard::reportAchievement(const char* id, float progress)
         engine::log::warn("leaderboard", "reportAchievement without an achievement id; nothing reported");
         return;
     }
-    platform::callHostVoid("reportAchievement", "(Ljava/lang/String;F)V",
-                           {platform::HostValue(std::string(id)), platform::HostValue(progress)});
+    platform::notifyHost("reportAchievement", "(Ljava/lang/String;F)V",
+                         {platform::HostValue(std::string(id)), platform::HostValue(progress)});
 }
 
 void LeaderBoard::updateAchievement()

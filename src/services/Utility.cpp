@@ -82,13 +82,13 @@ std::string Utility::convertBinaryToASCII(const std::string& text)
 
 void Utility::openAppInStore(const char* /*id*/)
 {
-    platform::callHostVoid("rateGame", "()V");
+    platform::notifyHost("rateGame", "()V");
 }
 
 void Utility::keepScreenOn(bool on)
 {
     engine::Device::setKeepScreenOn(on);
-    platform::callHostVoid("keepScreenOn", "(Z)V", {platform::HostValue(on)});
+    platform::notifyHost("keepScreenOn", "(Z)V", {platform::HostValue(on)});
 }
 
 bool Utility::shareContent(const std::string& text)

@@ -38,10 +38,10 @@ public:
     // (about 2.5 : 1 against white), at night in white.
     static constexpr engine::Color3B kDayFlakeColour{140, 164, 204};
 
-    static LayerSnowFlake* create();
+    [[nodiscard]] static LayerSnowFlake* create();
     ~LayerSnowFlake() override;
 
-    bool init() override;
+    [[nodiscard]] bool init() override;
     // Makes one flake; the 300th ends the creation schedule.
     void updateCreateSnowflakes(float dt);
     // Visible exactly when the snow setting is on.

@@ -56,10 +56,11 @@ void ResourcesDefine::load() const
         engine::AudioEngine::getInstance()->preloadEffect(_path);
         break;
     case KindAtlas:
-        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(_path);
+        // Each of these logs what is missing; the frames or image are then missing where used.
+        static_cast<void>(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(_path));
         break;
     case KindImage:
-        engine::TextureCache::getInstance()->addImage(_path);
+        static_cast<void>(engine::TextureCache::getInstance()->addImage(_path));
         break;
     case KindOther:
         break;

@@ -30,7 +30,8 @@ public:
         LoadingTypeAsync = 2,
     };
 
-    static ResourcesDefine* create(const std::string& path, LoadingType loadingType = LoadingTypeNone);
+    [[nodiscard]] static ResourcesDefine* create(const std::string& path,
+                                                 LoadingType loadingType = LoadingTypeNone);
 
     void load() const;
     void unload() const;

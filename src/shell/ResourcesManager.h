@@ -23,7 +23,7 @@ public:
 
     // The atlas frames into the frame cache, then the music, then the click. False when the
     // atlas could not be loaded (the engine has logged why): nothing can be drawn without it.
-    bool loadGlobalResources();
+    [[nodiscard]] bool loadGlobalResources();
 
     // The entries of `list`, in its order, whose path no entry of `other` has; entries are
     // shared, and duplicates inside `list` stay.

@@ -49,7 +49,7 @@ public:
     ~SceneInterface() override;
     void onEnter() override;
     // Base layer, screen anchors, the scene's id in SceneData, then registerObserverEvent().
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     virtual void onLoadResourcesSyncDone(engine::Ref* sender);
     virtual void onLoadResourcesAsyncDone(engine::Ref* sender);

@@ -27,7 +27,7 @@ public:
     static int32_t gloGroundFlor;
 
     // nullptr when the frame is not in the frame cache (logged by the engine).
-    static SnowFlake* create();
+    [[nodiscard]] static SnowFlake* create();
 
     void update(float dt) override;
     void cleanup() override;
@@ -51,7 +51,7 @@ protected:
     SnowFlake() = default;
     // The frame, the falling state, the two actions and the per-frame watch. (Not init(): the
     // sprite's own initialisation calls init() back.)
-    bool initFlake();
+    [[nodiscard]] bool initFlake();
 
 private:
     bool _watching = false; // the per-frame update is scheduled

@@ -12,7 +12,7 @@ constexpr const char* kTag = "ui";
 
 // Width and height ratios of the visible area to the node's content; nullopt-like (false) when
 // the node has no size to scale.
-bool ratios(const engine::Node* sprite, float& byWidth, float& byHeight)
+[[nodiscard]] bool ratios(const engine::Node* sprite, float& byWidth, float& byHeight)
 {
     if (sprite == nullptr || sprite->getContentSize().width <= 0 || sprite->getContentSize().height <= 0) {
         engine::log::warn(kTag, "no sprite size to scale against; using scale 1");

@@ -9,7 +9,9 @@
 #include "engine/UserDefault.h"
 
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -20,6 +22,15 @@ using engine::ValueVector;
 constexpr const char* kTag = "storage";
 constexpr std::array<const char*, 3> kCurrentScoreKeys = {
     UserData::kKeyCurrentScore, UserData::kKeyCurrentScoreAddend, UserData::kKeyCurrentScoreSum};
+
+// A pending file that stays makes the next save refuse to write over it, so one that cannot go
+// is told; the next save tries again.
+void removePending(const std::string& path)
+{
+    if (!engine::FileUtils::getInstance()->removeFile(path)) {
+        engine::log::warn(kTag, "could not remove %s: %s", path.c_str(), std::strerror(errno));
+    }
+}
 
 // The list under `rootKey` of a document, or nullptr when the text holds no non-empty list there.
 const ValueVector* listUnder(const Value& document, const char* rootKey)
@@ -183,7 +194,7 @@ void DataGameStorage::settle(const char* fileName, const char* digestKey)
         }
         return;
     }
-    files->removeFile(pending);
+    removePending(pending);
 }
 
 std::optional<std::string> DataGameStorage::textNamedByDigest(const char* fileName, const char* digestKey)
@@ -241,7 +252,7 @@ std::optional<DataGameStorage::PendingFile> DataGameStorage::writePending(const 
     const std::string written = files->getStringFromFile(pending);
     if (written.empty()) {
         engine::log::warn(kTag, "could not read back %s; the previous save stands", pending.c_str());
-        files->removeFile(pending);
+        removePending(pending);
         return std::nullopt;
     }
     return PendingFile{fileName, digestKey, md5(written)};
@@ -272,7 +283,7 @@ bool DataGameStorage::commit(const std::vector<PendingFile>& pending, UserData* 
     if (!settings->flush()) {
         for (size_t i = 0; i < pending.size(); ++i) {
             settings->setStringForKey(pending[i].digestKey, previous[i]);
-            files->removeFile(pendingPath(fullPath(pending[i].fileName)));
+            removePending(pendingPath(fullPath(pending[i].fileName)));
         }
         if (scores != nullptr) {
             for (size_t i = 0; i < kCurrentScoreKeys.size(); ++i) {
@@ -309,7 +320,7 @@ void DataGameStorage::saveDataBlockUIToFile(const std::vector<DataBlockUI*>& arr
     const auto pending = writePending(kBlockFileName, kBlockDigestKey, kBlockRootKey,
                                       blockList(copiesOf(arr, kBlockFileName, "block")));
     if (pending) {
-        commit({*pending});
+        static_cast<void>(commit({*pending})); // logged there; the previous save stands
     }
 }
 
@@ -319,7 +330,7 @@ void DataGameStorage::saveDataTileUpToFile(const std::vector<DataTitleUp*>& arr)
     const auto pending = writePending(kTileFileName, kTileDigestKey, kTileRootKey,
                                       tileList(copiesOf(arr, kTileFileName, "tile")));
     if (pending) {
-        commit({*pending});
+        static_cast<void>(commit({*pending})); // logged there; the previous save stands
     }
 }
 
@@ -334,7 +345,7 @@ bool DataGameStorage::saveGameInProgress(const std::vector<DataBlockUI>& blocks,
     }
     const auto tileFile = writePending(kTileFileName, kTileDigestKey, kTileRootKey, tileList(tiles));
     if (!tileFile) {
-        engine::FileUtils::getInstance()->removeFile(pendingPath(fullPath(kBlockFileName)));
+        removePending(pendingPath(fullPath(kBlockFileName)));
         return false;
     }
     _lastSaveFailed = !commit({*blockFile, *tileFile}, &scores);

@@ -57,15 +57,15 @@ public:
     // score of the game in progress (written from `scores` with the digests) come back together
     // or not at all. Returns once the save is on disk; false (logged) when it could not be
     // made, the previous save then still standing with its own score.
-    bool saveGameInProgress(const std::vector<DataBlockUI>& blocks, const std::vector<DataTitleUp>& tiles,
-                            UserData& scores);
+    [[nodiscard]] bool saveGameInProgress(const std::vector<DataBlockUI>& blocks,
+                                          const std::vector<DataTitleUp>& tiles, UserData& scores);
     // True from a save of the game in progress that failed until one succeeds, or until
     // clearLocal discards the game: the game on the screen is then not what a start would find.
     bool lastSaveFailed() const { return _lastSaveFailed; }
     // True when the file exists, matches its digest and holds a non-empty list; the records are
     // then replaced by the file's (fractional positions truncated toward zero).
-    bool loadDataBlockUIFromFile();
-    bool loadDataTileUpFromFile();
+    [[nodiscard]] bool loadDataBlockUIFromFile();
+    [[nodiscard]] bool loadDataTileUpFromFile();
     // Invalidates both snapshots (the files stay on disk; the settings are not flushed).
     void clearLocal();
 
@@ -95,15 +95,17 @@ private:
     // Full path of a snapshot file in the writable directory.
     static std::string fullPath(const char* fileName);
     // Writes the list beside the file; the digest of the bytes read back, or nullopt (logged).
-    static std::optional<PendingFile> writePending(const char* fileName, const char* digestKey,
-                                                   const char* rootKey, std::vector<engine::Value> list);
+    [[nodiscard]] static std::optional<PendingFile> writePending(const char* fileName, const char* digestKey,
+                                                                 const char* rootKey,
+                                                                 std::vector<engine::Value> list);
     // Stores the digests (and the current score of `scores`, when given) and flushes the
     // settings, then moves the pending files into place. On a failed flush the stored digests
     // and score go back to what they were and the pending files go.
-    static bool commit(const std::vector<PendingFile>& pending, UserData* scores = nullptr);
+    [[nodiscard]] static bool commit(const std::vector<PendingFile>& pending, UserData* scores = nullptr);
     static void settle(const char* fileName, const char* digestKey);
     // The text of whichever of the file and its pending copy matches the stored digest.
-    static std::optional<std::string> textNamedByDigest(const char* fileName, const char* digestKey);
+    [[nodiscard]] static std::optional<std::string> textNamedByDigest(const char* fileName,
+                                                                      const char* digestKey);
 
     std::vector<std::unique_ptr<DataBlockUI>> _blocks;
     std::vector<std::unique_ptr<DataTitleUp>> _tiles;

@@ -78,7 +78,7 @@ void Setting::setMusicEnable(bool enabled)
 void Setting::lazySaveSetting()
 {
     writeSoundTrio();
-    store()->flush();
+    store()->flushOrKeepPending();
 }
 
 void Setting::writeSoundTrio()
@@ -96,7 +96,7 @@ bool Setting::isNightMode()
 void Setting::setEnableNightMode(bool enabled)
 {
     store()->setBoolForKey(kKeyNightMode, enabled);
-    store()->flush();
+    store()->flushOrKeepPending();
 }
 
 bool Setting::isSnowOn()
@@ -108,7 +108,7 @@ void Setting::setSnowOn(bool on)
 {
     store()->setBoolForKey(kKeySnow, on);
     writeSoundTrio();
-    store()->flush();
+    store()->flushOrKeepPending();
 }
 
 bool Setting::isLandingPreviewOn()
@@ -128,7 +128,7 @@ void Setting::setLandingPreviewOn(bool on)
     _landingPreviewForThisRun.reset();
     _landingPreviewStored = on;
     store()->setBoolForKey(kKeyLandingPreview, on);
-    store()->flush();
+    store()->flushOrKeepPending();
 }
 
 engine::Color3B Setting::getConorRemoteConfig()
@@ -145,7 +145,7 @@ void Setting::setColorRemoteConfig(int red, int green, int blue)
     store()->setIntegerForKey(kKeyRemoteColorRed, red);
     store()->setIntegerForKey(kKeyRemoteColorGreen, green);
     store()->setIntegerForKey(kKeyRemoteColorBlue, blue);
-    store()->flush();
+    store()->flushOrKeepPending();
 }
 
 bool Setting::getContinuePlayMusic()
@@ -177,7 +177,7 @@ void Setting::setBackgroundDayMode(int mode)
 {
     engine::log::debug(kTag, "hhh Setting::setBackgroundDayMode %i ", mode);
     store()->setIntegerForKey(kKeyBackgroundDayMode, mode);
-    store()->flush();
+    store()->flushOrKeepPending();
     setAlreadySaveBackgroundDayMode(true);
 }
 
@@ -190,7 +190,7 @@ void Setting::setAlreadySaveBackgroundDayMode(bool saved)
 {
     engine::log::debug(kTag, "hhh Setting::setAlreadySaveBackgroundDayMode %i ", saved ? 1 : 0);
     store()->setBoolForKey(kKeyAlreadySaveBackgroundDayMode, saved);
-    store()->flush();
+    store()->flushOrKeepPending();
 }
 
 bool Setting::getKeepHideBanana()
@@ -201,7 +201,7 @@ bool Setting::getKeepHideBanana()
 void Setting::setKeepHideBanana(bool keep)
 {
     store()->setBoolForKey(kKeyKeepHideBanana, keep);
-    store()->flush();
+    store()->flushOrKeepPending();
 }
 
 bool Setting::getShowSnowAfterContinue()
@@ -213,7 +213,7 @@ void Setting::setShowSnowAfterContinue(bool show)
 {
     engine::log::debug(kTag, "hhh Setting::setShowSnowAfterContinue %i ", show ? 1 : 0);
     store()->setBoolForKey(kKeyShowSnowAfterContinue, show);
-    store()->flush();
+    store()->flushOrKeepPending();
 }
 
 int Setting::getNumOfLimitClickToDay()
@@ -224,7 +224,7 @@ int Setting::getNumOfLimitClickToDay()
 void Setting::setNumOfLimitClickToDay(int limit)
 {
     store()->setIntegerForKey(kKeyNumOfLimitClickToDay, limit);
-    store()->flush();
+    store()->flushOrKeepPending();
 }
 
 bool Setting::getSnowLieOnBanner()
@@ -236,5 +236,5 @@ void Setting::setSnowLieOnBanner(bool lie)
 {
     engine::log::debug(kTag, "hhh Setting::setSnowLieOnBanner %i ", lie ? 1 : 0);
     store()->setBoolForKey(kKeySnowLieOnBanner, lie);
-    store()->flush();
+    store()->flushOrKeepPending();
 }

@@ -192,7 +192,7 @@ TEST_F(CallCPlusTest, GameEntryPointsWithoutAGameSceneOrPopupDoNothing)
 {
     ASSERT_EQ(ManagerAll::sceneVexel, nullptr);
     ASSERT_EQ(ManagerAll::popUpEndGame, nullptr);
-    CallCPlus::saveDataGameOnLocal();
+    EXPECT_TRUE(CallCPlus::saveDataGameOnLocal()) << "no game, nothing to save";
     CallCPlus::loadDataGameOnLocal();
     CallCPlus::unblockGameOver();
     CallCPlus::fullAdmobClosed();

@@ -25,7 +25,7 @@ protected:
     {
         EngineFixture::SetUp();
         ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("GameUI.plist"));
-        PopupManager::getInstance()->init();
+        ASSERT_TRUE(PopupManager::getInstance()->init());
         installShellHooks();
     }
     void TearDown() override

@@ -2,6 +2,7 @@
 #include "RenderFixtures.h"
 
 #include "engine/AppRunner.h"
+#include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/LayerColor.h"
 #include "engine/Scene.h"
@@ -193,6 +194,29 @@ TEST(AppRunner, DirectorEndStopsTheLoop)
     };
     EXPECT_EQ(runApp(options), 0);
     EXPECT_EQ(frames, 3);
+}
+
+// Run without a launch callback, the loop launches the application object; one that does not
+// launch ends the run at once, with a failure code, instead of showing frames of nothing.
+TEST(AppRunner, AnApplicationThatDoesNotLaunchEndsTheRunWithAFailureCode)
+{
+    class RefusingApplication : public Application
+    {
+    public:
+        bool applicationDidFinishLaunching() override { return false; }
+        void applicationDidEnterBackground() override {}
+        void applicationWillEnterForeground() override {}
+    };
+    TempDataDir data;
+    RefusingApplication app;
+    RunOptions options = headlessOptions(32, 48);
+    options.maxFrames = 2;
+    int frames = 0;
+    options.afterFrame = [&frames] { ++frames; };
+    LogCapture log;
+    EXPECT_EQ(runApp(options), 1);
+    EXPECT_EQ(frames, 0);
+    EXPECT_TRUE(log.contains("app", "did not launch"));
 }
 
 // A run whose settings cannot be saved at the end says so in its exit code: the launcher's caller

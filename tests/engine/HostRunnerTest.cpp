@@ -269,7 +269,7 @@ TEST(HostRunner, TheBackgroundSavesTheSettingsAndStopsTheFramesUntilTheForegroun
     EXPECT_TRUE(runner.shutdown());
     EXPECT_NE(readFile(data.file(UserDefault::kFileName)).find("<integer>8</integer>"), std::string::npos);
     runner.step(0.0);
-    runner.enterBackground();
+    EXPECT_TRUE(runner.enterBackground()) << "ignored after shutdown";
     EXPECT_EQ(Director::getInstance()->getTotalFrames(), frames + 1) << "nothing runs after shutdown";
     EXPECT_EQ(app.calls.size(), 2u);
 }

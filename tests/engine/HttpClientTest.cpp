@@ -328,7 +328,9 @@ TEST_F(HttpClientTest, ExitingWithARequestInFlightIsClean)
     setTimeouts(60, 60);
     EXPECT_EXIT(
         {
-            HttpClient::getInstance()->get(server.url("/at-exit"), "exit", [](const HttpResponse&) {});
+            if (!HttpClient::getInstance()->get(server.url("/at-exit"), "exit", [](const HttpResponse&) {})) {
+                std::exit(1);
+            }
             server.waitForRequests(1, 20s);
             std::exit(0);
         },

@@ -48,7 +48,7 @@ std::string writeTestAtlas(const std::string& directory)
             fill(atlas, cx, cy, 10, 10, kRed);
         }
     }
-    atlas.saveToFile(directory + "test_atlas.png", true);
+    EXPECT_TRUE(atlas.saveToFile(directory + "test_atlas.png", true));
 
     const std::string plist = R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
@@ -90,7 +90,7 @@ std::string writeTestBitmapFont(const std::string& directory)
     Image page(32, 16);
     fill(page, 0, 0, 8, 10, kWhite);
     fill(page, 10, 0, 6, 10, kWhite);
-    page.saveToFile(directory + "test_font.png", true);
+    EXPECT_TRUE(page.saveToFile(directory + "test_font.png", true));
     writeText(
         directory + "test_font.fnt",
         "info face=\"Test Face\" size=12 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=0 aa=1 "

@@ -133,7 +133,7 @@ TEST(Sprite, CreationFailsCleanlyAndNamesWhatIsMissing)
 TEST(Sprite, SetSpriteFrameByNameChangesFrameAndSizeOrKeepsBoth)
 {
     TempDataDir data;
-    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(writeTestAtlas(data.path()));
+    ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile(writeTestAtlas(data.path())));
     Sprite* sprite = Sprite::createWithSpriteFrameName("white.png");
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->getContentSize(), Size(16, 16));
@@ -152,7 +152,7 @@ TEST(Sprite, KeepsItsFrameAliveAfterTheAtlasIsRemoved)
 {
     TempDataDir data;
     const std::string plist = writeTestAtlas(data.path());
-    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist);
+    ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist));
     RefPtr<Sprite> sprite(Sprite::createWithSpriteFrameName("quadrants.png"));
     SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(plist);
     TextureCache::getInstance()->removeAllTextures();

@@ -406,9 +406,9 @@ TEST(UserDefault, ADamagedFileFallsBackToThePreviousGoodCopy)
         const ChildResult saved = runInChild([] {
             UserDefault* store = UserDefault::getInstance();
             store->setStringForKey("key_Vexel", "best");
-            store->flush();
+            const bool first = store->flush();
             store->setIntegerForKey("games", 2);
-            return std::string(store->flush() ? "saved" : "not saved");
+            return std::string(first && store->flush() ? "saved" : "not saved");
         });
         ASSERT_EQ(saved.output, "saved");
         c.damage();

@@ -57,7 +57,7 @@ TEST_F(EndToEnd, ThreeDragsCompleteARowAndAFreshProcessFindsTheSameGame)
     // The second process reads this test's folder; the settings store binds itself to the folder
     // of the first test that used it, which is this one only in a process of its own.
     engine::UserDefault::getInstance()->setBoolForKey("endToEndProbe", true);
-    engine::UserDefault::getInstance()->flush();
+    ASSERT_TRUE(engine::UserDefault::getInstance()->flush());
     if (!std::filesystem::exists(_data.file(engine::UserDefault::kFileName))) {
         GTEST_SKIP() << "the settings store belongs to an earlier test of this process; run this case alone";
     }
@@ -126,8 +126,8 @@ TEST_F(EndToEnd, ThreeDragsCompleteARowAndAFreshProcessFindsTheSameGame)
     EXPECT_FALSE(SceneVexel::isGameOver);
 
     // Saved as the host asks when the application leaves the screen, then found again.
-    CallCPlus::saveDataGameOnLocal();
-    engine::UserDefault::getInstance()->flush();
+    ASSERT_TRUE(CallCPlus::saveDataGameOnLocal());
+    ASSERT_TRUE(engine::UserDefault::getInstance()->flush());
     const std::string expected = gameplay_test::describeGame(scene());
     const std::string restoredFile = _data.file("restored.txt");
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();

@@ -151,7 +151,7 @@ protected:
     void keepFrame(const std::string& name) const
     {
         if (const char* folder = std::getenv("VEXEL_LOOK_SHOTS")) {
-            _render->frame().saveToFile(std::string(folder) + "/" + name + ".png", false);
+            EXPECT_TRUE(_render->frame().saveToFile(std::string(folder) + "/" + name + ".png", false));
         }
     }
 
@@ -276,8 +276,8 @@ TEST_F(GameOverLook, TheSharedPictureHoldsTheWholeDownloadLine)
         engine::Image picture;
         ASSERT_TRUE(picture.initWithImageFile(_data.file("savefile1.png")));
         if (const char* folder = std::getenv("VEXEL_LOOK_SHOTS")) {
-            picture.saveToFile(std::string(folder) + "/shared-picture-" + (night ? "night" : "day") + ".png",
-                               false);
+            EXPECT_TRUE(picture.saveToFile(
+                std::string(folder) + "/shared-picture-" + (night ? "night" : "day") + ".png", false));
         }
         // The line's rows: the bottom of the picture up to the lowest tray-free content.
         const Color4B ground = picture.getPixel(picture.getWidth() / 2, picture.getHeight() - 2);

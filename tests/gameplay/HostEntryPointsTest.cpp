@@ -45,7 +45,8 @@ protected:
             << "the generated atlas is missing; build the vexel_assets target";
         _host = &platform::test::RecordingHostBridge::install();
         _host->setAnswer("isRewardVideoLoaded", true);
-        PopupManager::getInstance()->init(); // the overlay: popups on screen take touches and animate
+        ASSERT_TRUE(
+            PopupManager::getInstance()->init()); // the overlay: popups on screen take touches and animate
         ASSERT_NE(makeScene(), nullptr);
     }
 
@@ -159,11 +160,11 @@ TEST_F(HostEntryPoints, TheSaveRequestKeepsAFinishedGameDiscarded)
 {
     offer({{BlockType::Single}});
     occupy({{4, 4}});
-    CallCPlus::saveDataGameOnLocal();
+    EXPECT_TRUE(CallCPlus::saveDataGameOnLocal());
     ASSERT_TRUE(DataGameStorage::getInstance()->loadDataTileUpFromFile());
     ASSERT_NE(endTheGame(), nullptr);
     EXPECT_FALSE(DataGameStorage::getInstance()->loadDataTileUpFromFile()); // the popup discarded it
-    CallCPlus::saveDataGameOnLocal();
+    EXPECT_TRUE(CallCPlus::saveDataGameOnLocal());
     EXPECT_FALSE(DataGameStorage::getInstance()->loadDataTileUpFromFile());
     EXPECT_FALSE(DataGameStorage::getInstance()->loadDataBlockUIFromFile());
 }

@@ -115,7 +115,7 @@ protected:
             return;
         }
         const engine::Image& frame = _render->frame();
-        frame.saveToFile(std::string(folder) + "/" + name + ".png", false);
+        EXPECT_TRUE(frame.saveToFile(std::string(folder) + "/" + name + ".png", false));
         engine::Image grey(frame.getWidth(), frame.getHeight());
         for (int y = 0; y < frame.getHeight(); ++y) {
             for (int x = 0; x < frame.getWidth(); ++x) {
@@ -125,7 +125,7 @@ protected:
                 grey.setPixel(x, y, engine::Color4B(l, l, l, 255));
             }
         }
-        grey.saveToFile(std::string(folder) + "/" + name + "-grey.png", false);
+        EXPECT_TRUE(grey.saveToFile(std::string(folder) + "/" + name + "-grey.png", false));
     }
 
     engine::test::TempDataDir _data;

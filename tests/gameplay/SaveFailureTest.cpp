@@ -74,9 +74,10 @@ protected:
                 obstruct();
             }
         }
-        // What the host does when the game leaves the screen.
-        CallCPlus::saveDataGameOnLocal();
-        engine::UserDefault::getInstance()->flush();
+        // What the host does when the game leaves the screen; the obstruction decides whether
+        // these saves hold, and the restored game shows what did.
+        static_cast<void>(CallCPlus::saveDataGameOnLocal());
+        static_cast<void>(engine::UserDefault::getInstance()->flush());
         played.restored = restartAndDescribe();
         return played;
     }

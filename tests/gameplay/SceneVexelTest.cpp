@@ -168,7 +168,7 @@ TEST_F(GameScene, TheHostsSaveRequestStoresTheGameAsItWillBe)
     drag(offered(0), {9, 0});
     ASSERT_TRUE(scene()->isClearing());
     // Saved in the middle of the wave: the row that is vanishing is left out...
-    CallCPlus::saveDataGameOnLocal();
+    ASSERT_TRUE(CallCPlus::saveDataGameOnLocal());
     ASSERT_TRUE(DataGameStorage::getInstance()->loadDataTileUpFromFile());
     const auto tiles = DataGameStorage::getInstance()->getTiles();
     ASSERT_EQ(tiles.size(), 1u);
@@ -181,7 +181,7 @@ TEST_F(GameScene, TheHostsSaveRequestStoresTheGameAsItWillBe)
     drag(offered(0), {5, 5});
     ASSERT_EQ(tray()->getBlockList().size(), 3u);
     ASSERT_GT(offered(0)->getPositionX(), offered(0)->getMyInitDraggingPos().x);
-    CallCPlus::saveDataGameOnLocal();
+    ASSERT_TRUE(CallCPlus::saveDataGameOnLocal());
     ASSERT_TRUE(DataGameStorage::getInstance()->loadDataBlockUIFromFile());
     const auto blocks = DataGameStorage::getInstance()->getBlocks();
     ASSERT_EQ(blocks.size(), 3u);
@@ -204,7 +204,7 @@ TEST_F(GameScene, AGameWithNoFitEndsTakesNoMoreDropsAndDiscardsItsSnapshot)
         }
     }
     occupy(cells);
-    CallCPlus::saveDataGameOnLocal();
+    ASSERT_TRUE(CallCPlus::saveDataGameOnLocal());
     ASSERT_TRUE(DataGameStorage::getInstance()->loadDataTileUpFromFile());
     LogCapture log(engine::log::Level::Info);
     audio()->clear();
@@ -221,7 +221,7 @@ TEST_F(GameScene, AGameWithNoFitEndsTakesNoMoreDropsAndDiscardsItsSnapshot)
     touchBegan(homeOf(offered(0)));
     EXPECT_EQ(tray()->getCurBlockSelected(), nullptr);
     touchEnded(homeOf(offered(0)));
-    CallCPlus::saveDataGameOnLocal();
+    ASSERT_TRUE(CallCPlus::saveDataGameOnLocal());
     EXPECT_FALSE(DataGameStorage::getInstance()->loadDataTileUpFromFile());
 
     // A replay starts over with an empty board and a score of 0.

@@ -178,7 +178,7 @@ protected:
     void keepFrame(const std::string& name) const
     {
         if (const char* folder = std::getenv("VEXEL_LOOK_SHOTS")) {
-            _render->frame().saveToFile(std::string(folder) + "/" + name + ".png", false);
+            EXPECT_TRUE(_render->frame().saveToFile(std::string(folder) + "/" + name + ".png", false));
         }
     }
 

@@ -64,12 +64,12 @@ TEST(HostBridge, EachCallNamesTheMethodItWasGivenWhateverBufferHeldIt)
     platform::callHostBool(name.c_str());
     name.replace(name.size() - 3, 3, "Two");
     platform::callHostBool(name.c_str());
-    platform::callHostVoid(name.c_str(), signature, {std::string("a"), 1.0f});
+    EXPECT_TRUE(platform::callHostVoid(name.c_str(), signature, {std::string("a"), 1.0f}));
     signature[1] = 'I';
     signature[2] = ')';
     signature[3] = 'V';
     signature[4] = '\0';
-    platform::callHostVoid(name.c_str(), signature, {int32_t{1}});
+    EXPECT_TRUE(platform::callHostVoid(name.c_str(), signature, {int32_t{1}}));
 
     const std::vector<RecordingHostBridge::Call>& calls = host.calls();
     ASSERT_EQ(calls.size(), 4u);

@@ -6,6 +6,8 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
+#include "engine/RenderBackend.h"
+#include "engine/Renderer.h"
 #include "engine/TaskPool.h"
 #include "popups/MenuItemSpriteEx.h"
 #include "popups/PopupDefault.h"
@@ -13,8 +15,11 @@
 #include "popups/PopupManager.h"
 #include "popups/PopupShareEndGame.h"
 
+#include "support/EngineFixture.h"
+
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 
 namespace popups::test {
@@ -63,6 +68,44 @@ TEST_F(PopupShareEndGameTest, TheCardIsWrittenOffTheMainThreadWithAlphaAndShownW
     _host->clear();
     engine::test::tap(share);
     EXPECT_EQ(_host->callsTo("shareFB").size(), 1u);
+}
+
+// A frame target whose renderer is gone (a lost GL context): every capture through it fails.
+class LostRendererBackend : public engine::RenderBackend
+{
+public:
+    SDL_Renderer* getSdlRenderer() const override { return nullptr; }
+    int getPixelWidth() const override { return 1; }
+    int getPixelHeight() const override { return 1; }
+    void beginFrame() override {}
+    void present() override {}
+    bool readPixels(engine::Image&) override { return false; }
+    const std::string& getDescription() const override { return _description; }
+    bool isSoftware() const override { return true; }
+
+private:
+    std::string _description = "lost";
+};
+
+TEST_F(PopupShareEndGameTest, ACardThatCannotBeDrawnIsNeitherSavedNorOfferedForSharing)
+{
+    engine::test::LogCapture log;
+    PopupShareEndGame* popup = nullptr;
+    {
+        LostRendererBackend lost;
+        engine::Renderer renderer(lost);
+        renderer.install();
+        popup = PopupShareEndGame::create({DataTitleUp(3, false, false, 0, 0, 0)});
+    }
+    ASSERT_NE(popup, nullptr);
+    PopupManager::getInstance()->showPopup(popup, PopupPriorityQueue);
+    finishPicture();
+    stepSeconds(0.2f);
+
+    EXPECT_EQ(popup->getShareButton(), nullptr) << "a blank picture offered for sharing";
+    EXPECT_FALSE(engine::FileUtils::getInstance()->isFileExist(picturePath()));
+    EXPECT_TRUE(log.contains("share", "could not be drawn"));
+    EXPECT_NE(popup->getExitButton(), nullptr) << "the way back stays";
 }
 
 TEST_F(PopupShareEndGameTest, ExitDropsTheQueueAndShowsAFreshEndGamePopupAtOnce)

@@ -407,7 +407,7 @@ TEST_F(AdmobUtilityTest, ClickReportFollowsNoRedirect)
     click();
     click();
     // The client sends in order: the marker arrives third only if no redirect was followed.
-    engine::HttpClient::getInstance()->get(server.url("/marker"), "test");
+    ASSERT_TRUE(engine::HttpClient::getInstance()->get(server.url("/marker"), "test"));
     ASSERT_TRUE(server.waitForRequests(3, std::chrono::seconds(20)));
     const std::vector<LoopbackHttpServer::Request> seen = server.requests();
     ASSERT_EQ(seen.size(), 3u);
@@ -429,7 +429,7 @@ TEST_F(AdmobUtilityTest, NoClickReportWithoutASecretOrAnEndpoint)
         EXPECT_TRUE(messages("hhh path full").empty());
     }
     // The client sends in order: a request made now arrives first only if nothing went before it.
-    engine::HttpClient::getInstance()->get(server.url("/marker"), "test");
+    ASSERT_TRUE(engine::HttpClient::getInstance()->get(server.url("/marker"), "test"));
     ASSERT_TRUE(server.waitForRequests(1, std::chrono::seconds(20)));
     EXPECT_EQ(server.requests().at(0).path, "/marker");
 }

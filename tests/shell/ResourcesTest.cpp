@@ -91,7 +91,7 @@ TEST(ResourcesManager, GlobalResourcesAreTheAtlasTheMusicAndTheClick)
 {
     engine::AudioEngine::getInstance()->setBackend(nullptr);
     engine::RecordingAudioBackend* audio = engine::AudioEngine::getInstance()->recording();
-    ResourcesManager::getInstance()->loadGlobalResources();
+    EXPECT_TRUE(ResourcesManager::getInstance()->loadGlobalResources());
 
     for (const char* frame : {"play_btn.png", "snowflakes.png", "trophy.png", "btn_layout.png"}) {
         EXPECT_NE(engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame), nullptr) << frame;

@@ -95,7 +95,7 @@ TEST_F(SettingTest, EachSetterStoresItsKeyAndFlushesOnlyWhereItShould)
     };
     Setting* setting = Setting::getInstance();
     for (const Case& c : cases) {
-        store()->flush();
+        ASSERT_TRUE(store()->flush());
         c.set(setting);
         EXPECT_TRUE(c.readsBack(setting)) << c.what;
         EXPECT_NE(store()->getStringForKey(c.key, "<absent>"), "<absent>") << c.what << " stores " << c.key;

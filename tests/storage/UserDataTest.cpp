@@ -66,7 +66,7 @@ TEST_F(UserDataTest, EmptyStoreReadsZeroWithoutASubmission)
 
 TEST_F(UserDataTest, StoresEachNumberAsItsEncodedTripleWithoutFlushing)
 {
-    store()->flush();
+    ASSERT_TRUE(store()->flush());
     _nextRandom = 1000 + 77; // reduced below the addend bound
     UserData* user = GameData::getInstance()->getUserData();
     user->setScore(1234);

@@ -65,8 +65,8 @@ HeadlessRender::~HeadlessRender()
 void HeadlessRender::step(float dt)
 {
     Director::getInstance()->step(dt);
-    if (_renderer) {
-        _renderer->readFrame(_frame);
+    if (_renderer && !_renderer->readFrame(_frame)) {
+        log::error("test", "the headless frame could not be read back; the last one stands");
     }
 }
 

@@ -1,5 +1,7 @@
 #include "support/JournalScene.h"
 
+#include <gtest/gtest.h>
+
 #include <utility>
 
 namespace engine::test {
@@ -7,7 +9,7 @@ namespace engine::test {
 JournalScene* JournalScene::create(std::string name, std::vector<std::string>* journal, unsigned entries)
 {
     auto* scene = new JournalScene(std::move(name), journal, entries);
-    scene->init();
+    EXPECT_TRUE(scene->init());
     scene->autorelease();
     return scene;
 }

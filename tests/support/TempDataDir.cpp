@@ -43,7 +43,7 @@ TempDataDir::~TempDataDir()
 {
     UserDefault* store = UserDefault::getInstance();
     if (store->hasUnsavedChanges()) {
-        store->flush();
+        store->flushOrKeepPending();
     }
     std::error_code error;
     std::filesystem::remove_all(_path, error);
