@@ -31,9 +31,9 @@
 namespace {
 
 constexpr const char* kTag = "desktop";
-// Where the install rules put the resources, seen from the program's folder: the program goes
-// to <prefix>/bin and its resources to <prefix>/share/vexel. In the build tree a "resources"
-// folder beside the program comes first.
+// Where the resources may be, seen from the program's folder: a "resources" folder carried
+// along beside it, then where the install rules put them (packaging/CMakeLists.txt: the program
+// in <prefix>/bin, the resources in <prefix>/share/vexel). The build tree's come after both.
 constexpr const char* kResourcesBesideProgram = "resources";
 constexpr const char* kInstalledResources = "../share/vexel";
 
