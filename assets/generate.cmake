@@ -11,6 +11,9 @@
 #   Text/TextPack_Vietnamese.xml text/TextPack_Vietnamese.xml
 #   everything under config/    copied unchanged to the resource root
 #
+# and, outside the resource set, the desktop icon: icon/vexel.svg drawn at each size of
+# VEXEL_ICON_SIZES into ${VEXEL_ICON_DIR} (atlas_builder).
+#
 # Each output has its own command with exact dependencies, so a rebuild remakes only what changed.
 # Nothing reads the clock or an unseeded random source: the same sources give the same bytes.
 # ${CMAKE_CURRENT_BINARY_DIR}/regenerate.sh re-runs every generator into another folder; the
@@ -196,6 +199,31 @@ foreach(file ${vexel_config_files})
     vexel_copy_asset(${vexel_assets_src}/config/${file} "${file}")
   endif()
 endforeach()
+
+# --- Desktop icon ------------------------------------------------------------------------------
+
+# Not a resource of the game: the icon that an installation gives the desktop, laid out as the
+# hicolor theme wants it (${VEXEL_ICON_DIR}/hicolor/<size>/apps/vexel.png, and the drawing itself
+# as the scalable one), so that the install rules copy the folder as it is.
+set(vexel_icon_svg ${vexel_assets_src}/icon/vexel.svg)
+foreach(size ${VEXEL_ICON_SIZES})
+  set(png ${VEXEL_ICON_DIR}/hicolor/${size}x${size}/apps/vexel.png)
+  add_custom_command(
+    OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VEXEL_ICON_DIR}/hicolor/${size}x${size}/apps
+    COMMAND atlas_builder image ${vexel_icon_svg} ${size} ${size} ${png}
+    DEPENDS atlas_builder ${vexel_icon_svg}
+    COMMENT "Drawing the ${size}x${size} icon"
+    VERBATIM)
+  list(APPEND vexel_assets_outputs ${png})
+endforeach()
+add_custom_command(
+  OUTPUT ${VEXEL_ICON_DIR}/hicolor/scalable/apps/vexel.svg
+  COMMAND ${CMAKE_COMMAND} -E copy ${vexel_icon_svg} ${VEXEL_ICON_DIR}/hicolor/scalable/apps/vexel.svg
+  DEPENDS ${vexel_icon_svg}
+  COMMENT "Copying the scalable icon"
+  VERBATIM)
+list(APPEND vexel_assets_outputs ${VEXEL_ICON_DIR}/hicolor/scalable/apps/vexel.svg)
 
 # --- Target ------------------------------------------------------------------------------------
 

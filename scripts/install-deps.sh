@@ -29,6 +29,9 @@ test_packages=(
   default-jdk-headless
   # manual play under a virtual display, and screenshots of its window (xwd | xwdtopnm | pnmtopng)
   xvfb xdotool x11-apps netpbm
+  # the installed game: its menu entry and metainfo checked by the validators, and the Debian
+  # package (CPack finds its dependencies with dpkg-shlibdeps, which needs file)
+  desktop-file-utils appstream dpkg-dev file
 )
 
 case "${1:-all}" in

@@ -31,6 +31,11 @@
 namespace {
 
 constexpr const char* kTag = "desktop";
+// Where the resources may be, seen from the program's folder: a "resources" folder carried
+// along beside it, then where the install rules put them (packaging/CMakeLists.txt: the program
+// in <prefix>/bin, the resources in <prefix>/share/vexel). The build tree's come after both.
+constexpr const char* kResourcesBesideProgram = "resources";
+constexpr const char* kInstalledResources = "../share/vexel";
 
 // The main layer of the scene on stage (nullptr during a fade, whose scene has none).
 SceneInterface* layerOnStage()
@@ -75,6 +80,8 @@ int DesktopLauncher::run()
     if (!_options.dataDir.empty()) {
         engine::FileUtils::getInstance()->setWritablePath(_options.dataDir);
     }
+    engine::FileUtils::getInstance()->setResourceFoldersNearProgram(
+        {kResourcesBesideProgram, kInstalledResources});
     if (!_options.resourceDir.empty()) {
         engine::FileUtils::getInstance()->setResourceRoot(_options.resourceDir);
     }
@@ -124,6 +131,8 @@ std::unique_ptr<platform::HostBridge> DesktopLauncher::makeHostBridge()
 
 bool DesktopLauncher::launch()
 {
+    // Which copy of the resources a run uses is the first thing to know about a wrong look.
+    engine::log::info(kTag, "resources %s", engine::FileUtils::getInstance()->getResourceRoot().c_str());
     platform::setHostBridge(makeHostBridge());
     if (_options.seed) {
         _application.setSeed(*_options.seed);

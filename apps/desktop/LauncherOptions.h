@@ -13,7 +13,8 @@ struct LauncherOptions
     bool headless = false;
     // The writable directory (settings, snapshot files); empty = the platform default.
     std::string dataDir;
-    // The folder of the generated resources; empty = found beside the program or the build tree.
+    // The folder of the generated resources; empty = found near the program (as built or as
+    // installed) or in the build tree.
     std::string resourceDir;
     // Drops the built-in player makes; 0 = no built-in player.
     int autoplay = 0;

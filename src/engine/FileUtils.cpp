@@ -14,6 +14,7 @@
 #include <mutex>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h> // Required for: open() with O_EXCL, O_NOFOLLOW and O_NONBLOCK
 #include <pwd.h> // Required for: getpwuid(), the home directory when $HOME is unset
@@ -137,14 +138,18 @@ std::string executableDirectory()
     return error ? std::string() : withTrailingSlash(exe.parent_path().string());
 }
 
-std::string defaultResourceRoot()
+std::string defaultResourceRoot(const std::vector<std::string>& foldersNearProgram)
 {
     if (std::string dir = environment("VEXEL_RESOURCE_DIR"); !dir.empty()) {
         return withTrailingSlash(absolutePath(dir));
     }
-    if (const std::string exeDir = executableDirectory();
-        !exeDir.empty() && isDirectory(exeDir + "resources")) {
-        return exeDir + "resources/";
+    // The program's path has its links resolved, so a ".." leads where the program really is.
+    if (const std::string exeDir = executableDirectory(); !exeDir.empty()) {
+        for (const std::string& folder : foldersNearProgram) {
+            if (const std::string dir = absolutePath(exeDir + folder); isDirectory(dir)) {
+                return withTrailingSlash(dir);
+            }
+        }
     }
 #ifdef VEXEL_BUILD_RESOURCE_DIR
     return withTrailingSlash(VEXEL_BUILD_RESOURCE_DIR);
@@ -316,7 +321,7 @@ void FileUtils::setWritablePath(const std::string& path)
 const std::string& FileUtils::getResourceRoot()
 {
     if (_resourceRoot.empty()) {
-        _resourceRoot = defaultResourceRoot();
+        _resourceRoot = defaultResourceRoot(_resourceFoldersNearProgram);
     }
     return _resourceRoot;
 }
@@ -324,6 +329,11 @@ const std::string& FileUtils::getResourceRoot()
 void FileUtils::setResourceRoot(const std::string& path)
 {
     _resourceRoot = path.empty() ? std::string() : withTrailingSlash(absolutePath(path));
+}
+
+void FileUtils::setResourceFoldersNearProgram(std::vector<std::string> folders)
+{
+    _resourceFoldersNearProgram = std::move(folders);
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name)

@@ -6,7 +6,8 @@
 //
 // The resource root holds the generated assets; relative names ("GameUI.plist", "Sounds/x.mp3")
 // resolve against it. It is, in order: the path set with setResourceRoot, $VEXEL_RESOURCE_DIR,
-// a "resources" folder beside the executable, the build tree's resource folder.
+// the first existing folder of setResourceFoldersNearProgram's list (by default a "resources"
+// folder beside the executable), the build tree's resource folder.
 //
 // Reads take a name relative to the resource root or an absolute path; writes and removals use
 // the path as given (callers build it from getWritablePath()). One process-wide instance, never
@@ -36,6 +37,11 @@ public:
     unsigned getWritablePathGeneration() const { return _writablePathGeneration; }
     const std::string& getResourceRoot();
     void setResourceRoot(const std::string& path);
+    // Folders relative to the executable's own folder (where it really is, links followed) that
+    // may hold the resources, tried in order; the first that exists is the root. An installed
+    // program names where its installation puts them ("../share/<game>"). Takes effect at the
+    // next default lookup (before the first getResourceRoot, or after setResourceRoot("")).
+    void setResourceFoldersNearProgram(std::vector<std::string> folders);
 
     // An absolute path stays as it is; a relative one is looked up under the resource root, and
     // returned there (whether it exists or not).
@@ -94,6 +100,7 @@ private:
     [[nodiscard]] bool readFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& data);
     std::string _writablePath;
     std::string _resourceRoot;
+    std::vector<std::string> _resourceFoldersNearProgram = {"resources"};
     unsigned _writablePathGeneration = 0;
 };
 

@@ -102,6 +102,49 @@ TEST(FileUtils, ResourceRootAndFullPaths)
     EXPECT_FALSE(files->isFileExist("Text/missing.xml"));
 }
 
+// An installed program finds its resources through a path relative to its own folder
+// ("../share/<game>" from "bin/"): the first of its folders that exists wins, and only when
+// neither the flag nor the environment names one.
+TEST(FileUtils, ResourceRootFromTheFoldersNearTheProgram)
+{
+    engine::test::TempDataDir dir;
+    fs::create_directories(dir.path() + "installed");
+    fs::create_directories(dir.path() + "second");
+    const fs::path exeDir = fs::read_symlink("/proc/self/exe").parent_path();
+    const auto nearProgram = [&exeDir, &dir](const std::string& name) {
+        return fs::path(dir.path() + name).lexically_relative(exeDir).string();
+    };
+    ASSERT_EQ(nearProgram("installed").rfind("../", 0), 0u) << "reached through '..' from the program";
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> folders;
+        std::string environment;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"the first folder that exists",
+         {"no-such-folder", nearProgram("installed"), nearProgram("second")},
+         "",
+         dir.path() + "installed/"},
+        {"in the order given", {nearProgram("second"), nearProgram("installed")}, "", dir.path() + "second/"},
+        {"a file is no folder", {nearProgram("installed") + "/../plain-file"}, "", VEXEL_TEST_RESOURCE_DIR},
+        {"none exists: the build tree's", {"no-such-folder"}, "", VEXEL_TEST_RESOURCE_DIR},
+        {"the environment wins",
+         {nearProgram("installed")},
+         dir.path() + "from_env",
+         dir.path() + "from_env/"},
+    };
+    ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile("x", dir.path() + "plain-file"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setOrUnset("VEXEL_RESOURCE_DIR", c.environment);
+        FileUtils::getInstance()->setResourceFoldersNearProgram(c.folders);
+        FileUtils::getInstance()->setResourceRoot("");
+        EXPECT_EQ(FileUtils::getInstance()->getResourceRoot(), c.expected);
+    }
+}
+
 TEST(FileUtils, FileExtensionIsLowerCaseWithItsDot)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
