@@ -22,6 +22,7 @@
 #include "storage/DataBlockUI.h"
 #include "storage/DataGameStorage.h"
 #include "storage/GameData.h"
+#include "storage/GameEvents.h"
 #include "storage/Setting.h"
 #include "storage/UserData.h"
 
@@ -156,12 +157,12 @@ void SceneVexel::onEnter()
 
 void SceneVexel::registerObserverEvent()
 {
-    registerObserver("evt_Resume_Game", [this](engine::Ref* object) { resumeGame(object); });
-    registerObserver("evt_Go_Menu", [this](engine::Ref* object) { goMenu(object); });
-    registerObserver("evt_Change_Mode", [this](engine::Ref* object) { changeMode(object); });
-    registerObserver("evt_Replay_Game", [this](engine::Ref* object) { handlEventRestartGame(object); });
-    registerObserver("evt_Screen_Shot", [this](engine::Ref* object) { screenShot(object); });
-    registerObserver("evt_Reset_Three_Block", [this](engine::Ref* object) { resetThreeBlock(object); });
+    registerObserver(events::kResumeGame, [this](engine::Ref* object) { resumeGame(object); });
+    registerObserver(events::kGoMenu, [this](engine::Ref* object) { goMenu(object); });
+    registerObserver(events::kChangeMode, [this](engine::Ref* object) { changeMode(object); });
+    registerObserver(events::kReplayGame, [this](engine::Ref* object) { handlEventRestartGame(object); });
+    registerObserver(events::kScreenShot, [this](engine::Ref* object) { screenShot(object); });
+    registerObserver(events::kResetThreeBlock, [this](engine::Ref* object) { resetThreeBlock(object); });
 }
 
 void SceneVexel::initUI()
@@ -937,7 +938,7 @@ void SceneVexel::changeMode(engine::Ref* object)
 {
     const auto* boxed = dynamic_cast<engine::Bool*>(object);
     if (boxed == nullptr) {
-        engine::log::warn(kTag, "evt_Change_Mode without its boolean; night mode left as it is");
+        engine::log::warn(kTag, "%s without its boolean; night mode left as it is", events::kChangeMode);
         return;
     }
     applyNightMode(boxed->getValue());

@@ -3,17 +3,16 @@
 #include "popups/MenuEx.h"
 #include "popups/MenuItemSpriteEx.h"
 #include "services/AdmobUtility.h"
-#include "services/GAUtility.h"
 #include "services/LeaderBoard.h"
 #include "services/Utility.h"
 #include "shell/ResourcesManager.h"
 #include "shell/SoundHelper.h"
 #include "shell/UIHelper.h"
 #include "storage/GameData.h"
+#include "storage/GameEvents.h"
 #include "storage/Setting.h"
 #include "storage/UserData.h"
 
-#include "engine/Boxed.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
@@ -99,7 +98,7 @@ bool SceneMenu::init()
 
 void SceneMenu::registerObserverEvent()
 {
-    registerObserver(kEventSyncHighestScore, [this](engine::Ref* sender) { onSyncHighestScocre(sender); });
+    registerObserver(events::kSyncHighestScore, [this](engine::Ref* sender) { onSyncHighestScocre(sender); });
 }
 
 void SceneMenu::initUI()
@@ -266,11 +265,7 @@ void SceneMenu::playClick()
 
 void SceneMenu::sendAnalytics(const char* category, const char* action, const char* label)
 {
-    engine::Dictionary* event = engine::Dictionary::create();
-    event->setObject(GAUtility::kKeyCategory, category);
-    event->setObject(GAUtility::kKeyEvent, action);
-    event->setObject(GAUtility::kKeyLabel, label);
-    engine::NotificationCenter::getInstance()->postNotification(GAUtility::kEventSend, event);
+    events::postSend(category, action, label);
 }
 
 void SceneMenu::onBtnPlay(engine::Ref* /*sender*/)

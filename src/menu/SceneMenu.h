@@ -6,7 +6,7 @@
 // on stage it checks every second whether a banner is showing, and then raises a dark strip
 // behind it. Its best-score subscription stays on while the game scene is showing.
 //
-// Buttons post their analytics events ("evt_Send") and reach the host through the leaderboard
+// Buttons post their analytics events (events::kSend) and reach the host through the leaderboard
 // and utility services. Every visible piece is a child in its node tree; the member pointers
 // are non-owning.
 #pragma once
@@ -31,7 +31,6 @@ class SceneMenu : public SceneInterface
 {
 public:
     static constexpr int kBestScoreTag = 10000;
-    static constexpr const char* kEventSyncHighestScore = "evt_SYNC_HIGHEST_SCORE";
     static constexpr const char* kBannerCheckKey = "CheckBannerLoaded";
     static constexpr float kBannerCheckInterval = 1.0f;
     static constexpr float kBannerStripHeight = 220.0f;

@@ -1,6 +1,5 @@
 #include "popups/PopupEndGame.h"
 
-#include "engine/Boxed.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
@@ -18,6 +17,7 @@
 #include "shell/SoundHelper.h"
 #include "storage/DataGameStorage.h"
 #include "storage/GameData.h"
+#include "storage/GameEvents.h"
 #include "storage/Setting.h"
 #include "storage/UserData.h"
 
@@ -51,11 +51,7 @@ const engine::Size kWatchVideoTileSize(475.0f + 300.0f, 475.0f - 80.0f);
 
 void postAnalytics(const char* event)
 {
-    engine::Dictionary* values = engine::Dictionary::create();
-    values->setObject("key_Category", "End Game");
-    values->setObject("key_Event", event);
-    values->setObject("key_Label", event);
-    engine::NotificationCenter::getInstance()->postNotification("evt_Send", values);
+    events::postSend("End Game", event, event);
 }
 
 std::string timeText(int64_t seconds)
@@ -110,9 +106,9 @@ void PopupEndGame::initUI()
     using engine::Vec2;
     engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
     center->addObserver(
-        this, [this](engine::Ref* o) { handleWacthVideoSuccess(o); }, "evt_WatchVideo_Success");
+        this, [this](engine::Ref* o) { handleWacthVideoSuccess(o); }, events::kWatchVideoSuccess);
     center->addObserver(
-        this, [this](engine::Ref* o) { handleWacthVideoFail(o); }, "evt_WatchVideo_Fail");
+        this, [this](engine::Ref* o) { handleWacthVideoFail(o); }, events::kWatchVideoFail);
 
     Setting* setting = Setting::getInstance();
     const float dx = PopupTiles::kTileOffsetX;
@@ -257,12 +253,12 @@ void PopupEndGame::leaveAfterDelay(const char* event, const char* key, const cha
 
 void PopupEndGame::onBtnHome(engine::Ref* /*sender*/)
 {
-    leaveAfterDelay("Go Home", kHomeKey, "evt_Go_Menu");
+    leaveAfterDelay("Go Home", kHomeKey, events::kGoMenu);
 }
 
 void PopupEndGame::onBtnReplay(engine::Ref* /*sender*/)
 {
-    leaveAfterDelay("Replay Game", kReplayKey, "evt_Replay_Game");
+    leaveAfterDelay("Replay Game", kReplayKey, events::kReplayGame);
 }
 
 void PopupEndGame::onBtnScreenShot(engine::Ref* /*sender*/)
@@ -280,7 +276,7 @@ void PopupEndGame::onBtnScreenShot(engine::Ref* /*sender*/)
         kShareWaitSeconds, kShareWaitKey);
     SoundHelper::playEffect("Sounds/takescreenshot.mp3");
     postAnalytics("Screen Shot");
-    engine::NotificationCenter::getInstance()->postNotification("evt_Screen_Shot");
+    engine::NotificationCenter::getInstance()->postNotification(events::kScreenShot);
 }
 
 void PopupEndGame::onBtnMode(engine::Ref* /*sender*/)
@@ -329,7 +325,7 @@ void PopupEndGame::handleWacthVideoSuccess(engine::Ref* /*object*/)
     _rewardHandled = true;
     engine::RefPtr<PopupEndGame> keep(this);
     endRewardWait();
-    engine::NotificationCenter::getInstance()->postNotification("evt_Reset_Three_Block");
+    engine::NotificationCenter::getInstance()->postNotification(events::kResetThreeBlock);
     closePopupAnimation();
 }
 

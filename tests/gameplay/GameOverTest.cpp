@@ -12,6 +12,7 @@
 #include "services/AdmobUtility.h"
 #include "storage/DataGameStorage.h"
 #include "storage/GameData.h"
+#include "storage/GameEvents.h"
 #include "storage/Setting.h"
 #include "storage/UserData.h"
 
@@ -121,7 +122,7 @@ TEST_F(GameOver, AContinueFreesHalfTheTilesAsARunOfConsecutiveArrivals)
         const int scoreBefore = scene()->getScoreUI()->getScore();
         {
             ScriptedDraws draws({c.draw, 0});
-            post("evt_Reset_Three_Block");
+            post(events::kResetThreeBlock);
         }
         std::vector<BoardCell> kept;
         for (const BoardCell& cell : c.board) {
@@ -176,7 +177,7 @@ TEST_F(GameOver, AContinueWhoseNewSetFitsNowhereEndsTheGameAgainAtOnce)
         engine::random::shuffleGenerator().seed(seed);
         {
             ScriptedDraws draws({0});
-            post("evt_Reset_Three_Block");
+            post(events::kResetThreeBlock);
         }
         EXPECT_EQ(occupiedCells().size(), 50u);
         const auto& blocks = tray()->getBlockList();
@@ -289,7 +290,7 @@ TEST_F(GameOver, LeavingForTheMenuSavesAGameInProgressAndDiscardsAFinishedOne)
             scene()->delayShowPopupEndGame();
             stepSeconds(0.05f);
         }
-        post("evt_Go_Menu");
+        post(events::kGoMenu);
 
         // The next launch makes the game scene anew.
         engine::Director::getInstance()->getRunningScene()->removeChild(scene());

@@ -16,6 +16,7 @@
 #include "shell/LayerSnowFlake.h"
 #include "shell/ManagerAll.h"
 #include "shell/SnowFlake.h"
+#include "storage/GameEvents.h"
 #include "storage/Setting.h"
 #include "support/RecordingHostBridge.h"
 
@@ -158,7 +159,7 @@ TEST_F(SceneLayout, ThePauseButtonAnswers30PointsBeyondItsImageAndOpensThePauseP
     ASSERT_FALSE(effects().empty());
     EXPECT_EQ(effects().front(), "Sounds/button_click.mp3"); // then the popup's own opening sound
     // Resume brings the snow back as its setting says.
-    engine::NotificationCenter::getInstance()->postNotification("evt_Resume_Game");
+    engine::NotificationCenter::getInstance()->postNotification(events::kResumeGame);
     EXPECT_TRUE(scene()->getSnowLayer()->isVisible());
 }
 
@@ -257,7 +258,7 @@ TEST_F(SceneLayout, AScreenshotLeavesOutTheTrayShowsTheShareLineAndIsSharedAfter
         engine::FileUtils::getInstance()->getWritablePath() + SceneVexel::kScreenShotFile;
     host.clear();
 
-    engine::NotificationCenter::getInstance()->postNotification("evt_Screen_Shot");
+    engine::NotificationCenter::getInstance()->postNotification(events::kScreenShot);
     EXPECT_TRUE(tray()->isVisible());
     EXPECT_TRUE(scene()->getShareLabel()->isVisible()); // until the next frame is drawn
     EXPECT_TRUE(host.callsTo("shareFB").empty());
@@ -315,7 +316,7 @@ TEST_F(SceneLayout, NightModeRefreshesOnEveryEntryAndTheModeNotificationKeepsThe
     EXPECT_EQ(scene()->getBackgroundLayer()->getColor(), kDark);
     EXPECT_EQ(scene()->getShareLabel()->getColor(), engine::Color3B::WHITE);
 
-    engine::NotificationCenter::getInstance()->postNotification("evt_Change_Mode",
+    engine::NotificationCenter::getInstance()->postNotification(events::kChangeMode,
                                                                 engine::Bool::create(false));
     EXPECT_EQ(scene()->getBackgroundLayer()->getColor(), engine::Color3B(200, 100, 50));
     EXPECT_EQ(scene()->getShareLabel()->getColor(), engine::Color3B::WHITE);
@@ -340,15 +341,15 @@ TEST_F(SceneLayout, ADayModeDeliveredAfterTheStartShowsWithinTwoSeconds)
 TEST_F(SceneLayout, ADestroyedSceneHearsNoMoreNotificationsAndLeavesNoPointer)
 {
     ASSERT_NE(makeScene(), nullptr);
-    engine::NotificationCenter::getInstance()->postNotification("evt_Screen_Shot");
+    engine::NotificationCenter::getInstance()->postNotification(events::kScreenShot);
     engine::Director::getInstance()->getRunningScene()->removeChild(scene());
     stepFrames(2); // the pending share finds no scene and does nothing
     EXPECT_EQ(ManagerAll::sceneVexel, nullptr);
-    for (const char* name :
-         {"evt_Resume_Game", "evt_Go_Menu", "evt_Replay_Game", "evt_Screen_Shot", "evt_Reset_Three_Block"}) {
+    for (const char* name : {events::kResumeGame, events::kGoMenu, events::kReplayGame, events::kScreenShot,
+                             events::kResetThreeBlock}) {
         engine::NotificationCenter::getInstance()->postNotification(name);
     }
-    engine::NotificationCenter::getInstance()->postNotification("evt_Change_Mode",
+    engine::NotificationCenter::getInstance()->postNotification(events::kChangeMode,
                                                                 engine::Bool::create(true));
     stepFrames(2);
 }
