@@ -2,6 +2,8 @@
 
 #include "gameplay/BlockUI.h"
 #include "gameplay/BoardUI.h"
+#include "gameplay/ContinueRun.h"
+#include "gameplay/DropScore.h"
 #include "gameplay/GamePlayObserver.h"
 #include "gameplay/ScoreUI.h"
 #include "gameplay/ThreeBlockUI.h"
@@ -539,46 +541,29 @@ bool SceneVexel::isBlockAvailable(BlockUI* block)
 
 void SceneVexel::handleCalculatorScore(BlockUI* block)
 {
-    int lines = 0;
-    _triggerTiles.clear();
-    DropReport report;
-    const BoardGrid& grid = _board->getGrid();
+    std::vector<BoardCell> cells;
     for (const TileUI* tile : block->getTileList()) {
-        report.cells.push_back(cellOfTile(tile));
+        cells.push_back(cellOfTile(tile));
     }
-    // Rows and columns are each looked at once, from the first tile that lies on them.
-    std::vector<int> rowsSeen;
-    std::vector<int> columnsSeen;
-    std::vector<int> rowsDone;
-    std::vector<int> columnsDone;
-    for (TileUI* tile : block->getTileList()) {
-        const BoardCell cell = cellOfTile(tile);
-        if (std::find(rowsSeen.begin(), rowsSeen.end(), cell.y) == rowsSeen.end()) {
-            rowsSeen.push_back(cell.y);
-            if (grid.isRowFull(cell.y)) {
-                tile->setHasRowClear(true);
-                ++lines;
-                rowsDone.push_back(cell.y);
-                appendOnce(_triggerTiles, tile);
-            }
+    const DropScore score = DropScore::judge(_board->getGrid(), cells);
+    _triggerTiles.clear();
+    for (const LineHit& hit : score.hits()) {
+        TileUI* tile = block->getTileList()[static_cast<size_t>(hit.tile)];
+        if (hit.row) {
+            tile->setHasRowClear(true);
+        } else {
+            tile->setHasColClear(true);
         }
-        if (std::find(columnsSeen.begin(), columnsSeen.end(), cell.x) == columnsSeen.end()) {
-            columnsSeen.push_back(cell.x);
-            if (grid.isColumnFull(cell.x)) {
-                tile->setHasColClear(true);
-                ++lines;
-                columnsDone.push_back(cell.x);
-                appendOnce(_triggerTiles, tile);
-            }
-        }
+        appendOnce(_triggerTiles, tile);
     }
-    const int points = block->getCountTileList() + 10 * lines * (lines + 1) / 2;
-    _score->updateScore(points);
+    _score->updateScore(score.points());
     if (_observer != nullptr) {
+        DropReport report;
         report.block = {block->getBlockType(), block->getRotation(), block->getColor()};
-        report.rows = rowsDone;
-        report.columns = columnsDone;
-        report.points = points;
+        report.cells = cells;
+        report.rows = score.rows();
+        report.columns = score.columns();
+        report.points = score.points();
         report.scoreAfter = _score->getScore();
         _observer->onDrop(report);
     }
@@ -771,16 +756,8 @@ void SceneVexel::freeTileToContinue()
     isGameOver = false;
     const std::vector<TileUI*>& tiles = _board->getTileListInBoard();
     const int count = static_cast<int>(tiles.size());
-    const int half = count / 2;
-    // Single precision, as the draw has always been made: the product may round up to the count.
-    const float draw =
-        static_cast<float>(engine::random::nextC()) / 2147483648.0f * static_cast<float>(count);
-    const int s = static_cast<int>(draw);
-    const int first = s - half > 0 ? s - half : s;
-    std::vector<TileUI*> chosen;
-    for (int i = first; i < first + half && i < count; ++i) {
-        chosen.push_back(tiles[static_cast<size_t>(i)]);
-    }
+    const ArrivalRun run = ContinueRun::choose(count, engine::random::nextC());
+    const std::vector<TileUI*> chosen(tiles.begin() + run.first, tiles.begin() + run.first + run.count);
     std::vector<BoardCell> freed;
     for (TileUI* tile : chosen) {
         const BoardCell cell = cellOfTile(tile);
@@ -791,7 +768,8 @@ void SceneVexel::freeTileToContinue()
         tile->stopAllActions();
         _board->removeTileFormBoard(tile);
     }
-    engine::log::info(kTag, "hhh continue: %i of %i tiles freed from arrival %i", half, count, first);
+    engine::log::info(kTag, "hhh continue: %i of %i tiles freed from arrival %i", run.count, count,
+                      run.first);
     SoundHelper::playBackground();
 
     _bottomStrip->setVisible(true);
