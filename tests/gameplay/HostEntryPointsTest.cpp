@@ -8,6 +8,7 @@
 #include "app/UnityAdsJNI.h"
 #include "gameplay/BoardUI.h"
 #include "gameplay/SceneVexel.h"
+#include "gameplay/ScreenShotShare.h"
 #include "gameplay/ScoreUI.h"
 #include "gameplay/ThreeBlockUI.h"
 #include "popups/MenuItemSpriteEx.h"
@@ -130,7 +131,7 @@ TEST_F(HostEntryPoints, AScreenshotThatCannotBeTakenOrHandedOverGivesTheButtonsB
         {"the host has no share", false, false},
     };
     const std::string picture =
-        engine::FileUtils::getInstance()->getWritablePath() + SceneVexel::kScreenShotFile;
+        engine::FileUtils::getInstance()->getWritablePath() + ScreenShotShare::kScreenShotFile;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         scene()->handlEventRestartGame(nullptr);

@@ -5,6 +5,7 @@
 #include "gameplay/BlockUI.h"
 #include "gameplay/BoardUI.h"
 #include "gameplay/SceneVexel.h"
+#include "gameplay/ScreenShotShare.h"
 #include "gameplay/ScoreUI.h"
 #include "gameplay/ThreeBlockUI.h"
 #include "gameplay/TileUI.h"
@@ -255,7 +256,7 @@ TEST_F(SceneLayout, AScreenshotLeavesOutTheTrayShowsTheShareLineAndIsSharedAfter
     Setting::getInstance()->setColorRemoteConfig(200, 100, 50);
     ASSERT_NE(makeScene(), nullptr);
     const std::string path =
-        engine::FileUtils::getInstance()->getWritablePath() + SceneVexel::kScreenShotFile;
+        engine::FileUtils::getInstance()->getWritablePath() + ScreenShotShare::kScreenShotFile;
     host.clear();
 
     engine::NotificationCenter::getInstance()->postNotification(events::kScreenShot);
