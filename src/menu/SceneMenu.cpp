@@ -114,7 +114,21 @@ void SceneMenu::initUI()
     if (night) {
         layerBackground->setColor(kDark);
     }
+    initBestScore();
+    initButtons(night);
 
+    SoundHelper::setCurrentBackground(ResourcesManager::kBackgroundMusic);
+    SoundHelper::playBackground();
+
+    layerReservedAds =
+        engine::LayerColor::create(engine::Color4B(kDark, 255), window.width, kBannerStripHeight);
+    layerReservedAds->setPosition(0, 0);
+    layerReservedAds->setVisible(false);
+    addChild(layerReservedAds, kReservedAdsZOrder);
+}
+
+void SceneMenu::initBestScore()
+{
     // No iPad build exists, so the trophy hangs 400 below the top. The best score goes 120 below
     // it; where that would put the digits down into the play panel (as on the design screen with
     // these sizes), trophy and score move up together until the score clears the panel.
@@ -139,7 +153,10 @@ void SceneMenu::initUI()
         lblBestScore->setTag(kBestScoreTag);
         addChild(lblBestScore);
     }
+}
 
+void SceneMenu::initButtons(bool night)
+{
     nodeContainer = engine::Node::create();
     nodeContainer->setContentSize(kContainerSize);
     nodeContainer->setPosition(uiHelper->center -
@@ -169,15 +186,6 @@ void SceneMenu::initUI()
         // The whole play panel answers, not only its arrow.
         btnPlay->setExpandTouch(kPlayTouchWidening, kPlayTouchWidening, 0, 0);
     }
-
-    SoundHelper::setCurrentBackground(ResourcesManager::kBackgroundMusic);
-    SoundHelper::playBackground();
-
-    layerReservedAds =
-        engine::LayerColor::create(engine::Color4B(kDark, 255), window.width, kBannerStripHeight);
-    layerReservedAds->setPosition(0, 0);
-    layerReservedAds->setVisible(false);
-    addChild(layerReservedAds, kReservedAdsZOrder);
 }
 
 MenuItemSpriteEx* SceneMenu::addPanelButton(engine::Node* menu, const engine::Size& panelSize,

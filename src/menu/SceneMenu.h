@@ -81,6 +81,10 @@ protected:
 
 private:
     void initUI();
+    // The trophy and the best score above the play panel.
+    void initBestScore();
+    // The play panel and the six small panels with their buttons.
+    void initButtons(bool night);
     void checkBannerLoaded(float dt);
     // The panel behind a button and the button on it; the button is added to the menu.
     MenuItemSpriteEx* addPanelButton(engine::Node* menu, const engine::Size& panelSize,

@@ -32,6 +32,7 @@ namespace engine {
 class Scale9Sprite;
 class Label;
 } // namespace engine
+struct EndGameHeader;
 class PopupLoadingPanel;
 
 class PopupEndGame : public PopupDefault
@@ -103,6 +104,11 @@ protected:
     PopupEndGame() = default;
 
 private:
+    void initTiles();
+    void initHeader(const engine::Size& visible);
+    void initHeaderLines(const EndGameHeader& header, int score);
+    void initContinueOffer();
+    void initViewButton(const engine::Size& visible);
     void leaveAfterDelay(const char* event, const char* key, const char* notification);
     void setPanelShown(bool shown);
     // The buttons react only while neither a share nor a continue's video is awaited.
