@@ -87,7 +87,8 @@ public:
     void registerObserverEvent() override;
     SceneID getSceneID() override { return SceneIDGame; }
 
-    // Probe-point tests of one tile of the current block (see the drop rules).
+    // Probe-point tests of one tile of the current block (see the drop rules). The game does not
+    // call these two (tests do): the drop asks BlockPlacement for the whole block.
     bool isTileOutBoard(TileUI* tile);
     bool isTileAvailable(TileUI* tile);
     // Whether `block` can be dropped where it is held: every tile available, no two on one
@@ -95,6 +96,7 @@ public:
     bool isBlockAvailable(BlockUI* block);
 
     void handleCalculatorScore(BlockUI* block);
+    // Nothing in the game calls it: a drop starts the wave through ClearingWave.
     void clearFullTile();
     void handlAfterEffectClearDone(TileUI* tile);
 
@@ -103,6 +105,8 @@ public:
     bool isPlayNext(bool keep);
     // Ends the game: strips, snow and banner at once, the end-game popup a moment later.
     void delayShowPopupEndGame();
+    // The next three: nothing in the game calls them (tests call the last), as the deal, the
+    // continue and the restart go through TrayDeal and GameEnding.
     void resetBlocksAnimation();
     // Frees half of the board's tiles: a run of consecutive drops from the arrival list.
     void freeTileToContinue();

@@ -50,7 +50,8 @@ public:
 
     // The records of the blocks on offer, in slot order, each at its slot.
     std::vector<DataBlockUI> getDataBlockUIs() const;
-    // Writes those records to the snapshot file.
+    // Writes those records, and nothing else, to the snapshot file. Named by the behaviour;
+    // nothing in the game calls it: the game saves blocks, tiles and score as one (GameSave).
     void savekStateAllBlocks();
     // Puts the saved blocks on offer at once, pickable at once: three at most, each in the free
     // slot nearest its saved position (a position that is not a number: the first free slot);

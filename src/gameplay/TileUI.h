@@ -72,7 +72,8 @@ public:
     bool isMuted() const { return _muted; }
     // Shows the current background frame; the colour is kept.
     void combineBackgroundWithNight();
-    // Fades out and shrinks to nothing, then hands the tile to the game scene.
+    // Fades out and shrinks to nothing, then hands the tile to the game scene. Named by the
+    // behaviour; nothing in the game calls it: the wave runs createHideAnimation after its delay.
     void hideAnimation();
     // The same animation as an action, for a caller that runs it after a delay.
     engine::ActionInterval* createHideAnimation();

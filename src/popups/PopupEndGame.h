@@ -74,6 +74,7 @@ public:
 
     void handleWacthVideoSuccess(engine::Ref* object);
     void handleWacthVideoFail(engine::Ref* object);
+    // Named by the behaviour; nothing in the game calls it.
     void handleFullAdmobClosed(engine::Ref* object);
 
     // Re-enables the buttons after a screenshot (the share is over, or never started).

@@ -14,7 +14,6 @@ public:
     static TimeOutObj* create(engine::Ref* owner, float seconds, std::function<void()> callback);
 
     engine::Ref* getOwner() const { return _owner; }
-    float getRemaining() const { return _remaining; }
     // Subtracts the frame time; true when the time is now up.
     bool advance(float dt);
     const std::function<void()>& getCallback() const { return _callback; }
