@@ -29,8 +29,8 @@
 
 namespace {
 
-using gameplay_test::GameSceneTest;
 using gameplay_test::Offered;
+using gameplay_test::PlayingSceneTest;
 using namespace engine::test;
 
 constexpr const char* kEndSound = "Sounds/end_game.mp3";
@@ -61,15 +61,9 @@ private:
     size_t _next = 0;
 };
 
-class GameOver : public GameSceneTest
+class GameOver : public PlayingSceneTest
 {
 protected:
-    void SetUp() override
-    {
-        GameSceneTest::SetUp();
-        ASSERT_NE(makeScene(), nullptr);
-    }
-    BlockUI* offered(int slot) const { return tray()->getBlockList().at(static_cast<size_t>(slot)); }
     std::vector<BoardCell> tilesInBoard() const
     {
         std::vector<BoardCell> cells;

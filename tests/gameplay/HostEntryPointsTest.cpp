@@ -8,8 +8,8 @@
 #include "app/UnityAdsJNI.h"
 #include "gameplay/BoardUI.h"
 #include "gameplay/SceneVexel.h"
-#include "gameplay/ScreenShotShare.h"
 #include "gameplay/ScoreUI.h"
+#include "gameplay/ScreenShotShare.h"
 #include "gameplay/ThreeBlockUI.h"
 #include "popups/MenuItemSpriteEx.h"
 #include "popups/PopupEndGame.h"
@@ -18,10 +18,10 @@
 #include "shell/ManagerAll.h"
 #include "shell/SnowFlake.h"
 #include "storage/DataGameStorage.h"
+#include "support/GameScreen.h"
 #include "support/RecordingHostBridge.h"
 
 #include "engine/FileUtils.h"
-#include "engine/SpriteFrameCache.h"
 
 #include <gtest/gtest.h>
 
@@ -39,11 +39,8 @@ protected:
     void SetUp() override
     {
         GameSceneTest::SetUp();
-        engine::FileUtils::getInstance()->setResourceRoot(VEXEL_TEST_RESOURCE_DIR);
         // The popups need the real frames, also where the stand-ins took the same names.
-        engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile("GameUI.plist");
-        ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("GameUI.plist"))
-            << "the generated atlas is missing; build the vexel_assets target";
+        ASSERT_TRUE(loadGeneratedAtlas()) << "the generated atlas is missing; build the vexel_assets target";
         _host = &platform::test::RecordingHostBridge::install();
         _host->setAnswer("isRewardVideoLoaded", true);
         PopupManager::getInstance()->init(); // the overlay: popups on screen take touches and animate

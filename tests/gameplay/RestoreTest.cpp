@@ -32,12 +32,6 @@ using gameplay_test::GameSceneTest;
 class Restore : public GameSceneTest
 {
 protected:
-    SceneVexel* makeSceneWithoutStepping()
-    {
-        _scene = SceneVexel::create();
-        engine::Director::getInstance()->getRunningScene()->addChild(_scene);
-        return _scene;
-    }
     void removeScene()
     {
         engine::Director::getInstance()->getRunningScene()->removeChild(_scene);

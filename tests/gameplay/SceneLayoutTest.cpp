@@ -5,8 +5,8 @@
 #include "gameplay/BlockUI.h"
 #include "gameplay/BoardUI.h"
 #include "gameplay/SceneVexel.h"
-#include "gameplay/ScreenShotShare.h"
 #include "gameplay/ScoreUI.h"
+#include "gameplay/ScreenShotShare.h"
 #include "gameplay/ThreeBlockUI.h"
 #include "gameplay/TileUI.h"
 #include "popups/MenuEx.h"
@@ -19,6 +19,7 @@
 #include "shell/SnowFlake.h"
 #include "storage/GameEvents.h"
 #include "storage/Setting.h"
+#include "support/GameScreen.h"
 #include "support/RecordingHostBridge.h"
 
 #include "engine/AudioEngine.h"
@@ -155,7 +156,7 @@ TEST_F(SceneLayout, ThePauseButtonAnswers30PointsBeyondItsImageAndOpensThePauseP
     EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), nullptr);
     audio()->clear();
     tap(Vec2(box.getMinX() - 29, box.getMinY() - 29));
-    EXPECT_NE(dynamic_cast<PopupPause*>(PopupManager::getInstance()->getCurrentPopup()), nullptr);
+    EXPECT_NE(currentPopup<PopupPause>(), nullptr);
     EXPECT_FALSE(scene()->getSnowLayer()->isVisible());
     ASSERT_FALSE(effects().empty());
     EXPECT_EQ(effects().front(), "Sounds/button_click.mp3"); // then the popup's own opening sound

@@ -58,17 +58,7 @@ void saveSnapshot(int score, std::vector<DataBlockUI> blocks, std::vector<DataTi
     user->saveCurrentScore();
 }
 
-class GameScene : public GameSceneTest
-{
-protected:
-    SceneVexel* makeSceneWithoutStepping()
-    {
-        _scene = SceneVexel::create();
-        engine::Director::getInstance()->getRunningScene()->addChild(_scene);
-        return _scene;
-    }
-    BlockUI* offered(int slot) const { return tray()->getBlockList().at(static_cast<size_t>(slot)); }
-};
+using GameScene = GameSceneTest;
 
 TEST_F(GameScene, IsLaidOutAroundTheCentreAndRegistersItself)
 {
