@@ -66,6 +66,11 @@ void BannerAndSnow::makeSnow()
     }
 }
 
+void BannerAndSnow::showBanner()
+{
+    AdmobUtility::getInstance()->showAdmobBaner();
+}
+
 void BannerAndSnow::setBottomStripShown(bool shown)
 {
     if (_bottomStrip != nullptr) {

@@ -36,6 +36,8 @@ public:
     // The snow layer, visible exactly when the snow setting is on, under the strips.
     void makeSnow();
 
+    // Asks the ads manager to show the banner (it stays down while a game is over).
+    void showBanner();
     void setBottomStripShown(bool shown);
     void setTopStripShown(bool shown);
     // One banner check (see above); the strip never rises above `roomBelowTray`.

@@ -172,15 +172,14 @@ void GameEnding::restart()
     if (dropWaitingPopups<PopupEndGame>() > 0) {
         engine::log::info(kTag, "hhh restart: the end-game popup that was waiting is dropped");
     }
-    AdmobUtility* ads = AdmobUtility::getInstance();
-    ads->setCountRewardedVideoShown(0);
+    allowContinuesAgain();
     _parts.wave.forget();
     _parts.cover.setTopStripShown(false);
     _parts.cover.setBottomStripShown(true);
     _parts.cover.selfShowSnow();
     // Still over at this point, so the banner stays down when a finished game restarts; a
     // restart during play shows it.
-    ads->showAdmobBaner();
+    AdmobUtility::getInstance()->showAdmobBaner();
     freeAllTile();
     _parts.report.restarted();
     _parts.deal.dealNewSet();
@@ -192,6 +191,11 @@ void GameEnding::restart()
     // before the new game's first save.
     GameData::getInstance()->getUserData()->saveCurrentScore();
     _gameOver = false;
+}
+
+void GameEnding::allowContinuesAgain()
+{
+    AdmobUtility::getInstance()->setCountRewardedVideoShown(0);
 }
 
 void GameEnding::checkRestartGameIfGameOver()

@@ -57,6 +57,9 @@ public:
     void freeAllTile();
     // A new game on the same scene (handlEventRestartGame).
     void restart();
+    // A new game may continue again: the count of rewarded videos shown goes back to 0 (a
+    // restart, and a fresh deal when the scene is made).
+    void allowContinuesAgain();
     // The kept scene handed out again (checkRestartGameIfGameOver).
     void checkRestartGameIfGameOver();
     // On the way to the menu: the popups of this game still waiting in the queue go, and until

@@ -18,7 +18,6 @@
 #include "popups/MenuItemSpriteEx.h"
 #include "popups/PopupManager.h"
 #include "popups/PopupPause.h"
-#include "services/AdmobUtility.h"
 #include "shell/ManagerAll.h"
 #include "shell/SoundHelper.h"
 #include "shell/UIHelper.h"
@@ -127,7 +126,7 @@ void SceneVexel::initUI()
         return;
     }
     initPause();
-    AdmobUtility::getInstance()->showAdmobBaner();
+    _cover->showBanner();
     _cover->makeSnow();
     ManagerAll::sceneVexel = this;
     isGameOver = false;
@@ -211,7 +210,7 @@ bool SceneVexel::initBlocks()
     } else {
         _deal->dealNewSet();
         _deal->flyIn();
-        AdmobUtility::getInstance()->setCountRewardedVideoShown(0);
+        _ending->allowContinuesAgain();
     }
     return true;
 }
