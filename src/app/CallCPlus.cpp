@@ -8,15 +8,9 @@
 #include "shell/ManagerAll.h"
 #include "shell/SnowFlake.h"
 #include "storage/GameData.h"
+#include "storage/GameEvents.h"
 #include "storage/Setting.h"
 #include "storage/UserData.h"
-
-namespace {
-
-constexpr const char* kEventSyncHighestScore = "evt_SYNC_HIGHEST_SCORE";
-constexpr const char* kEventWatchVideoSuccess = "evt_WatchVideo_Success";
-
-} // namespace
 
 bool CallCPlus::saveDataGameOnLocal()
 {
@@ -41,7 +35,7 @@ void CallCPlus::scynHighestScore(int value)
     UserData* userData = GameData::getInstance()->getUserData();
     if (userData->getHightScore() < value) {
         userData->scynHightScore(value);
-        engine::NotificationCenter::getInstance()->postNotification(kEventSyncHighestScore);
+        engine::NotificationCenter::getInstance()->postNotification(events::kSyncHighestScore);
     }
 }
 
@@ -149,5 +143,5 @@ void CallCPlus::bannerRecieved()
 
 void CallCPlus::rewardForUser()
 {
-    engine::NotificationCenter::getInstance()->postNotification(kEventWatchVideoSuccess);
+    engine::NotificationCenter::getInstance()->postNotification(events::kWatchVideoSuccess);
 }

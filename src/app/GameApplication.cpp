@@ -22,6 +22,7 @@
 #include "shell/SoundHelper.h"
 #include "storage/DataGameStorage.h"
 #include "storage/GameData.h"
+#include "storage/GameEvents.h"
 #include "storage/TextManager.h"
 #include "storage/UserData.h"
 
@@ -135,7 +136,7 @@ SceneID GameApplication::chooseFirstScene()
 void GameApplication::applicationDidEnterBackground()
 {
     engine::AudioEngine::getInstance()->pauseBackgroundMusic();
-    engine::NotificationCenter::getInstance()->postNotification(kEventGoToBackground);
+    engine::NotificationCenter::getInstance()->postNotification(events::kAppGoToBackground);
 }
 
 void GameApplication::applicationWillEnterForeground()

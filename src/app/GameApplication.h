@@ -23,7 +23,6 @@ public:
     static constexpr const char* kAtlas = "GameUI.plist";
     static constexpr const char* kBackgroundMusic = "Sounds/background.mp3";
     static constexpr const char* kClickSound = "Sounds/button_click.mp3";
-    static constexpr const char* kEventGoToBackground = "evt_App_Go_To_Background";
     static constexpr const char* kTextPack = "Text/TextPack_Vietnamese.xml";
 
     GameApplication();
@@ -45,7 +44,7 @@ public:
     [[nodiscard]] bool applicationDidFinishLaunching() override;
     // The text manager, made on first use, loads the game's one text pack.
     void loadTextPack();
-    // Pauses the music whatever the music setting and posts kEventGoToBackground. Saving the
+    // Pauses the music whatever the music setting and posts events::kAppGoToBackground. Saving the
     // game in progress is the host's call (CallCPlus::saveDataGameOnLocal).
     void applicationDidEnterBackground() override;
     // Plays the current track again, as the music setting allows.

@@ -1,10 +1,12 @@
 #include "app/UnityAdsJNI.h"
 
+#include "storage/GameEvents.h"
+
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
 
 void UnityAdsJNI::reward(const std::string& placementId)
 {
     engine::log::debug("UnityAdsJNI", "placement id = %s", placementId.c_str());
-    engine::NotificationCenter::getInstance()->postNotification("evt_WatchVideo_Success");
+    engine::NotificationCenter::getInstance()->postNotification(events::kWatchVideoSuccess);
 }

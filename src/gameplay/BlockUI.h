@@ -32,6 +32,7 @@ public:
     // when the node cannot be initialised.
     [[nodiscard]] static BlockUI* create(const BlockType& type);
 
+    // Named by the behaviour; the game does not call it (tests do).
     virtual float getAngleUI() const { return _angleUI; }
     virtual void setAngleUI(float angle) { _angleUI = angle; }
     virtual float getDistanceEnd() const { return _distanceEnd; }
@@ -45,6 +46,7 @@ public:
     [[nodiscard]] bool shapingByType(const BlockType& type, const TileType& colour);
     void zoomInAnimation();
     void zoomOutAnimation();
+    // Named by the behaviour; the game does not call it (tests do).
     void changeStateToZoomIn();
     // A dragged block's tiles carry a thin ring (shown by zooming out, hidden by zooming in and
     // when the tray takes the block back).
@@ -63,7 +65,6 @@ public:
 
     BlockType getBlockType() const { return _blockType; }
     TileType getColor() const { return _colour; }
-    int getPosIndex() const { return _posIndex; }
 
 protected:
     BlockUI() = default;

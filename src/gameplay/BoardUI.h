@@ -32,12 +32,14 @@ public:
     [[nodiscard]] bool initUI();
 
     // A copy of the 100 flags, by cell index (true = free).
+    // Named by the behaviour; the game does not call it (tests do).
     std::vector<bool> getAvailableList() const;
     void setAvailableAtIndex(int index, bool free);
     bool isAvailableAtIndex(int index) const { return _grid.isFree(index); }
     const BoardGrid& getGrid() const { return _grid; }
 
     const std::vector<TileUI*>& getTileBackgroundList() const { return _backgroundTiles; }
+    // Named by the behaviour; the game does not call it (tests do).
     TileUI* getTileAtIndexInBoard(int index) const;
     int getCountTileListInBoard() const { return static_cast<int>(_tilesInBoard.size()); }
     const std::vector<TileUI*>& getTileListInBoard() const { return _tilesInBoard; }
@@ -53,7 +55,8 @@ public:
     // The records of the tiles in board, in list order, leaving out `leaveOut` (tiles of a wave
     // that is still vanishing).
     std::vector<DataTitleUp> getDataTitleUps(const std::vector<TileUI*>& leaveOut = {}) const;
-    // Writes those records to the snapshot file.
+    // Writes those records, and nothing else, to the snapshot file. Named by the behaviour; the
+    // game does not call it (tests do): it saves blocks, tiles and score as one (GameSave).
     void saveStateAllTiles(const std::vector<TileUI*>& leaveOut = {});
     // Rebuilds tiles in board from records: new tiles at the saved cells, cells occupied; a
     // record outside the board or for a cell already taken is skipped (logged).

@@ -1,30 +1,35 @@
-// The playing screen: the main layer of the game scene. It builds and places the board, the tray,
-// the score display, the pause and snow buttons, the snow and the banner strips, restores a
-// saved game or deals a fresh one, receives the touches that pick, drag and drop blocks, scores
-// drops, runs the clearing wave, searches for a block that still fits, ends, continues and
-// restarts games, keeps the look in step with night mode and the banner, takes the screenshot
-// to share, and answers the host's save request.
+// The playing screen: the main layer of the game scene, and the face of the game to the scene
+// framework, the popups' notifications, the host's calls and the touches. It builds and places
+// the background, the board, the tray, the score display and the pause and snow buttons, restores
+// a saved game or deals a fresh one, and keeps the look in step with night mode. The rest is done
+// by a class each, beside it, to which the methods named below hand over:
+//
+//   BlockDrop         picking, dragging and dropping a block, and scoring the drop (onTouchEnded)
+//   BlockPlacement    the drop test and the fit search (isTileAvailable, isPlayNext)
+//   ClearingWave      the wave of vanishing tiles and its end (clearFullTile, handlAfterEffectClearDone)
+//   GameEnding        game over, continue, restart (delayShowPopupEndGame, resetThreeBlock, ...)
+//   TrayDeal          a new set dealt and flown in (resetBlocksAnimation)
+//   BannerAndSnow     the banner strips, the snow and its ground (updateCheckBannerLoaded)
+//   ScreenShotShare   the screenshot to share (screenShot)
+//   GameSave          the save and the restore (saveDataGameOnLocal)
+//   PlayReport        what a watcher of the game hears (setPlayObserver)
 //
 // The scene framework makes it once and keeps it for the whole run. While it exists
 // ManagerAll::sceneVexel points to it (tiles report the end of their vanishing through it);
 // the destructor clears that pointer and ends its subscriptions. Every node it shows is a
-// child; the member pointers to them and the tile lists are non-owning. The game cannot go on
-// without its touch listener, background, banner strips, board, tray and score: init fails when
-// one of them cannot be made. The button menu with its pause and snow buttons, the snow and the
-// share line are extras: the game plays without them (logged), and every use checks for them.
+// child; the member pointers to them are non-owning, and it owns the classes above.
 #pragma once
 
+#include "gameplay/BlockDrop.h"
 #include "shell/SceneInterface.h"
-
-#include "gameplay/BoardGrid.h"
 
 #include "engine/Geometry.h"
 
+#include <memory>
 #include <vector>
 
 namespace engine {
 class Event;
-class EventListenerCustom;
 class EventListenerTouchOneByOne;
 class LayerColor;
 class Label;
@@ -33,41 +38,38 @@ class Scene;
 class Touch;
 } // namespace engine
 
+class BannerAndSnow;
+class BlockPlacement;
 class BlockUI;
 class BoardUI;
+class ClearingWave;
+class GameEnding;
 class GamePlayObserver;
+class GameSave;
 class LayerSnowFlake;
 class MenuEx;
 class MenuItemSpriteEx;
-struct OfferedBlock;
+class PlayReport;
 class ScoreUI;
+class ScreenShotShare;
 class ThreeBlockUI;
 class TileUI;
+class TrayDeal;
 
 class SceneVexel : public SceneInterface
 {
 public:
     // The board, the tray, the score and the two buttons are raised together, far enough for
-    // every block on offer to stand clear of the banner strip at the bottom (kStripHeight at the
+    // every block on offer to stand clear of the banner strip at the bottom (its full height at the
     // host's usual ratio of 1): an upright Line5 at tray scale then ends 17 above it.
     static constexpr float kLayoutRaise = 150.0f;
     static constexpr float kScoreOffsetY = 810.0f; // above the centre, before the raise
     static constexpr float kTrayOffsetY = -870.0f; // below the centre, before the raise
-    static constexpr float kLiftAboveFinger = 250.0f; // a dragged block's bottom above the finger
-    static constexpr float kMinimumTravel = 15.0f; // a touch shorter than this is a tap
-    static constexpr float kWaveStep = 0.03f; // delay between neighbouring vanishing tiles
-    static constexpr float kDealDelayStep = 0.05f;
-    static constexpr float kDealDuration = 0.75f;
-    static constexpr float kDealOffsetX = 400.0f; // blocks fly in from beyond the right edge
-    static constexpr float kEndGameDelay = 0.01f;
-    static constexpr int kDealActionTag = 7102;
-    static constexpr int kEndGameActionTag = 7103; // the short delay before the end-game popup
-    static constexpr int kSnowZOrder = 1000;
+    static constexpr float kLiftAboveFinger = BlockDrop::kLiftAboveFinger;
+    static constexpr float kMinimumTravel = BlockDrop::kMinimumTravel;
     static constexpr int kMenuZOrder = 2;
     static constexpr float kButtonInsetX = 100.0f; // the pause and snow buttons from the sides
     static constexpr float kButtonTouchMargin = 30.0f;
-    static constexpr float kStripHeight = 220.0f;
-    static constexpr const char* kScreenShotFile = "savefile1.png";
 
     // Set while a game is over; read by the host, the save paths and the ads manager.
     static bool isGameOver;
@@ -85,7 +87,8 @@ public:
     void registerObserverEvent() override;
     SceneID getSceneID() override { return SceneIDGame; }
 
-    // Probe-point tests of one tile of the current block (see the drop rules).
+    // Probe-point tests of one tile of the current block (see the drop rules). The game does not
+    // call these two (tests do): the drop asks BlockPlacement for the whole block.
     bool isTileOutBoard(TileUI* tile);
     bool isTileAvailable(TileUI* tile);
     // Whether `block` can be dropped where it is held: every tile available, no two on one
@@ -93,6 +96,7 @@ public:
     bool isBlockAvailable(BlockUI* block);
 
     void handleCalculatorScore(BlockUI* block);
+    // Nothing in the game calls it: a drop starts the wave through ClearingWave.
     void clearFullTile();
     void handlAfterEffectClearDone(TileUI* tile);
 
@@ -101,6 +105,8 @@ public:
     bool isPlayNext(bool keep);
     // Ends the game: strips, snow and banner at once, the end-game popup a moment later.
     void delayShowPopupEndGame();
+    // The next three: nothing in the game calls them (tests call the last), as the deal, the
+    // continue and the restart go through TrayDeal and GameEnding.
     void resetBlocksAnimation();
     // Frees half of the board's tiles: a run of consecutive drops from the arrival list.
     void freeTileToContinue();
@@ -141,16 +147,16 @@ public:
     ThreeBlockUI* getTray() const { return _tray; }
     ScoreUI* getScoreUI() const { return _score; }
     engine::LayerColor* getBackgroundLayer() const { return _background; }
-    engine::LayerColor* getBottomStrip() const { return _bottomStrip; }
-    engine::LayerColor* getTopStrip() const { return _topStrip; }
-    LayerSnowFlake* getSnowLayer() const { return _snowLayer; }
+    engine::LayerColor* getBottomStrip() const;
+    engine::LayerColor* getTopStrip() const;
+    LayerSnowFlake* getSnowLayer() const;
     MenuEx* getButtonMenu() const { return _menu; }
     MenuItemSpriteEx* getPauseButton() const { return _btnPause; }
     MenuItemSpriteEx* getSnowButton() const { return _btnSnow; }
-    engine::Label* getShareLabel() const { return _shareLabel; }
-    const std::vector<TileUI*>& getClearingTiles() const { return _clearingTiles; }
-    const std::vector<TileUI*>& getTriggerTiles() const { return _triggerTiles; }
-    bool isClearing() const { return !_clearingTiles.empty(); }
+    engine::Label* getShareLabel() const;
+    const std::vector<TileUI*>& getClearingTiles() const;
+    const std::vector<TileUI*>& getTriggerTiles() const;
+    bool isClearing() const;
     // The board's square in this layer's coordinates.
     engine::Rect getBoardRect() const;
     // A watcher of deals, drops, clearings and the end of the game (non-owning, may be nullptr).
@@ -166,52 +172,30 @@ private:
     [[nodiscard]] bool initScore();
     [[nodiscard]] bool initBoardUI();
     [[nodiscard]] bool initBlocks();
+    // The classes that do the scene's work, once the board, the tray and the score exist.
+    void makeParts();
     void initPause();
-    void initSnow();
-    void initShareLabel();
-    void showPopupEndGame();
-    // Ends the bookkeeping of a wave that a continue or restart cuts short.
-    void forgetClearing();
-    void showSnow(bool visible);
-    void selfShowSnow();
-    void resetSnow();
-    void shareScreenShot();
-    // Whether a snapshot is there: a saved score of at least 1 and both files loading, in the
-    // order given.
-    [[nodiscard]] bool loadSnapshot(bool tilesFirst);
-    // Puts `tile` on the wave after `delay` seconds, once.
-    void scheduleVanish(TileUI* tile, float delay);
-    // The tiles in board lying on `cell`, each one step of the wave after the last.
-    void scheduleCell(const BoardCell& cell, float& delay);
-    // The wave along a completed column (or row) `line`.
-    void scheduleLine(int line, bool column);
+    void raiseLayout();
     void finishClearing();
     engine::Color3B backgroundColour(bool night) const;
     // Background and score from `night`; the share line and the board from the setting.
     void applyNightMode(bool night);
-    std::vector<OfferedBlock> offeredBlocks() const;
-    void reportOffer(bool restored);
 
     engine::LayerColor* _background = nullptr;
-    engine::LayerColor* _bottomStrip = nullptr;
-    engine::LayerColor* _topStrip = nullptr;
     BoardUI* _board = nullptr;
     ThreeBlockUI* _tray = nullptr;
     ScoreUI* _score = nullptr;
     engine::EventListenerTouchOneByOne* _touchListener = nullptr;
-    engine::EventListenerCustom* _afterDrawListener = nullptr;
     MenuEx* _menu = nullptr;
     MenuItemSpriteEx* _btnPause = nullptr;
     MenuItemSpriteEx* _btnSnow = nullptr;
-    LayerSnowFlake* _snowLayer = nullptr;
-    engine::Label* _shareLabel = nullptr;
-    bool _moved = false;
-    std::vector<TileUI*> _triggerTiles;
-    std::vector<TileUI*> _clearingTiles;
-    std::vector<BoardCell> _freedCellsScratch;
-    int _clearedCount = 0;
-    GamePlayObserver* _observer = nullptr;
-    bool _offerRestored = false;
-    // From the change to the menu until the scene is on stage again.
-    bool _leaving = false;
+    std::unique_ptr<BannerAndSnow> _cover;
+    std::unique_ptr<PlayReport> _report;
+    std::unique_ptr<ClearingWave> _wave;
+    std::unique_ptr<BlockPlacement> _placement;
+    std::unique_ptr<TrayDeal> _deal;
+    std::unique_ptr<GameSave> _save;
+    std::unique_ptr<GameEnding> _ending;
+    std::unique_ptr<BlockDrop> _drop;
+    std::unique_ptr<ScreenShotShare> _share;
 };

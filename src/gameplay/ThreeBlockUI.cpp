@@ -2,6 +2,7 @@
 
 #include "gameplay/BlockType.h"
 #include "gameplay/BlockUI.h"
+#include "gameplay/RestoreSlots.h"
 #include "gameplay/ShapeTable.h"
 #include "shell/ManagerAll.h"
 #include "storage/DataBlockUI.h"
@@ -188,89 +189,54 @@ void ThreeBlockUI::loadkStateAllBlocks(const std::vector<DataBlockUI*>& records)
     _curBlockSelected = nullptr;
     _detect = true;
 
-    // Blocks are saved at their slots, so each comes back to the free slot nearest to where it
-    // was saved, one block a slot and three at most: a block off every slot could never be
-    // picked, and a fourth would overlap another. A position that is no number at all takes
-    // the first free slot, once the others have theirs.
-    std::array<const DataBlockUI*, kBlocksPerDeal> slotRecords{};
-    std::array<BlockUI*, kBlocksPerDeal> slotBlocks{};
-    std::vector<std::pair<const DataBlockUI*, BlockUI*>> unplaced;
-    int leftOver = 0;
-    const auto place = [&](const DataBlockUI* record, BlockUI* block, bool nearest) {
-        int chosen = -1;
-        float best = 0.0f;
-        for (int slot = 0; slot < kBlocksPerDeal; ++slot) {
-            if (slotBlocks[static_cast<size_t>(slot)] != nullptr) {
-                continue;
-            }
-            const float distance =
-                nearest ? slotPosition(slot).distance(engine::Vec2(record->x, record->y)) : 0.0f;
-            if (chosen < 0 || distance < best) {
-                chosen = slot;
-                best = distance;
-            }
-        }
-        if (chosen < 0) {
-            ++leftOver;
-            return;
-        }
-        slotRecords[static_cast<size_t>(chosen)] = record;
-        slotBlocks[static_cast<size_t>(chosen)] = block;
-    };
-    std::vector<const BlockUI*> taken;
-    for (const DataBlockUI* record : records) {
-        if (record == nullptr) {
-            continue;
-        }
-        const auto found = std::find_if(_pool.begin(), _pool.end(), [&](const BlockUI* block) {
-            return static_cast<int32_t>(block->getBlockType()) == record->blockType;
-        });
-        if (found == _pool.end()) {
-            engine::log::warn(kTag, "skipped a saved block of unknown shape %i", record->blockType);
-            continue;
-        }
-        BlockUI* block = *found;
-        if (std::find(taken.begin(), taken.end(), block) != taken.end()) {
-            engine::log::warn(kTag, "skipped a second saved block of shape %i", record->blockType);
-            continue;
-        }
-        taken.push_back(block);
-        if (std::isfinite(record->x) && std::isfinite(record->y)) {
-            place(record, block, true);
-        } else {
-            unplaced.emplace_back(record, block);
-        }
+    const RestoreSlots::Result slots =
+        RestoreSlots::assign(records, {slotPosition(0), slotPosition(1), slotPosition(2)});
+    for (const RestoreSlots::Skipped& skipped : slots.skipped) {
+        engine::log::warn(kTag,
+                          skipped.why == RestoreSlots::Skip::UnknownShape
+                              ? "skipped a saved block of unknown shape %i"
+                              : "skipped a second saved block of shape %i",
+                          records[static_cast<size_t>(skipped.record)]->blockType);
     }
-    for (const auto& [record, block] : unplaced) {
-        place(record, block, false);
-    }
-    if (leftOver > 0) {
-        engine::log::warn(kTag, "skipped %i saved blocks beyond the %i slots of the tray", leftOver,
+    if (slots.noSlotLeft > 0) {
+        engine::log::warn(kTag, "skipped %i saved blocks beyond the %i slots of the tray", slots.noSlotLeft,
                           kBlocksPerDeal);
     }
-
     for (int slot = 0; slot < kBlocksPerDeal; ++slot) {
-        const DataBlockUI* record = slotRecords[static_cast<size_t>(slot)];
-        BlockUI* block = slotBlocks[static_cast<size_t>(slot)];
-        if (block == nullptr) {
-            continue;
+        const int record = slots.recordInSlot[static_cast<size_t>(slot)];
+        if (record >= 0) {
+            restoreBlock(*records[static_cast<size_t>(record)], slot);
         }
-        const engine::Vec2 position = slotPosition(slot);
-        _blockList.push_back(block);
-        block->setPosition(position);
-        block->setVisible(true);
-        block->setMyInitDraggingPos(position);
-        block->changeColorBlock(static_cast<TileType>(record->colorType));
-        // The saved rotation is the block's orientation from now on; the lift while dragging
-        // follows it, so AngleUI and DistanceEnd are brought in line with it.
-        const float angle = ShapeTable::kAngles[ShapeTable::quarterTurns(record->rotation)];
-        if (!(std::fmod(record->rotation, 90.0f) == 0.0f)) {
-            engine::log::warn(kTag, "saved rotation %g of shape %i is not a quarter turn; using %g",
-                              static_cast<double>(record->rotation), record->blockType,
-                              static_cast<double>(angle));
-        }
-        block->setRotation(angle);
-        block->setAngleUI(angle);
-        block->setDistanceEnd(ShapeTable::distanceEnd(block->getBlockType(), angle));
     }
+}
+
+void ThreeBlockUI::restoreBlock(const DataBlockUI& record, int slot)
+{
+    BlockUI* block = poolBlockOf(static_cast<BlockType>(record.blockType));
+    if (block == nullptr) {
+        return;
+    }
+    const engine::Vec2 position = slotPosition(slot);
+    _blockList.push_back(block);
+    block->setPosition(position);
+    block->setVisible(true);
+    block->setMyInitDraggingPos(position);
+    block->changeColorBlock(static_cast<TileType>(record.colorType));
+    // The saved rotation is the block's orientation from now on; the lift while dragging
+    // follows it, so AngleUI and DistanceEnd are brought in line with it.
+    const float angle = ShapeTable::kAngles[ShapeTable::quarterTurns(record.rotation)];
+    if (!(std::fmod(record.rotation, 90.0f) == 0.0f)) {
+        engine::log::warn(kTag, "saved rotation %g of shape %i is not a quarter turn; using %g",
+                          static_cast<double>(record.rotation), record.blockType, static_cast<double>(angle));
+    }
+    block->setRotation(angle);
+    block->setAngleUI(angle);
+    block->setDistanceEnd(ShapeTable::distanceEnd(block->getBlockType(), angle));
+}
+
+BlockUI* ThreeBlockUI::poolBlockOf(BlockType type) const
+{
+    const auto found = std::find_if(_pool.begin(), _pool.end(),
+                                    [type](const BlockUI* block) { return block->getBlockType() == type; });
+    return found != _pool.end() ? *found : nullptr;
 }

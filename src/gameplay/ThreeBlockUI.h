@@ -8,6 +8,7 @@
 // seeded C generator when the pool is made. The lists hold non-owning pointers to the children.
 #pragma once
 
+#include "gameplay/BlockType.h"
 #include "gameplay/TileType.h"
 #include "storage/DataBlockUI.h"
 
@@ -49,10 +50,12 @@ public:
 
     // The records of the blocks on offer, in slot order, each at its slot.
     std::vector<DataBlockUI> getDataBlockUIs() const;
-    // Writes those records to the snapshot file.
+    // Writes those records, and nothing else, to the snapshot file. Named by the behaviour;
+    // nothing in the game calls it: the game saves blocks, tiles and score as one (GameSave).
     void savekStateAllBlocks();
     // Puts the saved blocks on offer at once, pickable at once: three at most, each in the free
-    // slot nearest its saved position (a position that is not a number: the first free slot).
+    // slot nearest its saved position (a position that is not a number: the first free slot);
+    // RestoreSlots decides which goes where.
     void loadkStateAllBlocks(const std::vector<DataBlockUI*>& records);
 
     static engine::Vec2 slotPosition(int slot);
@@ -61,6 +64,10 @@ protected:
     ThreeBlockUI() = default;
 
 private:
+    // Puts the pool block of the record's shape on offer in `slot`, coloured and turned as saved.
+    void restoreBlock(const DataBlockUI& record, int slot);
+    BlockUI* poolBlockOf(BlockType type) const;
+
     std::vector<BlockUI*> _pool;
     std::vector<int> _indexList;
     std::vector<TileType> _colours;

@@ -7,6 +7,7 @@
 // none), because a tile must not hold a pointer to a scene that may be gone.
 #pragma once
 
+#include "gameplay/BoardGrid.h"
 #include "gameplay/TileType.h"
 
 #include "engine/Sprite.h"
@@ -53,6 +54,11 @@ public:
     // Stores the cell without moving the tile (the drop test records where a block tile lands).
     void setPosInBoardTemp(const engine::Vec2& cell) { _posInBoard = cell; }
     const engine::Vec2& getPosInBoard() const { return _posInBoard; }
+    // The stored cell as whole column and row numbers.
+    BoardCell getCellInBoard() const
+    {
+        return {static_cast<int>(_posInBoard.x), static_cast<int>(_posInBoard.y)};
+    }
 
     void setState(const TileState& state) { _state = state; }
     TileState getState() const { return _state; }
@@ -66,7 +72,8 @@ public:
     bool isMuted() const { return _muted; }
     // Shows the current background frame; the colour is kept.
     void combineBackgroundWithNight();
-    // Fades out and shrinks to nothing, then hands the tile to the game scene.
+    // Fades out and shrinks to nothing, then hands the tile to the game scene. Named by the
+    // behaviour; nothing in the game calls it: the wave runs createHideAnimation after its delay.
     void hideAnimation();
     // The same animation as an action, for a caller that runs it after a delay.
     [[nodiscard]] engine::ActionInterval* createHideAnimation();

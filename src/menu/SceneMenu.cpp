@@ -3,17 +3,16 @@
 #include "popups/MenuEx.h"
 #include "popups/MenuItemSpriteEx.h"
 #include "services/AdmobUtility.h"
-#include "services/GAUtility.h"
 #include "services/LeaderBoard.h"
 #include "services/Utility.h"
 #include "shell/ResourcesManager.h"
 #include "shell/SoundHelper.h"
 #include "shell/UIHelper.h"
 #include "storage/GameData.h"
+#include "storage/GameEvents.h"
 #include "storage/Setting.h"
 #include "storage/UserData.h"
 
-#include "engine/Boxed.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
@@ -99,7 +98,7 @@ bool SceneMenu::init()
 
 void SceneMenu::registerObserverEvent()
 {
-    registerObserver(kEventSyncHighestScore, [this](engine::Ref* sender) { onSyncHighestScocre(sender); });
+    registerObserver(events::kSyncHighestScore, [this](engine::Ref* sender) { onSyncHighestScocre(sender); });
 }
 
 void SceneMenu::initUI()
@@ -115,7 +114,21 @@ void SceneMenu::initUI()
     if (night) {
         layerBackground->setColor(kDark);
     }
+    initBestScore();
+    initButtons(night);
 
+    SoundHelper::setCurrentBackground(ResourcesManager::kBackgroundMusic);
+    SoundHelper::playBackground();
+
+    layerReservedAds =
+        engine::LayerColor::create(engine::Color4B(kDark, 255), window.width, kBannerStripHeight);
+    layerReservedAds->setPosition(0, 0);
+    layerReservedAds->setVisible(false);
+    addChild(layerReservedAds, kReservedAdsZOrder);
+}
+
+void SceneMenu::initBestScore()
+{
     // No iPad build exists, so the trophy hangs 400 below the top. The best score goes 120 below
     // it; where that would put the digits down into the play panel (as on the design screen with
     // these sizes), trophy and score move up together until the score clears the panel.
@@ -140,7 +153,10 @@ void SceneMenu::initUI()
         lblBestScore->setTag(kBestScoreTag);
         addChild(lblBestScore);
     }
+}
 
+void SceneMenu::initButtons(bool night)
+{
     nodeContainer = engine::Node::create();
     nodeContainer->setContentSize(kContainerSize);
     nodeContainer->setPosition(uiHelper->center -
@@ -170,15 +186,6 @@ void SceneMenu::initUI()
         // The whole play panel answers, not only its arrow.
         btnPlay->setExpandTouch(kPlayTouchWidening, kPlayTouchWidening, 0, 0);
     }
-
-    SoundHelper::setCurrentBackground(ResourcesManager::kBackgroundMusic);
-    SoundHelper::playBackground();
-
-    layerReservedAds =
-        engine::LayerColor::create(engine::Color4B(kDark, 255), window.width, kBannerStripHeight);
-    layerReservedAds->setPosition(0, 0);
-    layerReservedAds->setVisible(false);
-    addChild(layerReservedAds, kReservedAdsZOrder);
 }
 
 MenuItemSpriteEx* SceneMenu::addPanelButton(engine::Node* menu, const engine::Size& panelSize,
@@ -266,11 +273,7 @@ void SceneMenu::playClick()
 
 void SceneMenu::sendAnalytics(const char* category, const char* action, const char* label)
 {
-    engine::Dictionary* event = engine::Dictionary::create();
-    event->setObject(GAUtility::kKeyCategory, category);
-    event->setObject(GAUtility::kKeyEvent, action);
-    event->setObject(GAUtility::kKeyLabel, label);
-    engine::NotificationCenter::getInstance()->postNotification(GAUtility::kEventSend, event);
+    events::postSend(category, action, label);
 }
 
 void SceneMenu::onBtnPlay(engine::Ref* /*sender*/)

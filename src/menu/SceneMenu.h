@@ -6,7 +6,7 @@
 // on stage it checks every second whether a banner is showing, and then raises a dark strip
 // behind it. Its best-score subscription stays on while the game scene is showing.
 //
-// Buttons post their analytics events ("evt_Send") and reach the host through the leaderboard
+// Buttons post their analytics events (events::kSend) and reach the host through the leaderboard
 // and utility services. Every visible piece is a child in its node tree; the member pointers
 // are non-owning.
 #pragma once
@@ -31,7 +31,6 @@ class SceneMenu : public SceneInterface
 {
 public:
     static constexpr int kBestScoreTag = 10000;
-    static constexpr const char* kEventSyncHighestScore = "evt_SYNC_HIGHEST_SCORE";
     static constexpr const char* kBannerCheckKey = "CheckBannerLoaded";
     static constexpr float kBannerCheckInterval = 1.0f;
     static constexpr float kBannerStripHeight = 220.0f;
@@ -69,19 +68,19 @@ public:
     engine::LayerColor* getLayerReservedAds() const { return layerReservedAds; }
     engine::Label* getBestScoreLabel() const { return lblBestScore; }
     MenuItemSpriteEx* getPlayButton() const { return btnPlay; }
-    MenuItemSpriteEx* getReviewButton() const { return btnReview; }
-    MenuItemSpriteEx* getLeaderboardButton() const { return btnLeaderboard; }
     MenuItemSpriteEx* getSoundButton() const { return btnSound; }
     MenuItemSpriteEx* getMusicButton() const { return btnMusic; }
     MenuItemSpriteEx* getModeButton() const { return btnMode; }
-    MenuItemSpriteEx* getAchievementButton() const { return btnAchievement; }
-    engine::Node* getContainer() const { return nodeContainer; }
 
 protected:
     SceneMenu() = default;
 
 private:
     void initUI();
+    // The trophy and the best score above the play panel.
+    void initBestScore();
+    // The play panel and the six small panels with their buttons.
+    void initButtons(bool night);
     void checkBannerLoaded(float dt);
     // The panel behind a button and the button on it; the button is added to the menu.
     MenuItemSpriteEx* addPanelButton(engine::Node* menu, const engine::Size& panelSize,

@@ -93,25 +93,6 @@ std::optional<std::vector<HostValue>> HostSignature::coerce(const std::vector<Ho
     return out;
 }
 
-const char* hostTypeName(HostType type)
-{
-    switch (type) {
-    case HostType::Void:
-        return "void";
-    case HostType::Boolean:
-        return "boolean";
-    case HostType::Int:
-        return "int";
-    case HostType::Long:
-        return "long";
-    case HostType::Float:
-        return "float";
-    case HostType::String:
-        return "String";
-    }
-    return "?";
-}
-
 HostType hostTypeOf(const HostValue& value)
 {
     struct Visitor

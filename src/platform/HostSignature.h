@@ -41,8 +41,6 @@ private:
     HostType _result = HostType::Void;
 };
 
-// The name of a type as the logs show it ("int", "String").
-const char* hostTypeName(HostType type);
 // The type a value carries; Void for monostate.
 HostType hostTypeOf(const HostValue& value);
 

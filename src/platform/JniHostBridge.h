@@ -41,7 +41,6 @@ public:
                                                       const std::string& signature,
                                                       const std::vector<HostValue>& args) override;
 
-    JavaVM* getJavaVM() const { return _vm; }
     // The calling thread's JNIEnv, attaching the thread when it is not attached yet; nullptr
     // (logged) when the JVM refuses.
     [[nodiscard]] static JNIEnv* envForCurrentThread(JavaVM* vm);

@@ -27,11 +27,13 @@ public:
     ~MenuEx() override = default;
     [[nodiscard]] bool init() override;
 
+    // Named by the behaviour; the game calls neither (tests call the first).
     void setTouch3DActivate(bool enabled) { _touch3DEnabled = enabled; }
     void setTouch3DActivatetime(float seconds) { _touch3DTime = seconds; }
     bool isTouch3DActivated() const { return _touch3DActivated; }
 
     // Replaces the menu's scene-graph listener with a swallowing one at this fixed priority.
+    // Named by the behaviour; the game does not call it (tests do).
     void setTouchFixedPriority(int priority);
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;

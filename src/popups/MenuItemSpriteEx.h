@@ -42,6 +42,7 @@ public:
                                                                      const std::string& selectedFrame,
                                                                      const std::string& disabledFrame);
     // Both images nine-slice sprites of the named frames.
+    // Named by the behaviour; the game does not call it (tests do).
     [[nodiscard]] static MenuItemSpriteEx* createWithScale9SpriteFrameName(const std::string& normalFrame,
                                                                            const std::string& selectedFrame);
 
@@ -55,13 +56,11 @@ public:
     // How far the touch area reaches beyond the content rectangle on each side.
     void setExpandTouch(float left, float right, float top, float bottom);
     void setExpandTouch(float all);
-    float getExpandLeft() const { return _expandLeft; }
-    float getExpandRight() const { return _expandRight; }
-    float getExpandTop() const { return _expandTop; }
-    float getExpandBottom() const { return _expandBottom; }
     // The touch area in the button's own coordinates.
     engine::Rect getTouchRect() const;
 
+    // The label. Named by the behaviour; the game calls none of these but setLabelOffset (tests
+    // call all but setLabelCenter and updateLabelPosition).
     // Creates the label (left-aligned, centred on the button) or changes its text.
     void setLabelText(const std::string& fontFile, const std::string& text);
     void setLabelCenter();
@@ -71,10 +70,10 @@ public:
     void setLabelOffsetX(float x);
     void setLabelOffsetY(float y);
     engine::Label* getLabel() const { return _label; }
-    const engine::Vec2& getLabelPosition() const { return _labelPosition; }
     engine::Vec2 getCenter() const;
 
-    // Nine-slice buttons only.
+    // Nine-slice buttons only. Named by the behaviour; the game calls neither (tests call the
+    // second).
     void setCapInsetImage(const engine::Rect& capInsets);
     void setPreferredSizeImage(const engine::Size& size);
     bool isScale9() const { return _isScale9; }
@@ -82,6 +81,7 @@ public:
     // Images at z, the label at z + 0.1; the button's own order does not change.
     void setGlobalZOrder(float globalZOrder) override;
 
+    // Named by the behaviour; the game calls none of these three (tests do).
     void setTouchMovedCallbackReference(const TouchCallback& callback);
     void setTouchEndedCallbackReference(const TouchCallback& callback);
     void setTouch3DActivateCallbackReference(const Hook& callback);

@@ -44,11 +44,13 @@ public:
     void onClosedPopupChild() override;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
 
+    // Named by the behaviour; the game does not call it (tests do).
     void setOutSideCallback(const std::function<void()>& callback) { _outsideCallback = callback; }
     void addButtonToMenu(MenuItemSpriteEx* button);
     // Content goes into the popup node.
     void addChildPopup(engine::Node* node);
     engine::Node* getPopupNode() const { return _popupNode; }
+    // Named by the behaviour; the game does not call it (tests do).
     engine::LayerColor* getLayerBlack() const { return _layerBlack; }
     PopupMenuHelper* getButtonMenu() const { return _buttonMenu; }
 

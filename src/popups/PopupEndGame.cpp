@@ -1,6 +1,5 @@
 #include "popups/PopupEndGame.h"
 
-#include "engine/Boxed.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
@@ -9,6 +8,7 @@
 #include "engine/Scale9Sprite.h"
 #include "engine/Sprite.h"
 #include "engine/UserDefault.h"
+#include "popups/EndGameHeader.h"
 #include "popups/MenuItemSpriteEx.h"
 #include "popups/PopupLoadingPanel.h"
 #include "popups/PopupMenuHelper.h"
@@ -18,12 +18,12 @@
 #include "shell/SoundHelper.h"
 #include "storage/DataGameStorage.h"
 #include "storage/GameData.h"
+#include "storage/GameEvents.h"
 #include "storage/Setting.h"
 #include "storage/UserData.h"
 
 #include "shell/ManagerAll.h"
 
-#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -32,9 +32,6 @@ namespace {
 constexpr const char* kTag = "popup";
 constexpr const char* kBannerFrame = "flat_layout.png";
 constexpr const char* kTrophyFrame = "white_trophy.png";
-constexpr float kBannerHeight = 500.0f;
-constexpr float kBannerGap = 25.0f; // between the popup box's top edge and the banner
-constexpr float kTrophyInset = 30.0f; // from the banner's top edge
 // The header is an opaque band from the banner's bottom edge to the top of the screen, so the
 // game's own trophy and numbers, which lie around the banner's top edge, do not show through
 // it; its text is white on a dark band by day and at night (well over 4.5 : 1).
@@ -42,8 +39,6 @@ const engine::Color3B kHeaderDay(38, 56, 105);
 const engine::Color3B kHeaderNight(33, 36, 48);
 const engine::Color3B kNewBestColour(255, 206, 84);
 constexpr float kTrophyScale = 0.75f; // leaves room for a large score and two lines below it
-constexpr float kScoreGap = 75.0f; // from the trophy's bottom edge to the score's centre
-constexpr float kLineGap = 85.0f; // from the score's centre to the first line, and between lines
 constexpr float kScoreScale = 2.0f;
 constexpr float kLineScale = 0.75f;
 constexpr int kViewMenuZOrder = 3;
@@ -51,11 +46,7 @@ const engine::Size kWatchVideoTileSize(475.0f + 300.0f, 475.0f - 80.0f);
 
 void postAnalytics(const char* event)
 {
-    engine::Dictionary* values = engine::Dictionary::create();
-    values->setObject("key_Category", "End Game");
-    values->setObject("key_Event", event);
-    values->setObject("key_Label", event);
-    engine::NotificationCenter::getInstance()->postNotification("evt_Send", values);
+    events::postSend("End Game", event, event);
 }
 
 std::string timeText(int64_t seconds)
@@ -107,14 +98,23 @@ void PopupEndGame::unblockGameOverOnLivePopup()
 
 void PopupEndGame::initUI()
 {
-    using engine::Vec2;
     engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
     center->addObserver(
-        this, [this](engine::Ref* o) { handleWacthVideoSuccess(o); }, "evt_WatchVideo_Success");
+        this, [this](engine::Ref* o) { handleWacthVideoSuccess(o); }, events::kWatchVideoSuccess);
     center->addObserver(
-        this, [this](engine::Ref* o) { handleWacthVideoFail(o); }, "evt_WatchVideo_Fail");
+        this, [this](engine::Ref* o) { handleWacthVideoFail(o); }, events::kWatchVideoFail);
 
-    Setting* setting = Setting::getInstance();
+    initTiles();
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    initHeader(visible);
+    initContinueOffer();
+    initViewButton(visible);
+    SoundHelper::stopBackground();
+}
+
+void PopupEndGame::initTiles()
+{
+    using engine::Vec2;
     const float dx = PopupTiles::kTileOffsetX;
     const float dy = PopupTiles::kTileOffsetY;
     addTileButtons({
@@ -124,63 +124,68 @@ void PopupEndGame::initUI()
          [this](engine::Ref* sender) { onBtnReplay(sender); }, &_btnReplay},
         {Vec2(-dx, -dy), engine::Color3B(253, 197, 62), "screenshot_btn.png",
          [this](engine::Ref* sender) { onBtnScreenShot(sender); }, &_btnScreenShot},
-        {Vec2(dx, -dy), engine::Color3B(123, 140, 210), PopupTiles::modeFrame(setting->isNightMode()),
+        {Vec2(dx, -dy), engine::Color3B(123, 140, 210),
+         PopupTiles::modeFrame(Setting::getInstance()->isNightMode()),
          [this](engine::Ref* sender) { onBtnMode(sender); }, &_btnMode},
     });
+}
 
-    engine::Director* director = engine::Director::getInstance();
-    const engine::Size visible = director->getVisibleSize();
-    const float bannerY = getContentSize().height / 2.0f + kBannerGap + kBannerHeight / 2.0f;
-    const float bannerBottom = bannerY - kBannerHeight / 2.0f;
-    const float screenTop = std::max(visible.height / 2.0f, bannerY + kBannerHeight / 2.0f);
+void PopupEndGame::initHeader(const engine::Size& visible)
+{
+    engine::Sprite* trophy = engine::Sprite::createWithSpriteFrameName(kTrophyFrame);
+    const float trophyHeight = trophy != nullptr ? trophy->getContentSize().height * kTrophyScale : 0.0f;
+    UserData* userData = GameData::getInstance()->getUserData();
+    const int score = userData->getScore();
+    // Measured against the best the player saw during the game, from before it began.
+    if (EndGameHeader::isNewBest(score, userData->getBestBeforeGame())) {
+        _newBestLabel = engine::Label::createWithBMFont(kScoreFont, kNewBestText);
+    }
+    const EndGameHeader header = EndGameHeader::layOut(getContentSize().height, visible.height, trophyHeight,
+                                                       _newBestLabel != nullptr);
     _banner = engine::Scale9Sprite::createWithSpriteFrameName(kBannerFrame,
                                                               engine::Rect(10.0f, 10.0f, 90.0f, 90.0f));
     if (_banner != nullptr) {
-        _banner->setPreferredSize(engine::Size(visible.width, screenTop - bannerBottom));
-        _banner->setPosition(0.0f, (screenTop + bannerBottom) / 2.0f);
+        _banner->setPreferredSize(engine::Size(visible.width, header.bandHeight));
+        _banner->setPosition(0.0f, header.bandCentreY);
         _banner->setCascadeOpacityEnabled(true);
         addChildPopup(_banner);
     }
-    const float trophyY = bannerY + kBannerHeight / 2.0f - kTrophyInset;
-    float trophyHeight = 0.0f;
-    if (auto* trophy = engine::Sprite::createWithSpriteFrameName(kTrophyFrame)) {
-        trophy->setAnchorPoint(Vec2(0.5f, 1.0f));
-        trophy->setPosition(0.0f, trophyY);
+    if (trophy != nullptr) {
+        trophy->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
+        trophy->setPosition(0.0f, header.trophyTop);
         trophy->setColor(engine::Color3B(255, 255, 255));
         trophy->setScale(kTrophyScale);
-        trophyHeight = trophy->getContentSize().height * kTrophyScale;
         addChildPopup(trophy);
     }
-    const float scoreY = trophyY - trophyHeight - kScoreGap;
-    UserData* userData = GameData::getInstance()->getUserData();
-    const int score = userData->getScore();
-    if (auto* scoreLabel = engine::Label::createWithBMFont(kScoreFont, Utility::int_to_string(score),
-                                                           engine::TextHAlignment::Left)) {
-        scoreLabel->setPosition(0.0f, scoreY);
-        scoreLabel->setScale(kScoreScale);
-        addChildPopup(scoreLabel);
-        _scoreLabel = scoreLabel;
-    }
-    float lineY = scoreY - kLineGap;
-    // Measured against the best the player saw during the game, from before it began.
-    if (score > 0 && score > userData->getBestBeforeGame()) {
-        _newBestLabel = engine::Label::createWithBMFont(kScoreFont, kNewBestText);
-        if (_newBestLabel != nullptr) {
-            _newBestLabel->setPosition(0.0f, lineY);
-            _newBestLabel->setScale(kLineScale);
-            _newBestLabel->setColor(kNewBestColour);
-            addChildPopup(_newBestLabel);
-            lineY -= kLineGap;
-        }
-    }
-    if (auto* noMove = engine::Label::createWithBMFont(kScoreFont, kNoMoveText)) {
-        noMove->setPosition(0.0f, lineY);
-        noMove->setScale(kLineScale);
-        addChildPopup(noMove);
-        _noMoveLabel = noMove;
-    }
-    applyHeaderLook(setting->isNightMode());
+    initHeaderLines(header, score);
+    applyHeaderLook(Setting::getInstance()->isNightMode());
+}
 
+void PopupEndGame::initHeaderLines(const EndGameHeader& header, int score)
+{
+    _scoreLabel = engine::Label::createWithBMFont(kScoreFont, Utility::int_to_string(score),
+                                                  engine::TextHAlignment::Left);
+    if (_scoreLabel != nullptr) {
+        _scoreLabel->setPosition(0.0f, header.scoreY);
+        _scoreLabel->setScale(kScoreScale);
+        addChildPopup(_scoreLabel);
+    }
+    if (_newBestLabel != nullptr) {
+        _newBestLabel->setPosition(0.0f, header.newBestY);
+        _newBestLabel->setScale(kLineScale);
+        _newBestLabel->setColor(kNewBestColour);
+        addChildPopup(_newBestLabel);
+    }
+    _noMoveLabel = engine::Label::createWithBMFont(kScoreFont, kNoMoveText);
+    if (_noMoveLabel != nullptr) {
+        _noMoveLabel->setPosition(0.0f, header.noMoveY);
+        _noMoveLabel->setScale(kLineScale);
+        addChildPopup(_noMoveLabel);
+    }
+}
+
+void PopupEndGame::initContinueOffer()
+{
     // A new reward hour starts when the last one is over and a video is there to be offered.
     AdmobUtility* ads = AdmobUtility::getInstance();
     const bool videoReady = ads->isV4VCVideoReady();
@@ -190,44 +195,45 @@ void PopupEndGame::initUI()
         store->setStringForKey(AdmobUtility::kKeyTimeCanShowReward, timeText(ads->getTimeTick()));
     }
     _offerVideo = videoReady && ads->checkIfSatisfiedToShowRewardVideo();
-    _watchVideoTile =
-        PopupTiles::makeTile(kWatchVideoTileSize, engine::Color3B(150, 220, 85), Vec2(0.0f, kWatchVideoY));
+    const engine::Vec2 at(0.0f, kWatchVideoY);
+    _watchVideoTile = PopupTiles::makeTile(kWatchVideoTileSize, engine::Color3B(150, 220, 85), at);
     if (_watchVideoTile) {
         _watchVideoTile->setVisible(_offerVideo);
         addChildPopup(_watchVideoTile);
     }
     _btnWatchVideo = PopupTiles::makeButton(
-        "watchvideo_btn.png", [this](engine::Ref* sender) { onBtnWatchVideo(sender); },
-        Vec2(0.0f, kWatchVideoY));
+        "watchvideo_btn.png", [this](engine::Ref* sender) { onBtnWatchVideo(sender); }, at);
     if (_btnWatchVideo) {
         _btnWatchVideo->setVisible(_offerVideo);
         addButtonToMenu(_btnWatchVideo);
     }
+}
 
+void PopupEndGame::initViewButton(const engine::Size& visible)
+{
     // The view button stays usable and unscaled while the panel is hidden or animated.
     _viewMenu = PopupMenuHelper::create();
     if (_viewMenu) {
-        _viewMenu->setPosition(Vec2::ZERO);
+        _viewMenu->setPosition(engine::Vec2::ZERO);
         addChild(_viewMenu, kViewMenuZOrder);
         _btnView = MenuItemSpriteEx::createWithSpriteFrameName("view_btn.png", "view_btn.png");
     }
-    if (_btnView) {
-        _btnView->setCallback([this](engine::Ref* sender) { onBtnView(sender); });
-        const engine::Size buttonSize = _btnView->getContentSize();
-        _btnView->setPosition(PopupTiles::screenPointIn(
-            *_viewMenu, Vec2(visible.width - buttonSize.width / 2.0f, buttonSize.height / 2.0f)));
-        _btnView->setHoverCallback([this] {
-            SoundHelper::playEffect(PopupTiles::kClickSound);
-            setPanelShown(false);
-        });
-        _btnView->setCanelCallback([this] {
-            SoundHelper::playEffect(PopupTiles::kClickSound);
-            setPanelShown(true);
-        });
-        _viewMenu->addChild(_btnView);
+    if (_btnView == nullptr) {
+        return;
     }
-
-    SoundHelper::stopBackground();
+    _btnView->setCallback([this](engine::Ref* sender) { onBtnView(sender); });
+    const engine::Size buttonSize = _btnView->getContentSize();
+    _btnView->setPosition(PopupTiles::screenPointIn(
+        *_viewMenu, engine::Vec2(visible.width - buttonSize.width / 2.0f, buttonSize.height / 2.0f)));
+    _btnView->setHoverCallback([this] {
+        SoundHelper::playEffect(PopupTiles::kClickSound);
+        setPanelShown(false);
+    });
+    _btnView->setCanelCallback([this] {
+        SoundHelper::playEffect(PopupTiles::kClickSound);
+        setPanelShown(true);
+    });
+    _viewMenu->addChild(_btnView);
 }
 
 void PopupEndGame::setPanelShown(bool shown)
@@ -257,12 +263,12 @@ void PopupEndGame::leaveAfterDelay(const char* event, const char* key, const cha
 
 void PopupEndGame::onBtnHome(engine::Ref* /*sender*/)
 {
-    leaveAfterDelay("Go Home", kHomeKey, "evt_Go_Menu");
+    leaveAfterDelay("Go Home", kHomeKey, events::kGoMenu);
 }
 
 void PopupEndGame::onBtnReplay(engine::Ref* /*sender*/)
 {
-    leaveAfterDelay("Replay Game", kReplayKey, "evt_Replay_Game");
+    leaveAfterDelay("Replay Game", kReplayKey, events::kReplayGame);
 }
 
 void PopupEndGame::onBtnScreenShot(engine::Ref* /*sender*/)
@@ -280,7 +286,7 @@ void PopupEndGame::onBtnScreenShot(engine::Ref* /*sender*/)
         kShareWaitSeconds, kShareWaitKey);
     SoundHelper::playEffect("Sounds/takescreenshot.mp3");
     postAnalytics("Screen Shot");
-    engine::NotificationCenter::getInstance()->postNotification("evt_Screen_Shot");
+    engine::NotificationCenter::getInstance()->postNotification(events::kScreenShot);
 }
 
 void PopupEndGame::onBtnMode(engine::Ref* /*sender*/)
@@ -329,7 +335,7 @@ void PopupEndGame::handleWacthVideoSuccess(engine::Ref* /*object*/)
     _rewardHandled = true;
     engine::RefPtr<PopupEndGame> keep(this);
     endRewardWait();
-    engine::NotificationCenter::getInstance()->postNotification("evt_Reset_Three_Block");
+    engine::NotificationCenter::getInstance()->postNotification(events::kResetThreeBlock);
     closePopupAnimation();
 }
 

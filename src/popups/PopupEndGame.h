@@ -14,12 +14,12 @@
 // Building it discards the saved game in progress (DataGameStorage::clearLocal), also when the
 // player then continues, and makes it ManagerAll::popUpEndGame until it is destroyed.
 //
-// Posted: "evt_Send" (analytics: home, replay, screenshot), "evt_Go_Menu" / "evt_Replay_Game"
-// (0.06 s after home / replay; once per pending key), "evt_Screen_Shot" (the popup stays, its
-// buttons disabled until unblockGameOver(), for kShareWaitSeconds at most), "evt_Change_Mode"
-// with an engine::Bool, and "evt_Reset_Three_Block" when "evt_WatchVideo_Success" arrives (then
+// Posted: events::kSend (analytics: home, replay, screenshot), events::kGoMenu / events::kReplayGame
+// (0.06 s after home / replay; once per pending key), events::kScreenShot (the popup stays, its
+// buttons disabled until unblockGameOver(), for kShareWaitSeconds at most), events::kChangeMode
+// with an engine::Bool, and events::kResetThreeBlock when events::kWatchVideoSuccess arrives (then
 // the popup closes). While the rewarded video of a continue is on its way, the loading panel
-// covers the popup, until the reward, "evt_WatchVideo_Fail" or kRewardWaitSeconds.
+// covers the popup, until the reward, events::kWatchVideoFail or kRewardWaitSeconds.
 //
 // The host's CallCPlus.unblockGameOver ends in PopupEndGame::unblockGameOverOnLivePopup(),
 // which re-enables the live popup's buttons and does nothing when there is none; the game scene
@@ -32,6 +32,7 @@ namespace engine {
 class Scale9Sprite;
 class Label;
 } // namespace engine
+struct EndGameHeader;
 class PopupLoadingPanel;
 
 class PopupEndGame : public PopupDefault
@@ -73,6 +74,7 @@ public:
 
     void handleWacthVideoSuccess(engine::Ref* object);
     void handleWacthVideoFail(engine::Ref* object);
+    // Named by the behaviour; nothing in the game calls it.
     void handleFullAdmobClosed(engine::Ref* object);
 
     // Re-enables the buttons after a screenshot (the share is over, or never started).
@@ -103,6 +105,11 @@ protected:
     PopupEndGame() = default;
 
 private:
+    void initTiles();
+    void initHeader(const engine::Size& visible);
+    void initHeaderLines(const EndGameHeader& header, int score);
+    void initContinueOffer();
+    void initViewButton(const engine::Size& visible);
     void leaveAfterDelay(const char* event, const char* key, const char* notification);
     void setPanelShown(bool shown);
     // The buttons react only while neither a share nor a continue's video is awaited.

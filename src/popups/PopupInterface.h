@@ -43,6 +43,7 @@ public:
     // popup that waits in the queue or was never shown) nothing happens.
     void closePopup();
     // Only when `child` is given and no child is held: attached at (0, 0) and opened.
+    // Named by the behaviour; the game does not call it (tests do).
     void setPopupChild(PopupInterface* child);
     PopupInterface* getPopupChild() const { return _popupChild; }
     // The close animation of this popup, then of its child, and so on down.

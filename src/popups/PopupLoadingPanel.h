@@ -28,11 +28,11 @@ public:
 
     PopupType getPopupType() const override { return PopupTypeLoading; }
     // The panel shows no text.
+    // Named by the behaviour; nothing in the game calls it.
     void setContent(const std::string& text);
     void openPopupAnimation() override;
     void closePopupAnimation() override;
 
-    engine::LayerColor* getVeil() const { return _veil; }
     engine::Sprite* getSpinner() const { return _spinner; }
 
 protected:

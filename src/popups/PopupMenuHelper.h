@@ -19,6 +19,7 @@ public:
     ~PopupMenuHelper() override = default;
     [[nodiscard]] bool init() override;
 
+    // Named by the behaviour; the game does not call it (tests do).
     void setTouchFixedPriority(int priority);
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;

@@ -8,6 +8,7 @@
 #include "popups/PopupTiles.h"
 #include "services/AdmobUtility.h"
 #include "shell/SoundHelper.h"
+#include "storage/GameEvents.h"
 #include "storage/Setting.h"
 
 namespace {
@@ -69,7 +70,7 @@ void PopupPause::onBtnHome(engine::Ref* /*sender*/)
         [this](float) {
             closePopupAnimation();
             AdmobUtility::getInstance()->showAdmobFull();
-            engine::NotificationCenter::getInstance()->postNotification("evt_Go_Menu");
+            engine::NotificationCenter::getInstance()->postNotification(events::kGoMenu);
         },
         kLeaveDelay, kHomeKey);
 }
@@ -80,7 +81,7 @@ void PopupPause::onBtnReplay(engine::Ref* /*sender*/)
     scheduleOnce(
         [this](float) {
             closePopupAnimation();
-            engine::NotificationCenter::getInstance()->postNotification("evt_Replay_Game");
+            engine::NotificationCenter::getInstance()->postNotification(events::kReplayGame);
         },
         kLeaveDelay, kReplayKey);
 }
@@ -95,7 +96,7 @@ void PopupPause::onBtnResume(engine::Ref* /*sender*/)
     SoundHelper::playEffect(PopupTiles::kClickSound);
     closePopupAnimation();
     SoundHelper::playBackground();
-    engine::NotificationCenter::getInstance()->postNotification("evt_Resume_Game");
+    engine::NotificationCenter::getInstance()->postNotification(events::kResumeGame);
 }
 
 void PopupPause::onBtnSound(engine::Ref* /*sender*/)

@@ -7,9 +7,9 @@
 //                                          PopupPriorityQueue);
 //   SoundHelper::stopBackground();
 //
-// Posted: "evt_Go_Menu" (home, 0.02 s after the press, after asking for an interstitial),
-// "evt_Replay_Game" (replay, 0.02 s after the press), "evt_Change_Mode" with an engine::Bool of
-// the new night mode (mode, at once), "evt_Resume_Game" (resume, at once, music restarted).
+// Posted: events::kGoMenu (home, 0.02 s after the press, after asking for an interstitial),
+// events::kReplayGame (replay, 0.02 s after the press), events::kChangeMode with an engine::Bool of
+// the new night mode (mode, at once), events::kResumeGame (resume, at once, music restarted).
 // Home and replay close the popup (0.15 s animation); a second press while the first is pending
 // posts nothing more. The mode button shows the mode a press switches to; the toggles show the
 // setting in force.

@@ -7,6 +7,7 @@
 #include "engine/Sprite.h"
 #include "popups/MenuItemSpriteEx.h"
 #include "shell/SoundHelper.h"
+#include "storage/GameEvents.h"
 #include "storage/Setting.h"
 
 engine::Scale9Sprite* PopupTiles::makeTile(const engine::Size& size, const engine::Color3B& tint,
@@ -62,6 +63,6 @@ void PopupTiles::toggleNightMode(MenuItemSpriteEx* modeButton)
     const bool nightOn = !setting->isNightMode();
     setting->setEnableNightMode(nightOn);
     setButtonFrame(modeButton, modeFrame(nightOn));
-    engine::NotificationCenter::getInstance()->postNotification("evt_Change_Mode",
+    engine::NotificationCenter::getInstance()->postNotification(events::kChangeMode,
                                                                 engine::Bool::create(nightOn));
 }

@@ -38,7 +38,7 @@ public:
     // The night-mode toggle shows the mode it switches to.
     static std::string modeFrame(bool nightOn) { return nightOn ? "sun_btn.png" : "night_btn.png"; }
     // The click, night mode switched over in the settings, `modeButton` showing the new state and
-    // "evt_Change_Mode" posted with it.
+    // events::kChangeMode posted with it.
     static void toggleNightMode(MenuItemSpriteEx* modeButton);
     // Both images of a one-frame button switched to `frame`.
     static void setButtonFrame(MenuItemSpriteEx* button, const std::string& frame);

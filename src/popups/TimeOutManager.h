@@ -24,6 +24,7 @@ public:
     [[nodiscard]] static TimeOutManager* create();
     ~TimeOutManager() override;
 
+    // Named by the behaviour; the game calls neither (tests do).
     void addTimeOut(engine::Ref* owner, float seconds, std::function<void()> callback);
     // Removes the oldest entry of `owner`, if any; at most one.
     void removeTimeOut(engine::Ref* owner);

@@ -15,7 +15,6 @@ public:
                                             std::function<void()> callback);
 
     engine::Ref* getOwner() const { return _owner; }
-    float getRemaining() const { return _remaining; }
     // Subtracts the frame time; true when the time is now up.
     [[nodiscard]] bool advance(float dt);
     const std::function<void()>& getCallback() const { return _callback; }

@@ -6,6 +6,7 @@
 #include "platform/HostBridge.h"
 #include "services/GameConfig.h"
 #include "services/Utility.h"
+#include "storage/GameEvents.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ GAUtility::~GAUtility()
 
 void GAUtility::registerObserver()
 {
-    registerObserver(kEventChangeScene, &GAUtility::handleChangeScene);
-    registerObserver(kEventSend, &GAUtility::handleSendEvent);
+    registerObserver(events::kChangeScene, &GAUtility::handleChangeScene);
+    registerObserver(events::kSend, &GAUtility::handleSendEvent);
 }
 
 void GAUtility::registerObserver(const std::string& name, Handler handler)
@@ -70,10 +71,10 @@ void GAUtility::handleSendEvent(engine::Ref* object)
     const auto* dictionary = dynamic_cast<const engine::Dictionary*>(object);
     if (object && !dictionary) {
         engine::log::warn(kTag, "%s carries something other than a dictionary; sending empty texts",
-                          kEventSend);
+                          events::kSend);
     }
     platform::notifyHost("trackEventJNI", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
-                         {platform::HostValue(textOrEmpty(dictionary, kKeyCategory)),
-                          platform::HostValue(textOrEmpty(dictionary, kKeyEvent)),
-                          platform::HostValue(textOrEmpty(dictionary, kKeyLabel))});
+                         {platform::HostValue(textOrEmpty(dictionary, events::kSendCategory)),
+                          platform::HostValue(textOrEmpty(dictionary, events::kSendEvent)),
+                          platform::HostValue(textOrEmpty(dictionary, events::kSendLabel))});
 }

@@ -1,7 +1,7 @@
 // The game's side of the host's analytics: it hands the tracking identifier to the host at
-// start-up and turns two notifications into host calls, "evt_Change_Scene" into a screen view
-// and "evt_Send" (a dictionary of category, event and label) into an event. Other code never
-// calls the host for analytics; it posts "evt_Send".
+// start-up and turns two notifications into host calls, events::kChangeScene into a screen view
+// and events::kSend (a dictionary of category, event and label) into an event. Other code never
+// calls the host for analytics; it posts events::kSend (events::postSend).
 //
 // One process-wide instance, made on first use (which subscribes it) and never destroyed, so
 // its subscriptions last for the whole run. Derived from engine::Ref as observers are.
@@ -15,12 +15,6 @@
 class GAUtility : public engine::Ref
 {
 public:
-    static constexpr const char* kEventChangeScene = "evt_Change_Scene";
-    static constexpr const char* kEventSend = "evt_Send";
-    static constexpr const char* kKeyCategory = "key_Category";
-    static constexpr const char* kKeyEvent = "key_Event";
-    static constexpr const char* kKeyLabel = "key_Label";
-
     using Handler = void (GAUtility::*)(engine::Ref* object);
 
     static GAUtility* getInstance();

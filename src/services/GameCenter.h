@@ -5,6 +5,7 @@
 class GameCenter
 {
 public:
+    // Named by the behaviour; the game calls none of these four (tests do).
     // Always false.
     static bool isLogin();
     // No effect.

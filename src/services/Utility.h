@@ -26,6 +26,7 @@ public:
     static std::string int_to_string(int n);
     // Every occurrence of `from` replaced by `to`, scanning left to right; inserted text is never
     // searched again, so a `to` containing `from` does not loop. An empty `from` changes nothing.
+    // Named by the behaviour; the game does not call it (tests do).
     static std::string replaceString(std::string text, const std::string& from, const std::string& to);
     // ScoreEncoding::readLeadingNumber and ScoreEncoding::readLeadingInt.
     static int64_t readLeadingNumber(const std::string& text);
@@ -42,6 +43,7 @@ public:
     static std::string getCurrentSceneName();
 
     // ScoreEncoding::encode and ScoreEncoding::decode.
+    // Named by the behaviour; the game calls neither (tests do).
     static std::string convertToASCIIAndBinary(const std::string& text);
     static std::string convertBinaryToASCII(const std::string& text);
 

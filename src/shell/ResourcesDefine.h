@@ -34,11 +34,13 @@ public:
                                                  LoadingType loadingType = LoadingTypeNone);
 
     void load() const;
+    // Named by the behaviour; the game does not call it (tests do).
     void unload() const;
 
     // The atlas texture's name: the path up to its last "." followed by ".png" (a path without a
     // dot keeps all of it), and that name without its folders.
     std::string getTextureNameFromPlist() const;
+    // Named by the behaviour; the game does not call it (tests do).
     std::string getLastTextureNameFromPlist() const;
 
     const std::string& getPath() const { return _path; }

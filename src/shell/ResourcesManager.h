@@ -28,6 +28,7 @@ public:
     // The entries of `list`, in its order, whose path no entry of `other` has; entries are
     // shared, and duplicates inside `list` stay.
     static std::vector<ResourcesDefine*>
+    // Named by the behaviour; the game does not call it (tests do).
     getUniqueResourcesFromList(const std::vector<ResourcesDefine*>& list,
                                const std::vector<ResourcesDefine*>& other);
 

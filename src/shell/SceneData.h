@@ -22,6 +22,7 @@ public:
     SceneID getCurrentSceneID() const { return _currentSceneID; }
     SceneID getLastSceneID() const { return _lastSceneID; }
 
+    // The scene stack. Named by the behaviour; the game calls none of these four (tests do).
     void pushSceneID(SceneID id);
     // Does nothing on an empty stack.
     void popSceneID();

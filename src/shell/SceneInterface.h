@@ -51,6 +51,7 @@ public:
     // Base layer, screen anchors, the scene's id in SceneData, then registerObserverEvent().
     [[nodiscard]] bool init() override;
 
+    // Named by the behaviour; nothing in the game calls either.
     virtual void onLoadResourcesSyncDone(engine::Ref* sender);
     virtual void onLoadResourcesAsyncDone(engine::Ref* sender);
     virtual void registerObserverEvent() = 0;
@@ -68,10 +69,13 @@ public:
     // flag are kept for callers; they change nothing. An id without a scene is logged and ignored.
     void prepareToChangeScene(SceneID id, int unused = 0, bool unusedFlag = false);
     // The same change again, towards nextSceneID.
+    // Named by the behaviour; the game does not call it (tests do).
     void changeScene(int unused = 0, bool unusedFlag = false);
 
     void closeLoadingPanel();
+    // Named by the behaviour; the game does not call it (tests do).
     bool isLoadingPanelShow() const;
+    // Named by the behaviour; nothing in the game calls it.
     void onHideLoading(engine::Ref* sender);
 
 protected:

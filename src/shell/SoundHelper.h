@@ -24,6 +24,7 @@ public:
     static void playBackground(const std::string& path);
     // Stops the music, keeping its data loaded for the next play.
     static void stopBackground();
+    // Named by the behaviour; the game calls neither (tests do).
     static void pauseBackground();
     static void resumeBackground();
     // Plays `path` once, at normal pitch, centred and at full gain, when sound effects are on.

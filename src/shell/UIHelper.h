@@ -18,6 +18,7 @@ public:
 
     // The scale that makes `sprite` cover the whole visible area (the larger ratio), and the one
     // that fits it inside (the smaller); both read the visible size at the time of the call.
+    // Named by the behaviour; the game calls neither (tests do).
     static float getBackgroundScale(const engine::Node* sprite);
     static float getScaleToFit(const engine::Node* sprite);
 

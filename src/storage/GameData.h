@@ -17,6 +17,7 @@ public:
     UserData* getUserData() const { return _userData.get(); }
 
     void setHandleAchievement(bool handled) { _handleAchievement = handled; }
+    // Named by the behaviour; the game does not call it (tests do).
     bool isHandleAchievement() const { return _handleAchievement; }
 
 private:

@@ -53,14 +53,17 @@ public:
     static void setMusicSwitch(MusicSwitch musicSwitch);
 
     // The only virtual operations, in this order. Held in memory only, never stored.
+    // Named by the behaviour; the game calls neither (tests do).
     virtual bool getIsFirstLaunched() const;
     virtual void setIsFirstLaunched(bool firstLaunched);
 
     // The sound trio, served from memory.
     bool isSoundEnabled() const { return _soundEnabled; }
     bool isMusicEnabled() const { return _musicEnabled; }
+    // Named by the behaviour; the game does not call it (tests do).
     bool isVibrateEnable() const { return _vibrateEnabled; }
     void setSoundEnable(bool enabled);
+    // Named by the behaviour; the game does not call it (tests do).
     void setVibrateEnable(bool enabled);
     // Also starts the background music when on and stops it when off (the music switch).
     void setMusicEnable(bool enabled);

@@ -1,5 +1,7 @@
 #include "storage/TextManager.h"
 
+#include "storage/GameEvents.h"
+
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
@@ -80,7 +82,7 @@ void TextManager::loadAndParsePack(const char* fileName)
         ++counter;
     }
     engine::log::debug(kTag, "text pack %s: %d texts", fileName, counter);
-    engine::NotificationCenter::getInstance()->postNotification(kEventLoadTextDone);
+    engine::NotificationCenter::getInstance()->postNotification(events::kLoadTextDone);
 }
 
 std::string TextManager::getString(int32_t id) const

@@ -20,14 +20,12 @@ class XMLDocument;
 class TextManager
 {
 public:
-    static constexpr const char* kEventLoadTextDone = "evt_LoadTextDone";
-
     static TextManager* getInstance();
 
     // Parses `fileName` unless it is already in memory, then makes it the current pack.
     void loadPack(const char* fileName);
     // Reads and parses `fileName`, storing its texts under that name in place of any it had, and
-    // posts "evt_LoadTextDone" whether or not the file could be read.
+    // posts events::kLoadTextDone whether or not the file could be read.
     void loadAndParsePack(const char* fileName);
     // Text `id` of the current pack; empty when the pack has no such text or no pack is loaded.
     std::string getString(int32_t id) const;

@@ -13,6 +13,7 @@
 #include "shell/ManagerAll.h"
 #include "shell/SoundHelper.h"
 #include "storage/GameData.h"
+#include "storage/GameEvents.h"
 #include "storage/Setting.h"
 #include "storage/UserData.h"
 #include "support/EngineFixture.h"
@@ -102,7 +103,7 @@ TEST_F(CallCPlusTest, RemoteSoundDefaultsAreIgnoredOnceABestScoreExists)
 
 TEST_F(CallCPlusTest, GameServiceBestScoreReplacesOnlyALowerOne)
 {
-    PostCounter synced("evt_SYNC_HIGHEST_SCORE");
+    PostCounter synced(events::kSyncHighestScore);
     UserData* user = GameData::getInstance()->getUserData();
     user->setScore(500);
     _host.clear();
@@ -175,7 +176,7 @@ TEST_F(CallCPlusTest, AdEntryPointsReachTheAdsManagerOnItsClock)
 TEST_F(CallCPlusTest, BothRewardEntryPointsPostWatchVideoSuccess)
 {
     engine::test::LogCapture logs(engine::log::Level::Debug);
-    PostCounter success("evt_WatchVideo_Success");
+    PostCounter success(events::kWatchVideoSuccess);
     CallCPlus::rewardForUser();
     UnityAdsJNI::reward("rewardedVideo %s");
     // A host's text cannot add a line of its own to the log.

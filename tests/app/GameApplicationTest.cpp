@@ -12,6 +12,7 @@
 #include "storage/DataGameStorage.h"
 #include "storage/DataTitleUp.h"
 #include "storage/GameData.h"
+#include "storage/GameEvents.h"
 #include "storage/Setting.h"
 #include "storage/UserData.h"
 #include "support/EngineFixture.h"
@@ -127,7 +128,7 @@ TEST(GameApplication, TheBackgroundPausesTheMusicAndTheForegroundPlaysItOnlyWhen
     ASSERT_NE(audio, nullptr);
     int posted = 0;
     engine::NotificationCenter::getInstance()->addObserver(
-        &posted, [&posted](engine::Ref*) { ++posted; }, GameApplication::kEventGoToBackground);
+        &posted, [&posted](engine::Ref*) { ++posted; }, events::kAppGoToBackground);
 
     GameApplication app;
     Setting::getInstance()->setMusicEnable(true);

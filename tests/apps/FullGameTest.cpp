@@ -28,6 +28,7 @@
 #include "storage/DataBlockUI.h"
 #include "storage/Setting.h"
 #include "support/EngineFixture.h"
+#include "support/GameScreen.h"
 #include "support/TempDataDir.h"
 
 #include "engine/AudioEngine.h"
@@ -68,10 +69,56 @@ void tapButton(const engine::Node* button)
         Vec2(button->getContentSize().width / 2, button->getContentSize().height / 2)));
 }
 
+// What the desktop launcher sets up before it makes the application: the headless director,
+// the build's resources and its host.
+void prepareLaunch()
+{
+    setUpHeadlessDirector();
+    engine::FileUtils::getInstance()->setResourceRoot(VEXEL_TEST_RESOURCE_DIR);
+    platform::setHostBridge(DesktopLauncher::makeHostBridge());
+}
+
+// Launches with seed 3 and, on the menu that a start without a saved game opens, presses play:
+// the game scene on show, or nullptr (a failure) when either screen is missing.
+SceneVexel* launchAndPlay(GameApplication& application)
+{
+    application.setSeed(3);
+    if (!application.applicationDidFinishLaunching()) {
+        ADD_FAILURE() << "the launch failed";
+        return nullptr;
+    }
+    stepSeconds(1.0f);
+    auto* menu = dynamic_cast<SceneMenu*>(layerOnShow());
+    if (menu == nullptr) {
+        ADD_FAILURE() << "the launch did not open on the menu";
+        return nullptr;
+    }
+    tapButton(menu->getPlayButton());
+    stepSeconds(1.5f);
+    auto* game = dynamic_cast<SceneVexel*>(layerOnShow());
+    EXPECT_NE(game, nullptr) << "play did not lead to the game scene";
+    return game;
+}
+
 int countOf(const std::string& effect)
 {
     const std::vector<std::string> played = engine::AudioEngine::getInstance()->recording()->playedEffects();
     return static_cast<int>(std::count(played.begin(), played.end(), effect));
+}
+
+// Picks the block at its slot and drags it, as a finger would, until its first tile lies on
+// `anchor`, then lets go.
+void dragOnto(SceneVexel* game, const BlockUI* block, const BoardCell& anchor)
+{
+    const Vec2 start = game->getTray()->convertToWorldSpace(block->getMyInitDraggingPos());
+    const Vec2 end = AutoPlayer::fingerFor(game, block, anchor);
+    touchBegan(start);
+    for (int i = 1; i <= 4; ++i) {
+        stepFrames(1);
+        touchMoved(start + (end - start) * (static_cast<float>(i) / 4.0f));
+    }
+    stepSeconds(0.2f);
+    touchEnded(end);
 }
 
 // Drags blocks into place, preferring placements that complete no line, until nothing fits or
@@ -114,15 +161,7 @@ int dropUntilGameOver(SceneVexel* game, int most = 400)
             ADD_FAILURE() << "nothing fits, yet the game is not over";
             break;
         }
-        const Vec2 start = game->getTray()->convertToWorldSpace(chosen->getMyInitDraggingPos());
-        const Vec2 end = AutoPlayer::fingerFor(game, chosen, anchor);
-        touchBegan(start);
-        for (int i = 1; i <= 4; ++i) {
-            stepFrames(1);
-            touchMoved(start + (end - start) * (static_cast<float>(i) / 4.0f));
-        }
-        stepSeconds(0.2f);
-        touchEnded(end);
+        dragOnto(game, chosen, anchor);
         ++drops;
     }
     return drops;
@@ -131,20 +170,10 @@ int dropUntilGameOver(SceneVexel* game, int most = 400)
 TEST(FullGame, MenuPlayGameOverContinueReplayPauseModeHomeAndBack)
 {
     TempDataDir data;
-    setUpHeadlessDirector();
-    engine::FileUtils::getInstance()->setResourceRoot(VEXEL_TEST_RESOURCE_DIR);
-    platform::setHostBridge(DesktopLauncher::makeHostBridge());
+    prepareLaunch();
     GameApplication application;
-    application.setSeed(3);
-    ASSERT_TRUE(application.applicationDidFinishLaunching());
-    stepSeconds(1.0f);
-
     // No saved game: the menu, whose play button leads to a fresh game.
-    auto* menu = dynamic_cast<SceneMenu*>(layerOnShow());
-    ASSERT_NE(menu, nullptr);
-    tapButton(menu->getPlayButton());
-    stepSeconds(1.5f);
-    auto* game = dynamic_cast<SceneVexel*>(layerOnShow());
+    SceneVexel* game = launchAndPlay(application);
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(ManagerAll::sceneVexel, game);
     // The desktop has no banner: its dark backdrop never shows over the tray.
@@ -157,7 +186,7 @@ TEST(FullGame, MenuPlayGameOverContinueReplayPauseModeHomeAndBack)
     ASSERT_TRUE(SceneVexel::isGameOver);
     EXPECT_FALSE(game->getBottomStrip()->isVisible());
     stepSeconds(0.3f);
-    auto* end = dynamic_cast<PopupEndGame*>(PopupManager::getInstance()->getCurrentPopup());
+    auto* end = currentPopup<PopupEndGame>();
     ASSERT_NE(end, nullptr);
     EXPECT_EQ(countOf("Sounds/end_game.mp3"), 1);
     ASSERT_TRUE(end->isContinueOffered());
@@ -190,7 +219,7 @@ TEST(FullGame, MenuPlayGameOverContinueReplayPauseModeHomeAndBack)
     dropUntilGameOver(game);
     ASSERT_TRUE(SceneVexel::isGameOver);
     stepSeconds(0.3f);
-    end = dynamic_cast<PopupEndGame*>(PopupManager::getInstance()->getCurrentPopup());
+    end = currentPopup<PopupEndGame>();
     ASSERT_NE(end, nullptr);
     DesktopLauncher::onBackKey(); // the end-game popup stays: the game cannot go on without it
     stepSeconds(0.3f);
@@ -208,7 +237,7 @@ TEST(FullGame, MenuPlayGameOverContinueReplayPauseModeHomeAndBack)
     const int score = game->getScoreUI()->getScore();
     tapButton(game->getPauseButton());
     stepSeconds(0.3f);
-    auto* pause = dynamic_cast<PopupPause*>(PopupManager::getInstance()->getCurrentPopup());
+    auto* pause = currentPopup<PopupPause>();
     ASSERT_NE(pause, nullptr);
     EXPECT_FALSE(game->getSnowLayer()->isVisible());
     tapButton(pause->getModeButton());
@@ -222,7 +251,7 @@ TEST(FullGame, MenuPlayGameOverContinueReplayPauseModeHomeAndBack)
     // Escape pauses, and closes the pause popup as its resume button does.
     DesktopLauncher::onBackKey();
     stepSeconds(0.3f);
-    ASSERT_NE(dynamic_cast<PopupPause*>(PopupManager::getInstance()->getCurrentPopup()), nullptr);
+    ASSERT_NE(currentPopup<PopupPause>(), nullptr);
     DesktopLauncher::onBackKey();
     stepSeconds(0.3f);
     EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), nullptr);
@@ -230,11 +259,11 @@ TEST(FullGame, MenuPlayGameOverContinueReplayPauseModeHomeAndBack)
     // Pause again and home: the menu, at night; play brings back the same game.
     tapButton(game->getPauseButton());
     stepSeconds(0.3f);
-    pause = dynamic_cast<PopupPause*>(PopupManager::getInstance()->getCurrentPopup());
+    pause = currentPopup<PopupPause>();
     ASSERT_NE(pause, nullptr);
     tapButton(pause->getHomeButton());
     stepSeconds(1.5f);
-    menu = dynamic_cast<SceneMenu*>(layerOnShow());
+    auto* menu = dynamic_cast<SceneMenu*>(layerOnShow());
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->getLayerBackground()->getColor(), engine::Color3B(15, 15, 15));
     // Left for the menu during a game: a launch now would open on the game and restore it.
@@ -250,7 +279,7 @@ TEST(FullGame, MenuPlayGameOverContinueReplayPauseModeHomeAndBack)
     dropUntilGameOver(game);
     ASSERT_TRUE(SceneVexel::isGameOver);
     stepSeconds(0.3f);
-    end = dynamic_cast<PopupEndGame*>(PopupManager::getInstance()->getCurrentPopup());
+    end = currentPopup<PopupEndGame>();
     ASSERT_NE(end, nullptr);
     tapButton(end->getHomeButton());
     stepSeconds(1.5f);
@@ -271,18 +300,9 @@ void lastMoveThenPause(float paused, const std::function<void(SceneVexel* game, 
 {
     {
         TempDataDir data;
-        setUpHeadlessDirector();
-        engine::FileUtils::getInstance()->setResourceRoot(VEXEL_TEST_RESOURCE_DIR);
-        platform::setHostBridge(DesktopLauncher::makeHostBridge());
+        prepareLaunch();
         GameApplication application;
-        application.setSeed(3);
-        ASSERT_TRUE(application.applicationDidFinishLaunching());
-        stepSeconds(1.0f);
-        auto* menu = dynamic_cast<SceneMenu*>(layerOnShow());
-        ASSERT_NE(menu, nullptr);
-        tapButton(menu->getPlayButton());
-        stepSeconds(1.5f);
-        auto* game = dynamic_cast<SceneVexel*>(layerOnShow());
+        SceneVexel* game = launchAndPlay(application);
         ASSERT_NE(game, nullptr);
 
         // Every cell taken but (9, 0); on offer a Single and two Square3. The Single completes
@@ -308,23 +328,14 @@ void lastMoveThenPause(float paused, const std::function<void(SceneVexel* game, 
         }
         game->getTray()->loadkStateAllBlocks(view);
 
-        const BlockUI* single = game->getTray()->getBlockList().at(0);
-        const Vec2 start = game->getTray()->convertToWorldSpace(single->getMyInitDraggingPos());
-        const Vec2 end = AutoPlayer::fingerFor(game, single, {9, 0});
-        touchBegan(start);
-        for (int i = 1; i <= 4; ++i) {
-            stepFrames(1);
-            touchMoved(start + (end - start) * (static_cast<float>(i) / 4.0f));
-        }
-        stepSeconds(0.2f);
-        touchEnded(end);
+        dragOnto(game, game->getTray()->getBlockList().at(0), {9, 0});
         stepFrames(1);
         ASSERT_TRUE(game->isClearing());
         ASSERT_FALSE(SceneVexel::isGameOver);
 
         tapButton(game->getPauseButton());
         stepSeconds(paused);
-        auto* pause = dynamic_cast<PopupPause*>(PopupManager::getInstance()->getCurrentPopup());
+        auto* pause = currentPopup<PopupPause>();
         ASSERT_NE(pause, nullptr);
         then(game, pause);
     }

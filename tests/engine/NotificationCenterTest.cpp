@@ -28,31 +28,31 @@ TEST(NotificationCenter, DeliversBoxedObjectsToEveryObserverOfTheName)
         [&](Ref* o) {
             seen.push_back(std::string("night ") + (static_cast<Bool*>(o)->getValue() ? "on" : "off"));
         },
-        "evt_Change_Mode");
+        "night_changed");
     centre().addObserver(
         &popup,
         [&](Ref* o) { seen.push_back("count " + std::to_string(static_cast<Integer*>(o)->getValue())); },
-        "evt_Count");
+        "counted");
     centre().addObserver(
         &popup,
         [&](Ref* o) {
             const auto* dict = static_cast<Dictionary*>(o);
-            const std::string* category = dict->objectForKey("key_Category");
+            const std::string* category = dict->objectForKey("category");
             seen.push_back("send " + (category ? *category : "?") +
-                           (dict->objectForKey("key_Missing") ? " with extra" : ""));
+                           (dict->objectForKey("missing") ? " with extra" : ""));
         },
-        "evt_Send");
+        "sent");
     centre().addObserver(
-        &popup, [&](Ref* o) { seen.push_back(o ? "object" : "no object"); }, "evt_Go_Menu");
+        &popup, [&](Ref* o) { seen.push_back(o ? "object" : "no object"); }, "bare");
 
-    centre().postNotification("evt_Change_Mode", Bool::create(true));
-    centre().postNotification("evt_Count", Integer::create(-7));
+    centre().postNotification("night_changed", Bool::create(true));
+    centre().postNotification("counted", Integer::create(-7));
     Dictionary* event = Dictionary::create();
-    event->setObject("key_Category", "Menu");
-    event->setObject("key_Event", "Play");
-    centre().postNotification("evt_Send", event);
-    centre().postNotification("evt_Go_Menu");
-    centre().postNotification("evt_Nobody_Listens", Integer::create(1));
+    event->setObject("category", "Menu");
+    event->setObject("event", "Play");
+    centre().postNotification("sent", event);
+    centre().postNotification("bare");
+    centre().postNotification("unheard", Integer::create(1));
     EXPECT_EQ(seen, (std::vector<std::string>{"night on", "count -7", "send Menu", "no object"}));
 }
 
@@ -88,16 +88,16 @@ TEST(NotificationCenter, ATargetObservesANameOnceAndIsRemovedByTarget)
     int target = 0;
     int calls = 0;
     centre().addObserver(
-        &target, [&](Ref*) { ++calls; }, "evt_Change_Scene");
+        &target, [&](Ref*) { ++calls; }, "observed");
     centre().addObserver(
-        &target, [&](Ref*) { ++calls; }, "evt_Change_Scene");
+        &target, [&](Ref*) { ++calls; }, "observed");
     centre().addObserver(
-        &target, [&](Ref*) { ++calls; }, "evt_Send");
-    centre().postNotification("evt_Change_Scene");
+        &target, [&](Ref*) { ++calls; }, "sent");
+    centre().postNotification("observed");
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(centre().removeAllObservers(&target), 2);
-    centre().postNotification("evt_Change_Scene");
-    centre().postNotification("evt_Send");
+    centre().postNotification("observed");
+    centre().postNotification("sent");
     EXPECT_EQ(calls, 1);
 }
 

@@ -17,8 +17,8 @@
 namespace {
 
 using engine::Vec2;
-using gameplay_test::GameSceneTest;
 using gameplay_test::Offered;
+using gameplay_test::PlayingSceneTest;
 using namespace engine::test;
 
 const char* const kSelect = "Sounds/select_block.mp3";
@@ -26,19 +26,17 @@ const char* const kAdd = "Sounds/add_block.wav";
 const char* const kFail = "Sounds/add_fail.mp3";
 const char* const kNewThree = "Sounds/new_three_block.mp3";
 
-class DragAndDrop : public GameSceneTest
+class DragAndDrop : public PlayingSceneTest
 {
 protected:
     void SetUp() override
     {
-        GameSceneTest::SetUp();
-        ASSERT_NE(makeScene(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(PlayingSceneTest::SetUp());
         offer({{BlockType::Line3, 0, TileType::Red},
                {BlockType::Line4, 90, TileType::Orange},
                {BlockType::Single, 0, TileType::Yellow}});
         audio()->clear();
     }
-    BlockUI* offered(int slot) const { return tray()->getBlockList().at(static_cast<size_t>(slot)); }
 };
 
 TEST_F(DragAndDrop, PickingLiftsTheBlockAboveTheFingerAndEnlargesIt)

@@ -3,6 +3,8 @@
 // of the game screen showing through it, "New best!" when the game beat the best from before
 // it), the view button while it is held, the picture that a screenshot shares, and the snow by
 // day and at night. With VEXEL_LOOK_SHOTS set to a folder the frames are saved there too.
+#include "SceneLookFixture.h"
+
 #include "gameplay/BlockType.h"
 #include "gameplay/BoardUI.h"
 #include "gameplay/SceneVexel.h"
@@ -22,12 +24,8 @@
 #include "support/RecordingHostBridge.h"
 #include "support/TempDataDir.h"
 
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/Scale9Sprite.h"
-#include "engine/Scene.h"
-#include "engine/SpriteFrameCache.h"
 
 #include <gtest/gtest.h>
 
@@ -45,17 +43,14 @@ using engine::test::contrastRatio;
 
 constexpr double kTextContrast = 4.5;
 
-class GameOverLook : public ::testing::Test
+class GameOverLook : public gameplay_test::SceneLookTest
 {
 protected:
+    GameOverLook() : SceneLookTest(768, 1152) {}
+
     void SetUp() override
     {
-        _render = std::make_unique<engine::test::HeadlessRender>(768, 1152);
-        ASSERT_TRUE(_render->ok());
-        engine::FileUtils::getInstance()->setResourceRoot(VEXEL_TEST_RESOURCE_DIR);
-        engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile("GameUI.plist");
-        ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("GameUI.plist"))
-            << "the generated atlas is missing (build vexel_assets)";
+        ASSERT_NO_FATAL_FAILURE(SceneLookTest::SetUp());
         _host = &platform::test::RecordingHostBridge::install();
         _host->setAnswer("isRewardVideoLoaded", false);
         Setting::getInstance()->setEnableNightMode(false);
@@ -73,25 +68,7 @@ protected:
     void makeScene(int best)
     {
         GameData::getInstance()->getUserData()->scynHightScore(best);
-        engine::test::runEmptyScene();
-        _scene = SceneVexel::create();
-        ASSERT_NE(_scene, nullptr);
-        engine::Director::getInstance()->getRunningScene()->addChild(_scene);
-        steps(60);
-    }
-
-    void steps(int frames)
-    {
-        for (int i = 0; i < frames; ++i) {
-            _render->step();
-        }
-    }
-
-    void setNight(bool night)
-    {
-        Setting::getInstance()->setEnableNightMode(night);
-        _scene->updateStatusBackground();
-        steps(2);
+        showScene();
     }
 
     // The game ends with `score`: every cell but one taken, a Square3 on offer.
@@ -155,10 +132,7 @@ protected:
         }
     }
 
-    engine::test::TempDataDir _data;
-    std::unique_ptr<engine::test::HeadlessRender> _render;
     platform::test::RecordingHostBridge* _host = nullptr;
-    SceneVexel* _scene = nullptr;
 };
 
 // By day and at night: the score, "New best!" and "No move left" stand out at least 4.5 : 1 from

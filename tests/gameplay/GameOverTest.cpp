@@ -12,6 +12,7 @@
 #include "services/AdmobUtility.h"
 #include "storage/DataGameStorage.h"
 #include "storage/GameData.h"
+#include "storage/GameEvents.h"
 #include "storage/Setting.h"
 #include "storage/UserData.h"
 
@@ -28,8 +29,8 @@
 
 namespace {
 
-using gameplay_test::GameSceneTest;
 using gameplay_test::Offered;
+using gameplay_test::PlayingSceneTest;
 using namespace engine::test;
 
 constexpr const char* kEndSound = "Sounds/end_game.mp3";
@@ -60,15 +61,9 @@ private:
     size_t _next = 0;
 };
 
-class GameOver : public GameSceneTest
+class GameOver : public PlayingSceneTest
 {
 protected:
-    void SetUp() override
-    {
-        GameSceneTest::SetUp();
-        ASSERT_NE(makeScene(), nullptr);
-    }
-    BlockUI* offered(int slot) const { return tray()->getBlockList().at(static_cast<size_t>(slot)); }
     std::vector<BoardCell> tilesInBoard() const
     {
         std::vector<BoardCell> cells;
@@ -121,7 +116,7 @@ TEST_F(GameOver, AContinueFreesHalfTheTilesAsARunOfConsecutiveArrivals)
         const int scoreBefore = scene()->getScoreUI()->getScore();
         {
             ScriptedDraws draws({c.draw, 0});
-            post("evt_Reset_Three_Block");
+            post(events::kResetThreeBlock);
         }
         std::vector<BoardCell> kept;
         for (const BoardCell& cell : c.board) {
@@ -176,7 +171,7 @@ TEST_F(GameOver, AContinueWhoseNewSetFitsNowhereEndsTheGameAgainAtOnce)
         engine::random::shuffleGenerator().seed(seed);
         {
             ScriptedDraws draws({0});
-            post("evt_Reset_Three_Block");
+            post(events::kResetThreeBlock);
         }
         EXPECT_EQ(occupiedCells().size(), 50u);
         const auto& blocks = tray()->getBlockList();
@@ -289,7 +284,7 @@ TEST_F(GameOver, LeavingForTheMenuSavesAGameInProgressAndDiscardsAFinishedOne)
             scene()->delayShowPopupEndGame();
             stepSeconds(0.05f);
         }
-        post("evt_Go_Menu");
+        post(events::kGoMenu);
 
         // The next launch makes the game scene anew.
         engine::Director::getInstance()->getRunningScene()->removeChild(scene());

@@ -134,7 +134,7 @@ void GameSceneTest::SetUp()
     registerStandInFrames();
 }
 
-SceneVexel* GameSceneTest::makeScene()
+SceneVexel* GameSceneTest::makeSceneWithoutStepping()
 {
     _scene = SceneVexel::create();
     if (_scene == nullptr) {
@@ -142,7 +142,14 @@ SceneVexel* GameSceneTest::makeScene()
         return nullptr;
     }
     engine::Director::getInstance()->getRunningScene()->addChild(_scene);
-    stepSeconds(1.0f);
+    return _scene;
+}
+
+SceneVexel* GameSceneTest::makeScene()
+{
+    if (makeSceneWithoutStepping() != nullptr) {
+        stepSeconds(1.0f);
+    }
     return _scene;
 }
 
@@ -154,6 +161,11 @@ BoardUI* GameSceneTest::board() const
 ThreeBlockUI* GameSceneTest::tray() const
 {
     return _scene->getTray();
+}
+
+BlockUI* GameSceneTest::offered(int slot) const
+{
+    return tray()->getBlockList().at(static_cast<size_t>(slot));
 }
 
 void GameSceneTest::offer(const std::vector<Offered>& blocks)
@@ -179,25 +191,14 @@ void GameSceneTest::occupy(const std::vector<BoardCell>& cells, TileType colour)
     }
 }
 
-void GameSceneTest::occupyRowExcept(int row, const std::vector<int>& freeColumns)
+void GameSceneTest::occupyLineExcept(int line, bool column, const std::vector<int>& freeCells)
 {
     std::vector<BoardCell> cells;
-    for (int x = 0; x < BoardGrid::kSide; ++x) {
-        if (std::find(freeColumns.begin(), freeColumns.end(), x) == freeColumns.end() &&
-            board()->isAvailableAtIndex(BoardGrid::indexOf({x, row}))) {
-            cells.push_back({x, row});
-        }
-    }
-    occupy(cells);
-}
-
-void GameSceneTest::occupyColumnExcept(int column, const std::vector<int>& freeRows)
-{
-    std::vector<BoardCell> cells;
-    for (int y = 0; y < BoardGrid::kSide; ++y) {
-        if (std::find(freeRows.begin(), freeRows.end(), y) == freeRows.end() &&
-            board()->isAvailableAtIndex(BoardGrid::indexOf({column, y}))) {
-            cells.push_back({column, y});
+    for (int k = 0; k < BoardGrid::kSide; ++k) {
+        const BoardCell cell = column ? BoardCell{line, k} : BoardCell{k, line};
+        if (std::find(freeCells.begin(), freeCells.end(), k) == freeCells.end() &&
+            board()->isAvailableAtIndex(BoardGrid::indexOf(cell))) {
+            cells.push_back(cell);
         }
     }
     occupy(cells);
@@ -257,6 +258,12 @@ std::vector<std::string> GameSceneTest::effects() const
 {
     engine::RecordingAudioBackend* recording = audio();
     return recording == nullptr ? std::vector<std::string>{} : recording->playedEffects();
+}
+
+void PlayingSceneTest::SetUp()
+{
+    GameSceneTest::SetUp();
+    ASSERT_NE(makeScene(), nullptr);
 }
 
 } // namespace gameplay_test

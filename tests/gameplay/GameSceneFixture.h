@@ -1,7 +1,8 @@
 // A game scene on a headless director for the gameplay tests: a temporary writable directory,
 // stand-in atlas frames of the real sizes (so the layout does not wait for the generated atlas),
 // the recording audio backend, and helpers that set up a board and an offer and drag blocks with
-// real touches through the event dispatcher.
+// real touches through the event dispatcher (GameSceneTest; PlayingSceneTest makes the scene in
+// its SetUp). SceneLookFixture.h draws the real scene, for tests of what a player sees.
 #pragma once
 
 #include "gameplay/BlockType.h"
@@ -53,16 +54,28 @@ protected:
 
     // Builds the game layer in the running scene and lets its first deal fly in.
     SceneVexel* makeScene();
+    // The same without a frame: the scene as its creation leaves it.
+    SceneVexel* makeSceneWithoutStepping();
     SceneVexel* scene() const { return _scene; }
     BoardUI* board() const;
     ThreeBlockUI* tray() const;
+    // The block on offer in `slot` (0 to 2), in the tray's list order.
+    BlockUI* offered(int slot) const;
 
     // Puts exactly these blocks on offer, in slots 0, 1, 2, pickable at once.
     void offer(const std::vector<Offered>& blocks);
     // Shows a tile on each cell and marks it occupied, as a drop would.
     void occupy(const std::vector<BoardCell>& cells, TileType colour = TileType::Green);
-    void occupyRowExcept(int row, const std::vector<int>& freeColumns);
-    void occupyColumnExcept(int column, const std::vector<int>& freeRows);
+    void occupyRowExcept(int row, const std::vector<int>& freeColumns)
+    {
+        occupyLineExcept(row, false, freeColumns);
+    }
+    void occupyColumnExcept(int column, const std::vector<int>& freeRows)
+    {
+        occupyLineExcept(column, true, freeRows);
+    }
+    // Every free cell of a row (or a column) but those at the given places along it.
+    void occupyLineExcept(int line, bool column, const std::vector<int>& freeCells);
     std::vector<BoardCell> occupiedCells() const;
 
     // Where a block on offer rests, in world coordinates.
@@ -80,6 +93,13 @@ protected:
 
     engine::test::TempDataDir _data;
     SceneVexel* _scene = nullptr;
+};
+
+// GameSceneTest with the scene made and its first deal landed before each test.
+class PlayingSceneTest : public GameSceneTest
+{
+protected:
+    void SetUp() override;
 };
 
 } // namespace gameplay_test

@@ -9,6 +9,7 @@
 #include "gameplay/BoardUI.h"
 #include "gameplay/SceneVexel.h"
 #include "gameplay/ScoreUI.h"
+#include "gameplay/ScreenShotShare.h"
 #include "gameplay/ThreeBlockUI.h"
 #include "popups/MenuItemSpriteEx.h"
 #include "popups/PopupEndGame.h"
@@ -17,10 +18,10 @@
 #include "shell/ManagerAll.h"
 #include "shell/SnowFlake.h"
 #include "storage/DataGameStorage.h"
+#include "support/GameScreen.h"
 #include "support/RecordingHostBridge.h"
 
 #include "engine/FileUtils.h"
-#include "engine/SpriteFrameCache.h"
 
 #include <gtest/gtest.h>
 
@@ -38,11 +39,8 @@ protected:
     void SetUp() override
     {
         GameSceneTest::SetUp();
-        engine::FileUtils::getInstance()->setResourceRoot(VEXEL_TEST_RESOURCE_DIR);
         // The popups need the real frames, also where the stand-ins took the same names.
-        engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile("GameUI.plist");
-        ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("GameUI.plist"))
-            << "the generated atlas is missing; build the vexel_assets target";
+        ASSERT_TRUE(loadGeneratedAtlas()) << "the generated atlas is missing; build the vexel_assets target";
         _host = &platform::test::RecordingHostBridge::install();
         _host->setAnswer("isRewardVideoLoaded", true);
         ASSERT_TRUE(
@@ -131,7 +129,7 @@ TEST_F(HostEntryPoints, AScreenshotThatCannotBeTakenOrHandedOverGivesTheButtonsB
         {"the host has no share", false, false},
     };
     const std::string picture =
-        engine::FileUtils::getInstance()->getWritablePath() + SceneVexel::kScreenShotFile;
+        engine::FileUtils::getInstance()->getWritablePath() + ScreenShotShare::kScreenShotFile;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         scene()->handlEventRestartGame(nullptr);

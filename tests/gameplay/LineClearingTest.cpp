@@ -22,21 +22,15 @@
 namespace {
 
 using engine::Vec2;
-using gameplay_test::GameSceneTest;
 using gameplay_test::Offered;
+using gameplay_test::PlayingSceneTest;
 using namespace engine::test;
 
 const char* const kGetScore = "Sounds/get_score.mp3";
 
-class LineClearing : public GameSceneTest
+class LineClearing : public PlayingSceneTest
 {
 protected:
-    void SetUp() override
-    {
-        GameSceneTest::SetUp();
-        ASSERT_NE(makeScene(), nullptr);
-    }
-    BlockUI* offered(int slot) const { return tray()->getBlockList().at(static_cast<size_t>(slot)); }
     TileUI* tileAt(const BoardCell& cell) const
     {
         for (TileUI* tile : board()->getTileListInBoard()) {

@@ -2,6 +2,8 @@
 // and the empty cells stay apart in greyscale and for colour-blind players, by day and at night;
 // a tile looks the same at every quarter turn; and the score digits are never hidden by the
 // board. Sampled from headless frames at one pixel per design point.
+#include "SceneLookFixture.h"
+
 #include "atlas_builder/ColourVision.h"
 
 #include "gameplay/BlockUI.h"
@@ -16,11 +18,7 @@
 #include "support/HeadlessRender.h"
 #include "support/TempDataDir.h"
 
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
 #include "engine/Label.h"
-#include "engine/Scene.h"
-#include "engine/SpriteFrameCache.h"
 
 #include <gtest/gtest.h>
 
@@ -46,38 +44,15 @@ struct Look
     std::array<double, colour_vision::kVisions.size()> luma{};
 };
 
-class PlayingScreenLook : public ::testing::Test
+class PlayingScreenLook : public gameplay_test::SceneLookTest
 {
 protected:
+    PlayingScreenLook() : SceneLookTest(1536, 2304) {}
+
     void SetUp() override
     {
-        _render = std::make_unique<engine::test::HeadlessRender>(1536, 2304);
-        ASSERT_TRUE(_render->ok());
-        engine::FileUtils::getInstance()->setResourceRoot(VEXEL_TEST_RESOURCE_DIR);
-        // The real frames, also over the plain stand-ins that earlier tests of this process put
-        // under the same names.
-        engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile("GameUI.plist");
-        ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("GameUI.plist"))
-            << "the generated atlas is missing (build vexel_assets)";
-        engine::test::runEmptyScene();
-        _scene = SceneVexel::create();
-        ASSERT_NE(_scene, nullptr);
-        engine::Director::getInstance()->getRunningScene()->addChild(_scene);
-        steps(60);
-    }
-
-    void steps(int frames)
-    {
-        for (int i = 0; i < frames; ++i) {
-            _render->step();
-        }
-    }
-
-    void setNight(bool night)
-    {
-        Setting::getInstance()->setEnableNightMode(night);
-        _scene->updateStatusBackground();
-        steps(2);
+        ASSERT_NO_FATAL_FAILURE(SceneLookTest::SetUp());
+        showScene();
     }
 
     // Mean luma of a cell's face, for every kind of vision, from the last frame.
@@ -127,10 +102,6 @@ protected:
         }
         EXPECT_TRUE(grey.saveToFile(std::string(folder) + "/" + name + "-grey.png", false));
     }
-
-    engine::test::TempDataDir _data;
-    std::unique_ptr<engine::test::HeadlessRender> _render;
-    SceneVexel* _scene = nullptr;
 };
 
 // Every two colours, and every colour and the empty cell, at least 20 levels of Rec. 709 luma

@@ -10,6 +10,7 @@
 #include "gameplay/ThreeBlockUI.h"
 #include "storage/DataGameStorage.h"
 #include "storage/GameData.h"
+#include "storage/GameEvents.h"
 #include "storage/UserData.h"
 #include "support/CraftedSnapshot.h"
 
@@ -31,12 +32,6 @@ using gameplay_test::GameSceneTest;
 class Restore : public GameSceneTest
 {
 protected:
-    SceneVexel* makeSceneWithoutStepping()
-    {
-        _scene = SceneVexel::create();
-        engine::Director::getInstance()->getRunningScene()->addChild(_scene);
-        return _scene;
-    }
     void removeScene()
     {
         engine::Director::getInstance()->getRunningScene()->removeChild(_scene);
@@ -231,7 +226,7 @@ TEST_F(Restore, EveryDropSavesTheGameButNotOnceItIsOverNorAfterARestartBeforeIts
 
     // A restart saves nothing until its first drop: the last game's files stay as they were,
     // and its score of 0 keeps them from being restored.
-    engine::NotificationCenter::getInstance()->postNotification("evt_Replay_Game");
+    engine::NotificationCenter::getInstance()->postNotification(events::kReplayGame);
     stepSeconds(1.0f);
     ASSERT_TRUE(snapshotLoads());
     EXPECT_EQ(DataGameStorage::getInstance()->getTiles().size(), 3u);

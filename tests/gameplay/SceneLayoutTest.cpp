@@ -6,6 +6,7 @@
 #include "gameplay/BoardUI.h"
 #include "gameplay/SceneVexel.h"
 #include "gameplay/ScoreUI.h"
+#include "gameplay/ScreenShotShare.h"
 #include "gameplay/ThreeBlockUI.h"
 #include "gameplay/TileUI.h"
 #include "popups/MenuEx.h"
@@ -16,7 +17,9 @@
 #include "shell/LayerSnowFlake.h"
 #include "shell/ManagerAll.h"
 #include "shell/SnowFlake.h"
+#include "storage/GameEvents.h"
 #include "storage/Setting.h"
+#include "support/GameScreen.h"
 #include "support/RecordingHostBridge.h"
 
 #include "engine/AudioEngine.h"
@@ -153,12 +156,12 @@ TEST_F(SceneLayout, ThePauseButtonAnswers30PointsBeyondItsImageAndOpensThePauseP
     EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), nullptr);
     audio()->clear();
     tap(Vec2(box.getMinX() - 29, box.getMinY() - 29));
-    EXPECT_NE(dynamic_cast<PopupPause*>(PopupManager::getInstance()->getCurrentPopup()), nullptr);
+    EXPECT_NE(currentPopup<PopupPause>(), nullptr);
     EXPECT_FALSE(scene()->getSnowLayer()->isVisible());
     ASSERT_FALSE(effects().empty());
     EXPECT_EQ(effects().front(), "Sounds/button_click.mp3"); // then the popup's own opening sound
     // Resume brings the snow back as its setting says.
-    engine::NotificationCenter::getInstance()->postNotification("evt_Resume_Game");
+    engine::NotificationCenter::getInstance()->postNotification(events::kResumeGame);
     EXPECT_TRUE(scene()->getSnowLayer()->isVisible());
 }
 
@@ -254,10 +257,10 @@ TEST_F(SceneLayout, AScreenshotLeavesOutTheTrayShowsTheShareLineAndIsSharedAfter
     Setting::getInstance()->setColorRemoteConfig(200, 100, 50);
     ASSERT_NE(makeScene(), nullptr);
     const std::string path =
-        engine::FileUtils::getInstance()->getWritablePath() + SceneVexel::kScreenShotFile;
+        engine::FileUtils::getInstance()->getWritablePath() + ScreenShotShare::kScreenShotFile;
     host.clear();
 
-    engine::NotificationCenter::getInstance()->postNotification("evt_Screen_Shot");
+    engine::NotificationCenter::getInstance()->postNotification(events::kScreenShot);
     EXPECT_TRUE(tray()->isVisible());
     EXPECT_TRUE(scene()->getShareLabel()->isVisible()); // until the next frame is drawn
     EXPECT_TRUE(host.callsTo("shareFB").empty());
@@ -315,7 +318,7 @@ TEST_F(SceneLayout, NightModeRefreshesOnEveryEntryAndTheModeNotificationKeepsThe
     EXPECT_EQ(scene()->getBackgroundLayer()->getColor(), kDark);
     EXPECT_EQ(scene()->getShareLabel()->getColor(), engine::Color3B::WHITE);
 
-    engine::NotificationCenter::getInstance()->postNotification("evt_Change_Mode",
+    engine::NotificationCenter::getInstance()->postNotification(events::kChangeMode,
                                                                 engine::Bool::create(false));
     EXPECT_EQ(scene()->getBackgroundLayer()->getColor(), engine::Color3B(200, 100, 50));
     EXPECT_EQ(scene()->getShareLabel()->getColor(), engine::Color3B::WHITE);
@@ -340,15 +343,15 @@ TEST_F(SceneLayout, ADayModeDeliveredAfterTheStartShowsWithinTwoSeconds)
 TEST_F(SceneLayout, ADestroyedSceneHearsNoMoreNotificationsAndLeavesNoPointer)
 {
     ASSERT_NE(makeScene(), nullptr);
-    engine::NotificationCenter::getInstance()->postNotification("evt_Screen_Shot");
+    engine::NotificationCenter::getInstance()->postNotification(events::kScreenShot);
     engine::Director::getInstance()->getRunningScene()->removeChild(scene());
     stepFrames(2); // the pending share finds no scene and does nothing
     EXPECT_EQ(ManagerAll::sceneVexel, nullptr);
-    for (const char* name :
-         {"evt_Resume_Game", "evt_Go_Menu", "evt_Replay_Game", "evt_Screen_Shot", "evt_Reset_Three_Block"}) {
+    for (const char* name : {events::kResumeGame, events::kGoMenu, events::kReplayGame, events::kScreenShot,
+                             events::kResetThreeBlock}) {
         engine::NotificationCenter::getInstance()->postNotification(name);
     }
-    engine::NotificationCenter::getInstance()->postNotification("evt_Change_Mode",
+    engine::NotificationCenter::getInstance()->postNotification(events::kChangeMode,
                                                                 engine::Bool::create(true));
     stepFrames(2);
 }

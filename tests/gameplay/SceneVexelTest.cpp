@@ -16,6 +16,7 @@
 #include "storage/DataGameStorage.h"
 #include "storage/DataTitleUp.h"
 #include "storage/GameData.h"
+#include "storage/GameEvents.h"
 #include "storage/Setting.h"
 #include "storage/UserData.h"
 #include "support/RecordingHostBridge.h"
@@ -57,17 +58,7 @@ void saveSnapshot(int score, std::vector<DataBlockUI> blocks, std::vector<DataTi
     user->saveCurrentScore();
 }
 
-class GameScene : public GameSceneTest
-{
-protected:
-    SceneVexel* makeSceneWithoutStepping()
-    {
-        _scene = SceneVexel::create();
-        engine::Director::getInstance()->getRunningScene()->addChild(_scene);
-        return _scene;
-    }
-    BlockUI* offered(int slot) const { return tray()->getBlockList().at(static_cast<size_t>(slot)); }
-};
+using GameScene = GameSceneTest;
 
 TEST_F(GameScene, IsLaidOutAroundTheCentreAndRegistersItself)
 {
@@ -225,7 +216,7 @@ TEST_F(GameScene, AGameWithNoFitEndsTakesNoMoreDropsAndDiscardsItsSnapshot)
     EXPECT_FALSE(DataGameStorage::getInstance()->loadDataTileUpFromFile());
 
     // A replay starts over with an empty board and a score of 0.
-    engine::NotificationCenter::getInstance()->postNotification("evt_Replay_Game");
+    engine::NotificationCenter::getInstance()->postNotification(events::kReplayGame);
     EXPECT_FALSE(SceneVexel::isGameOver);
     EXPECT_TRUE(occupiedCells().empty());
     EXPECT_EQ(scene()->getScoreUI()->getScore(), 0);
@@ -272,7 +263,7 @@ TEST_F(GameScene, TheBannerFollowsTheRemoteRuleAtGameOverAndARestartResetsTheVid
         }
         EXPECT_EQ(banner, c.hostCalls);
 
-        engine::NotificationCenter::getInstance()->postNotification("evt_Replay_Game");
+        engine::NotificationCenter::getInstance()->postNotification(events::kReplayGame);
         EXPECT_TRUE(AdmobUtility::getInstance()->checkIfSatisfiedToShowRewardVideo());
         stepSeconds(1.0f);
     }
@@ -290,7 +281,7 @@ TEST_F(GameScene, NightModeAtStartAndTheModeNotification)
 
     // "Day" from a popup while the setting still says night: the background and the score turn
     // day-coloured, the board follows the setting.
-    engine::NotificationCenter::getInstance()->postNotification("evt_Change_Mode",
+    engine::NotificationCenter::getInstance()->postNotification(events::kChangeMode,
                                                                 engine::Bool::create(false));
     EXPECT_EQ(scene()->getBackgroundLayer()->getColor(), engine::Color3B(200, 100, 50));
     EXPECT_EQ(scene()->getScoreUI()->getTrophy()->getColor(), engine::Color3B(92, 189, 227));

@@ -4,6 +4,8 @@
 // the glow of a line about to clear, and greyed out when its block fits nowhere; the glow leaves
 // each colour recognisable instead of mixing it with the held block's; and the landing outline
 // of every colour stands out from the empty cell by day and at night.
+#include "SceneLookFixture.h"
+
 #include "gameplay/BlockUI.h"
 #include "gameplay/BoardUI.h"
 #include "gameplay/SceneVexel.h"
@@ -15,11 +17,6 @@
 #include "support/EngineFixture.h"
 #include "support/HeadlessRender.h"
 #include "support/TempDataDir.h"
-
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Scene.h"
-#include "engine/SpriteFrameCache.h"
 
 #include <gtest/gtest.h>
 
@@ -48,32 +45,18 @@ struct Measured
     double luma;
 };
 
-class TileLook : public ::testing::Test
+class TileLook : public gameplay_test::SceneLookTest
 {
 protected:
+    TileLook() : SceneLookTest(768, 1152) {}
+
     void SetUp() override
     {
-        _render = std::make_unique<engine::test::HeadlessRender>(768, 1152);
-        ASSERT_TRUE(_render->ok());
-        engine::FileUtils::getInstance()->setResourceRoot(VEXEL_TEST_RESOURCE_DIR);
-        engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile("GameUI.plist");
-        ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("GameUI.plist"))
-            << "the generated atlas is missing (build vexel_assets)";
+        ASSERT_NO_FATAL_FAILURE(SceneLookTest::SetUp());
         Setting::getInstance()->setEnableNightMode(false);
         // No flake may fall over a tile being measured.
         Setting::getInstance()->setSnowOn(false);
-        engine::test::runEmptyScene();
-        _scene = SceneVexel::create();
-        ASSERT_NE(_scene, nullptr);
-        engine::Director::getInstance()->getRunningScene()->addChild(_scene);
-        steps(60);
-    }
-
-    void steps(int frames)
-    {
-        for (int i = 0; i < frames; ++i) {
-            _render->step();
-        }
+        showScene();
     }
 
     void fill(const BoardCell& cell, TileType colour)
@@ -181,10 +164,6 @@ protected:
             EXPECT_TRUE(_render->frame().saveToFile(std::string(folder) + "/" + name + ".png", false));
         }
     }
-
-    engine::test::TempDataDir _data;
-    std::unique_ptr<engine::test::HeadlessRender> _render;
-    SceneVexel* _scene = nullptr;
 };
 
 TEST_F(TileLook, WholeTilesStayApartOnTheBoardInTheTrayAndHeld)

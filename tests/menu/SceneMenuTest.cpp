@@ -6,6 +6,7 @@
 #include "services/AdmobUtility.h"
 #include "services/GAUtility.h"
 #include "storage/GameData.h"
+#include "storage/GameEvents.h"
 #include "storage/Setting.h"
 #include "storage/UserData.h"
 
@@ -64,11 +65,10 @@ protected:
             [this](engine::Ref* object) {
                 const auto* d = dynamic_cast<const engine::Dictionary*>(object);
                 ASSERT_NE(d, nullptr);
-                _sent.push_back({*d->objectForKey(GAUtility::kKeyCategory),
-                                 *d->objectForKey(GAUtility::kKeyEvent),
-                                 *d->objectForKey(GAUtility::kKeyLabel)});
+                _sent.push_back({*d->objectForKey(events::kSendCategory),
+                                 *d->objectForKey(events::kSendEvent), *d->objectForKey(events::kSendLabel)});
             },
-            GAUtility::kEventSend);
+            events::kSend);
         SceneInterface::setSceneProvider([this](SceneID id) {
             _requested.push_back(id);
             return engine::Scene::create();
@@ -122,7 +122,7 @@ protected:
 
 TEST_F(SceneMenuTest, ButtonsPostTheirAnalyticsAndReachTheHostAfterTheirDelay)
 {
-    GAUtility::getInstance(); // the analytics bridge forwards "evt_Send" to the host
+    GAUtility::getInstance(); // the analytics bridge forwards events::kSend to the host
     showMenu();
     struct Case
     {
@@ -284,7 +284,7 @@ TEST_F(SceneMenuTest, BestScoreIsShownOnEntryAndFollowsTheHostsSyncWhileOffStage
     engine::test::stepFrames(1);
     ASSERT_FALSE(_menu->isRunning());
     GameData::getInstance()->getUserData()->scynHightScore(4567);
-    engine::NotificationCenter::getInstance()->postNotification(SceneMenu::kEventSyncHighestScore);
+    engine::NotificationCenter::getInstance()->postNotification(events::kSyncHighestScore);
     EXPECT_EQ(label->getString(), "4567");
 
     // Gone for good, it no longer hears the event.
@@ -292,5 +292,5 @@ TEST_F(SceneMenuTest, BestScoreIsShownOnEntryAndFollowsTheHostsSyncWhileOffStage
     menuScene->release();
     engine::test::stepFrames(1);
     EXPECT_TRUE(log.contains("menu", "hhh SceneMenu::~SceneMenu()"));
-    engine::NotificationCenter::getInstance()->postNotification(SceneMenu::kEventSyncHighestScore);
+    engine::NotificationCenter::getInstance()->postNotification(events::kSyncHighestScore);
 }

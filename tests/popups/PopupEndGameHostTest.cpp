@@ -12,6 +12,7 @@
 #include "popups/PopupEndGame.h"
 #include "popups/PopupLoadingPanel.h"
 #include "popups/PopupManager.h"
+#include "storage/GameEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ protected:
         PopupTest::SetUp();
         platform::setHostBridge(std::make_unique<platform::DesktopHostBridge>(
             platform::DesktopHostBridge::Callbacks{CallCPlus::rewardForUser, CallCPlus::unblockGameOver}));
-        _log = std::make_unique<NotificationLog>(std::vector<std::string>{"evt_Reset_Three_Block"}, &_clock);
+        _log = std::make_unique<NotificationLog>(std::vector<std::string>{events::kResetThreeBlock}, &_clock);
         _popup = PopupEndGame::create(engine::Size(975, 975));
         PopupManager::getInstance()->showPopup(_popup, PopupPriorityQueue);
         stepSeconds(0.2f);
@@ -41,12 +42,12 @@ TEST_F(PopupEndGameHostTest, TheDesktopHostsVideoContinuesTheGameWhenItEnds)
     tapNode(_popup->getWatchVideoButton());
     // The loading panel shows while the video "plays", and goes when the reward comes.
     stepSeconds(platform::DesktopHostBridge::kRewardDelaySeconds - 0.1f);
-    EXPECT_EQ(_log->count("evt_Reset_Three_Block"), 0u);
+    EXPECT_EQ(_log->count(events::kResetThreeBlock), 0u);
     EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), _popup);
     ASSERT_NE(_popup->getLoadingPanel(), nullptr);
     EXPECT_TRUE(_popup->getLoadingPanel()->isVisible());
     stepSeconds(0.2f);
-    EXPECT_EQ(_log->count("evt_Reset_Three_Block"), 1u);
+    EXPECT_EQ(_log->count(events::kResetThreeBlock), 1u);
     EXPECT_EQ(_popup->getLoadingPanel(), nullptr);
     stepSeconds(0.2f);
     EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), nullptr);
@@ -55,14 +56,14 @@ TEST_F(PopupEndGameHostTest, TheDesktopHostsVideoContinuesTheGameWhenItEnds)
 TEST_F(PopupEndGameHostTest, EitherRewardEntryPointReachesThePopup)
 {
     UnityAdsJNI::reward("rewardedVideo");
-    EXPECT_EQ(_log->count("evt_Reset_Three_Block"), 1u);
+    EXPECT_EQ(_log->count(events::kResetThreeBlock), 1u);
     stepSeconds(0.2f);
     EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), nullptr);
 
     PopupEndGame* second = PopupEndGame::create(engine::Size(975, 975));
     PopupManager::getInstance()->showPopup(second, PopupPriorityQueue);
     CallCPlus::rewardForUser();
-    EXPECT_EQ(_log->count("evt_Reset_Three_Block"), 2u);
+    EXPECT_EQ(_log->count(events::kResetThreeBlock), 2u);
 }
 
 } // namespace

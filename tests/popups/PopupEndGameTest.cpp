@@ -22,6 +22,7 @@
 #include "storage/DataGameStorage.h"
 #include "storage/DataTitleUp.h"
 #include "storage/GameData.h"
+#include "storage/GameEvents.h"
 #include "storage/Setting.h"
 #include "storage/UserData.h"
 
@@ -39,8 +40,8 @@ protected:
     {
         PopupTest::SetUp();
         _log = std::make_unique<NotificationLog>(
-            std::vector<std::string>{"evt_Go_Menu", "evt_Replay_Game", "evt_Screen_Shot", "evt_Change_Mode",
-                                     "evt_Reset_Three_Block", "evt_Send"},
+            std::vector<std::string>{events::kGoMenu, events::kReplayGame, events::kScreenShot,
+                                     events::kChangeMode, events::kResetThreeBlock, events::kSend},
             &_clock);
     }
     // Builds and shows the popup with a rewarded video loaded or not and `shown` videos started
@@ -94,16 +95,16 @@ TEST_F(PopupEndGameTest, AWatchedVideoPostsTheContinueBeforeClosingAndOnlyOnce)
     float scaleWhenPosted = 0.0f;
     engine::NotificationCenter::getInstance()->addObserver(
         this, [&](engine::Ref*) { scaleWhenPosted = popup->getPopupNode()->getScale(); },
-        "evt_Reset_Three_Block");
-    engine::NotificationCenter::getInstance()->postNotification("evt_WatchVideo_Fail");
+        events::kResetThreeBlock);
+    engine::NotificationCenter::getInstance()->postNotification(events::kWatchVideoFail);
     stepSeconds(0.5f);
     EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), popup);
 
-    engine::NotificationCenter::getInstance()->postNotification("evt_WatchVideo_Success");
-    EXPECT_EQ(_log->count("evt_Reset_Three_Block"), 1u);
+    engine::NotificationCenter::getInstance()->postNotification(events::kWatchVideoSuccess);
+    EXPECT_EQ(_log->count(events::kResetThreeBlock), 1u);
     EXPECT_FLOAT_EQ(scaleWhenPosted, 1.0f); // the close animation had not started
-    engine::NotificationCenter::getInstance()->postNotification("evt_WatchVideo_Success");
-    EXPECT_EQ(_log->count("evt_Reset_Three_Block"), 1u);
+    engine::NotificationCenter::getInstance()->postNotification(events::kWatchVideoSuccess);
+    EXPECT_EQ(_log->count(events::kResetThreeBlock), 1u);
     stepSeconds(0.16f);
     EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), nullptr);
     engine::NotificationCenter::getInstance()->removeAllObservers(this);
@@ -119,22 +120,22 @@ TEST_F(PopupEndGameTest, HomeAndReplayPostAfterSixHundredthsOfASecondOncePerKey)
         MenuItemSpriteEx* (PopupEndGame::*button)() const;
         const char* notification;
     };
-    const Case cases[] = {{"Go Home", &PopupEndGame::getHomeButton, "evt_Go_Menu"},
-                          {"Replay Game", &PopupEndGame::getReplayButton, "evt_Replay_Game"}};
+    const Case cases[] = {{"Go Home", &PopupEndGame::getHomeButton, events::kGoMenu},
+                          {"Replay Game", &PopupEndGame::getReplayButton, events::kReplayGame}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         PopupManager::getInstance()->cancelAll(false);
         PopupEndGame* popup = showEndGame(false, 0);
         const size_t before = _log->count(c.notification);
-        const size_t analyticsBefore = _log->count("evt_Send");
+        const size_t analyticsBefore = _log->count(events::kSend);
         tapNode((popup->*c.button)());
         tapNode((popup->*c.button)());
-        EXPECT_EQ(_log->count("evt_Send"), analyticsBefore + 2); // each press is reported
+        EXPECT_EQ(_log->count(events::kSend), analyticsBefore + 2); // each press is reported
         const auto* event = dynamic_cast<const engine::Dictionary*>(_log->entries().back().object);
         ASSERT_NE(event, nullptr);
-        EXPECT_EQ(*event->objectForKey("key_Category"), "End Game");
-        EXPECT_EQ(*event->objectForKey("key_Event"), c.label);
-        EXPECT_EQ(*event->objectForKey("key_Label"), c.label);
+        EXPECT_EQ(*event->objectForKey(events::kSendCategory), "End Game");
+        EXPECT_EQ(*event->objectForKey(events::kSendEvent), c.label);
+        EXPECT_EQ(*event->objectForKey(events::kSendLabel), c.label);
         stepSeconds(0.059f);
         EXPECT_EQ(_log->count(c.notification), before);
         stepSeconds(0.001f);
@@ -160,21 +161,21 @@ TEST_F(PopupEndGameTest, LeavingShowsAnInterstitialOnlyWhenOneIsLoadedAndAdsAreN
     tapNode(popup->getReplayButton());
     stepSeconds(0.1f);
     EXPECT_TRUE(_host->callsTo("showInterstitialAdmob").empty());
-    EXPECT_EQ(_log->count("evt_Replay_Game"), 1u);
+    EXPECT_EQ(_log->count(events::kReplayGame), 1u);
 }
 
 TEST_F(PopupEndGameTest, AfterTheScreenshotHomeAndReplayDoNothingUntilTheHostUnblocks)
 {
     PopupEndGame* popup = showEndGame(false, 0);
     tapNode(popup->getScreenShotButton());
-    EXPECT_EQ(_log->count("evt_Screen_Shot"), 1u);
+    EXPECT_EQ(_log->count(events::kScreenShot), 1u);
     tapNode(popup->getHomeButton());
     tapNode(popup->getReplayButton());
     tapNode(popup->getScreenShotButton());
     stepSeconds(0.5f);
-    EXPECT_EQ(_log->count("evt_Go_Menu"), 0u);
-    EXPECT_EQ(_log->count("evt_Replay_Game"), 0u);
-    EXPECT_EQ(_log->count("evt_Screen_Shot"), 1u);
+    EXPECT_EQ(_log->count(events::kGoMenu), 0u);
+    EXPECT_EQ(_log->count(events::kReplayGame), 0u);
+    EXPECT_EQ(_log->count(events::kScreenShot), 1u);
     EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), popup);
 
     // The view button keeps working meanwhile.
@@ -186,7 +187,7 @@ TEST_F(PopupEndGameTest, AfterTheScreenshotHomeAndReplayDoNothingUntilTheHostUnb
     PopupEndGame::unblockGameOverOnLivePopup();
     tapNode(popup->getHomeButton());
     stepSeconds(0.1f);
-    EXPECT_EQ(_log->count("evt_Go_Menu"), 1u);
+    EXPECT_EQ(_log->count(events::kGoMenu), 1u);
 }
 
 TEST_F(PopupEndGameTest, AfterAScreenshotTheButtonsComeBackWithinTheShareWaitWhateverTheHostDoes)
@@ -199,7 +200,7 @@ TEST_F(PopupEndGameTest, AfterAScreenshotTheButtonsComeBackWithinTheShareWaitWha
     EXPECT_FALSE(popup->getButtonMenu()->isEnabled());
     tapNode(popup->getHomeButton());
     stepSeconds(0.1f);
-    EXPECT_EQ(_log->count("evt_Go_Menu"), 0u) << "pressed while the share was awaited";
+    EXPECT_EQ(_log->count(events::kGoMenu), 0u) << "pressed while the share was awaited";
     EXPECT_TRUE(popup->getButtonMenu()->isEnabled());
     EXPECT_TRUE(logs.contains("popup", "no word from the host 3 s after the screenshot"));
 
@@ -216,7 +217,7 @@ TEST_F(PopupEndGameTest, AfterAScreenshotTheButtonsComeBackWithinTheShareWaitWha
     EXPECT_TRUE(popup->getButtonMenu()->isEnabled());
     tapNode(popup->getHomeButton());
     stepSeconds(0.1f);
-    EXPECT_EQ(_log->count("evt_Go_Menu"), 1u);
+    EXPECT_EQ(_log->count(events::kGoMenu), 1u);
 }
 
 TEST_F(PopupEndGameTest, TheContinuesVideoIsAwaitedBehindTheLoadingPanelUntilItsRewardAFailureOrTheWait)
@@ -228,8 +229,8 @@ TEST_F(PopupEndGameTest, TheContinuesVideoIsAwaitedBehindTheLoadingPanelUntilIts
         bool continues;
     };
     const Case cases[] = {
-        {"the reward", "evt_WatchVideo_Success", true},
-        {"a failure", "evt_WatchVideo_Fail", false},
+        {"the reward", events::kWatchVideoSuccess, true},
+        {"a failure", events::kWatchVideoFail, false},
         {"no word", nullptr, false},
     };
     for (const Case& c : cases) {
@@ -237,7 +238,7 @@ TEST_F(PopupEndGameTest, TheContinuesVideoIsAwaitedBehindTheLoadingPanelUntilIts
         PopupManager::getInstance()->cancelAll(false);
         stepSeconds(0.1f);
         PopupEndGame* popup = showEndGame(true, 0);
-        const size_t continues = _log->count("evt_Reset_Three_Block");
+        const size_t continues = _log->count(events::kResetThreeBlock);
         tapNode(popup->getWatchVideoButton());
         PopupLoadingPanel* panel = popup->getLoadingPanel();
         ASSERT_NE(panel, nullptr);
@@ -251,7 +252,7 @@ TEST_F(PopupEndGameTest, TheContinuesVideoIsAwaitedBehindTheLoadingPanelUntilIts
         EXPECT_FALSE(popup->getViewMenu()->isEnabled());
         tapNode(popup->getHomeButton());
         stepSeconds(0.5f);
-        EXPECT_EQ(_log->count("evt_Go_Menu"), 0u);
+        EXPECT_EQ(_log->count(events::kGoMenu), 0u);
         EXPECT_EQ(popup->getLoadingPanel(), panel);
 
         if (c.notification != nullptr) {
@@ -262,7 +263,7 @@ TEST_F(PopupEndGameTest, TheContinuesVideoIsAwaitedBehindTheLoadingPanelUntilIts
             stepSeconds(0.1f);
         }
         EXPECT_EQ(popup->getLoadingPanel(), nullptr);
-        EXPECT_EQ(_log->count("evt_Reset_Three_Block"), continues + (c.continues ? 1u : 0u));
+        EXPECT_EQ(_log->count(events::kResetThreeBlock), continues + (c.continues ? 1u : 0u));
         if (!c.continues) {
             // Back on the popup, without the offer (it is taken once): home works again.
             EXPECT_TRUE(popup->getButtonMenu()->isEnabled());
@@ -270,9 +271,9 @@ TEST_F(PopupEndGameTest, TheContinuesVideoIsAwaitedBehindTheLoadingPanelUntilIts
             EXPECT_FALSE(popup->getWatchVideoButton()->isVisible());
             tapNode(popup->getHomeButton());
             stepSeconds(0.1f);
-            EXPECT_EQ(_log->count("evt_Go_Menu"), 1u);
+            EXPECT_EQ(_log->count(events::kGoMenu), 1u);
             _log = std::make_unique<NotificationLog>(
-                std::vector<std::string>{"evt_Go_Menu", "evt_Reset_Three_Block"}, &_clock);
+                std::vector<std::string>{events::kGoMenu, events::kResetThreeBlock}, &_clock);
         }
     }
 
@@ -327,9 +328,9 @@ TEST_F(PopupEndGameTest, BuildingThePopupDiscardsTheSavedGameEvenWhenThePlayerCo
     EXPECT_FALSE(storage->loadDataBlockUIFromFile());
     EXPECT_EQ(PopupEndGame::getLivePopup(), popup);
     tapNode(popup->getWatchVideoButton());
-    engine::NotificationCenter::getInstance()->postNotification("evt_WatchVideo_Success");
+    engine::NotificationCenter::getInstance()->postNotification(events::kWatchVideoSuccess);
     stepSeconds(0.5f);
-    EXPECT_EQ(_log->count("evt_Reset_Three_Block"), 1u);
+    EXPECT_EQ(_log->count(events::kResetThreeBlock), 1u);
     EXPECT_FALSE(storage->loadDataTileUpFromFile());
     EXPECT_FALSE(storage->loadDataBlockUIFromFile());
 }
@@ -344,7 +345,7 @@ TEST_F(PopupEndGameTest, AGameOverDuringThePauseWaitsForThePauseToClose)
     EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), pause);
     // Its buttons cannot be pressed while it waits (the pause's tile is above it anyway).
     tapNode(endGame->getScreenShotButton());
-    EXPECT_EQ(_log->count("evt_Screen_Shot"), 0u);
+    EXPECT_EQ(_log->count(events::kScreenShot), 0u);
     tapNode(pause->getResumeButton());
     stepSeconds(0.2f);
     EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), endGame);

@@ -2,11 +2,10 @@
 
 #include "engine/Boxed.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
 #include "engine/Node.h"
 #include "engine/NotificationCenter.h"
-#include "engine/SpriteFrameCache.h"
 #include "popups/PopupManager.h"
+#include "support/GameScreen.h"
 
 #include <algorithm>
 
@@ -52,8 +51,7 @@ void PopupTest::SetUp()
     engine::test::setUpHeadlessDirector();
     engine::test::runEmptyScene();
     engine::test::stepFrames(1);
-    engine::FileUtils::getInstance()->setResourceRoot(VEXEL_TEST_RESOURCE_DIR);
-    ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("GameUI.plist"))
+    ASSERT_TRUE(engine::test::loadGeneratedAtlas())
         << "the generated atlas is missing; build the vexel_assets target";
     _host = &platform::test::RecordingHostBridge::install();
     _host->setAnswer("isRewardVideoLoaded", false);

@@ -7,6 +7,7 @@
 #include "popups/MenuItemSpriteEx.h"
 #include "popups/PopupManager.h"
 #include "popups/PopupPause.h"
+#include "storage/GameEvents.h"
 #include "storage/Setting.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,8 @@ protected:
         PopupManager::getInstance()->showPopup(_popup, PopupPriorityQueue);
         stepSeconds(0.2f);
         _log = std::make_unique<NotificationLog>(
-            std::vector<std::string>{"evt_Go_Menu", "evt_Replay_Game", "evt_Change_Mode", "evt_Resume_Game"},
+            std::vector<std::string>{events::kGoMenu, events::kReplayGame, events::kChangeMode,
+                                     events::kResumeGame},
             &_clock);
     }
     PopupPause* _popup = nullptr;
@@ -74,10 +76,10 @@ TEST_F(PopupPauseTest, HomeAsksForAnInterstitialAndPostsOnceAfterTwoHundredthsOf
     stepSeconds(0.005f);
     tapNode(_popup->getHomeButton()); // a second press while the first waits
     stepSeconds(0.014f);
-    EXPECT_EQ(_log->count("evt_Go_Menu"), 0u);
+    EXPECT_EQ(_log->count(events::kGoMenu), 0u);
     EXPECT_TRUE(_host->callsTo("showInterstitialAdmob").empty());
     stepSeconds(0.001f);
-    EXPECT_EQ(_log->count("evt_Go_Menu"), 1u);
+    EXPECT_EQ(_log->count(events::kGoMenu), 1u);
     EXPECT_EQ(_host->callsTo("showInterstitialAdmob").size(), 1u);
     // The close animation takes 0.15 s from the frame of the call.
     stepSeconds(0.14f);
@@ -85,8 +87,8 @@ TEST_F(PopupPauseTest, HomeAsksForAnInterstitialAndPostsOnceAfterTwoHundredthsOf
     stepSeconds(0.01f);
     EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), nullptr);
     stepSeconds(0.5f);
-    EXPECT_EQ(_log->count("evt_Go_Menu"), 1u);
-    EXPECT_EQ(_log->count("evt_Replay_Game"), 0u);
+    EXPECT_EQ(_log->count(events::kGoMenu), 1u);
+    EXPECT_EQ(_log->count(events::kReplayGame), 0u);
 }
 
 TEST_F(PopupPauseTest, ReplayPostsOnceAfterTwoHundredthsOfASecondWithoutAnAd)
@@ -94,11 +96,11 @@ TEST_F(PopupPauseTest, ReplayPostsOnceAfterTwoHundredthsOfASecondWithoutAnAd)
     tapNode(_popup->getReplayButton());
     tapNode(_popup->getReplayButton());
     stepSeconds(0.019f);
-    EXPECT_EQ(_log->count("evt_Replay_Game"), 0u);
+    EXPECT_EQ(_log->count(events::kReplayGame), 0u);
     stepSeconds(0.001f);
-    EXPECT_EQ(_log->count("evt_Replay_Game"), 1u);
+    EXPECT_EQ(_log->count(events::kReplayGame), 1u);
     stepSeconds(0.5f);
-    EXPECT_EQ(_log->count("evt_Replay_Game"), 1u);
+    EXPECT_EQ(_log->count(events::kReplayGame), 1u);
     EXPECT_TRUE(_host->callsTo("showInterstitialAdmob").empty());
     EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), nullptr);
 }
@@ -142,7 +144,7 @@ TEST_F(PopupPauseTest, SoundAndMusicTogglesShowTheSettingInForce)
 TEST_F(PopupPauseTest, ResumePostsAtOnceAndThePopupLeavesAfterItsAnimation)
 {
     tapNode(_popup->getResumeButton());
-    EXPECT_EQ(_log->names(), (std::vector<std::string>{"evt_Resume_Game"}));
+    EXPECT_EQ(_log->names(), (std::vector<std::string>{events::kResumeGame}));
     EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), _popup);
     stepSeconds(0.16f);
     EXPECT_EQ(PopupManager::getInstance()->getCurrentPopup(), nullptr);

@@ -14,6 +14,7 @@
 #include "popups/PopupEndGame.h"
 #include "popups/PopupManager.h"
 #include "popups/PopupShareEndGame.h"
+#include "support/GameScreen.h"
 
 #include "support/EngineFixture.h"
 
@@ -119,7 +120,7 @@ TEST_F(PopupShareEndGameTest, ExitDropsTheQueueAndShowsAFreshEndGamePopupAtOnce)
     const engine::Size size = exit->getContentSize();
     EXPECT_EQ(centreOnScreen(exit), engine::Vec2(1536 - size.width / 2, 2304 - size.height / 2));
     tapNode(exit);
-    EXPECT_NE(dynamic_cast<PopupEndGame*>(PopupManager::getInstance()->getCurrentPopup()), nullptr);
+    EXPECT_NE(engine::test::currentPopup<PopupEndGame>(), nullptr);
     EXPECT_TRUE(PopupManager::getInstance()->getQueue().empty());
     engine::TaskPool::getInstance()->waitIdle();
     stepSeconds(0.1f); // a completion for a closed popup finds it kept alive and does no harm

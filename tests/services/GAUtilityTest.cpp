@@ -7,6 +7,7 @@
 #include "engine/Value.h"
 #include "services/GameConfig.h"
 #include "shell/SceneData.h"
+#include "storage/GameEvents.h"
 #include "support/RecordingHostBridge.h"
 #include "support/TempDataDir.h"
 
@@ -41,8 +42,8 @@ protected:
 TEST_F(GAUtilityTest, SubscribesOnceToBothNotifications)
 {
     GAUtility::getInstance();
-    EXPECT_EQ(center()->observerCount("evt_Send"), 1u);
-    EXPECT_EQ(center()->observerCount("evt_Change_Scene"), 1u);
+    EXPECT_EQ(center()->observerCount(events::kSend), 1u);
+    EXPECT_EQ(center()->observerCount(events::kChangeScene), 1u);
 }
 
 TEST_F(GAUtilityTest, SendEventPassesCategoryEventAndLabelInOrder)
@@ -55,10 +56,12 @@ TEST_F(GAUtilityTest, SendEventPassesCategoryEventAndLabelInOrder)
     };
     const std::vector<Case> cases = {
         {"full event",
-         {{"key_Category", "MenuScene"}, {"key_Event", "Play Game"}, {"key_Label", "Play Game"}},
+         {{events::kSendCategory, "MenuScene"},
+          {events::kSendEvent, "Play Game"},
+          {events::kSendLabel, "Play Game"}},
          {"MenuScene", "Play Game", "Play Game"}},
         {"missing label",
-         {{"key_Category", "End Game"}, {"key_Event", "Go Home"}},
+         {{events::kSendCategory, "End Game"}, {events::kSendEvent, "Go Home"}},
          {"End Game", "Go Home", ""}},
         {"empty dictionary", {}, {"", "", ""}},
         {"unrelated keys only", {{"category", "x"}}, {"", "", ""}},
@@ -69,7 +72,7 @@ TEST_F(GAUtilityTest, SendEventPassesCategoryEventAndLabelInOrder)
         for (const auto& [key, value] : c.entries) {
             event->setObject(key, value);
         }
-        center()->postNotification("evt_Send", event.get());
+        center()->postNotification(events::kSend, event.get());
         ASSERT_EQ(_host.calls().size(), 1u) << c.what;
         EXPECT_EQ(_host.calls()[0].method, "trackEventJNI") << c.what;
         EXPECT_EQ(_host.calls()[0].signature, kTrackEventSignature) << c.what;
@@ -79,9 +82,9 @@ TEST_F(GAUtilityTest, SendEventPassesCategoryEventAndLabelInOrder)
 
 TEST_F(GAUtilityTest, SendEventWithoutADictionarySendsThreeEmptyTexts)
 {
-    center()->postNotification("evt_Send");
+    center()->postNotification(events::kSend);
     engine::RefPtr<engine::Bool> notADictionary = engine::Bool::create(true);
-    center()->postNotification("evt_Send", notADictionary.get());
+    center()->postNotification(events::kSend, notADictionary.get());
     ASSERT_EQ(_host.calls().size(), 2u);
     for (const auto& call : _host.calls()) {
         EXPECT_EQ(call.method, "trackEventJNI");
@@ -100,7 +103,7 @@ TEST_F(GAUtilityTest, ChangeSceneSendsTheScreenNameOfEverySceneId)
         SceneData::getInstance()->setCurrentSceneID(id);
         _host.clear();
         engine::RefPtr<engine::Integer> ignored = engine::Integer::create(99);
-        center()->postNotification("evt_Change_Scene", ignored.get());
+        center()->postNotification(events::kChangeScene, ignored.get());
         ASSERT_EQ(_host.calls().size(), 1u) << name;
         EXPECT_EQ(_host.calls()[0].method, "trackSceneJNI");
         EXPECT_EQ(_host.calls()[0].signature, "(Ljava/lang/String;)V");

@@ -1,6 +1,7 @@
 // The text pack: numbering of the entries, the line-break escape, one parse per pack, and what a
 // missing or damaged pack gives.
 #include "storage/TextManager.h"
+#include "storage/GameEvents.h"
 
 #include "engine/FileUtils.h"
 #include "engine/NotificationCenter.h"
@@ -25,7 +26,7 @@ protected:
         _previousRoot = engine::FileUtils::getInstance()->getResourceRoot();
         engine::FileUtils::getInstance()->setResourceRoot(_resources);
         engine::NotificationCenter::getInstance()->addObserver(
-            this, [this](engine::Ref*) { ++_loadDone; }, TextManager::kEventLoadTextDone);
+            this, [this](engine::Ref*) { ++_loadDone; }, events::kLoadTextDone);
     }
     void TearDown() override
     {

@@ -1,0 +1,17 @@
+#include "storage/GameEvents.h"
+
+#include "engine/Boxed.h"
+#include "engine/NotificationCenter.h"
+
+namespace events {
+
+void postSend(const char* category, const char* event, const char* label)
+{
+    engine::Dictionary* values = engine::Dictionary::create();
+    values->setObject(kSendCategory, category);
+    values->setObject(kSendEvent, event);
+    values->setObject(kSendLabel, label);
+    engine::NotificationCenter::getInstance()->postNotification(kSend, values);
+}
+
+} // namespace events
