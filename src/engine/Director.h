@@ -21,7 +21,6 @@ namespace engine {
 class ActionManager;
 class EventDispatcher;
 class Node;
-class Renderer;
 class Scene;
 class Scheduler;
 class TransitionFade;

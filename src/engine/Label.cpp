@@ -1,9 +1,9 @@
 #include "engine/Label.h"
 
 #include "engine/BMFont.h"
+#include "engine/DrawList.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
-#include "engine/Renderer.h"
 #include "engine/SdlHandles.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureLimits.h"
@@ -618,19 +618,19 @@ void Label::updateBitmap()
     }
 }
 
-void Label::draw(Renderer* renderer, const AffineTransform& nodeToWorld)
+void Label::draw(DrawList* drawList, const AffineTransform& nodeToWorld)
 {
-    if (!renderer) {
+    if (!drawList) {
         return;
     }
     const Color4B color(_displayedColor, static_cast<uint8_t>(_displayedOpacity * _impl->textAlpha / 255));
     if (_impl->bitmap) {
         for (const GlyphQuad& glyph : _impl->glyphs) {
-            renderer->addQuad(nodeToWorld, glyph.quad, glyph.page, color, _globalZOrder);
+            drawList->addQuad(nodeToWorld, glyph.quad, glyph.page, color, _globalZOrder);
         }
     } else if (_impl->hasText) {
-        renderer->addQuad(nodeToWorld, _impl->textQuad, _impl->texture.get(), color, _globalZOrder,
-                          SDL_BLENDMODE_BLEND, _impl->ink);
+        drawList->addQuad(nodeToWorld, _impl->textQuad, _impl->texture.get(), color, _globalZOrder,
+                          _impl->ink);
     }
 }
 

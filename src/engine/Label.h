@@ -60,7 +60,7 @@ public:
     // How many lines the text takes now.
     size_t getLineCount() const;
 
-    void draw(Renderer* renderer, const AffineTransform& nodeToWorld) override;
+    void draw(DrawList* drawList, const AffineTransform& nodeToWorld) override;
 
 protected:
     Label();

@@ -1,7 +1,7 @@
 #include "engine/LayerColor.h"
 
 #include "engine/Director.h"
-#include "engine/Renderer.h"
+#include "engine/DrawList.h"
 
 namespace engine {
 
@@ -28,15 +28,15 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height)
     return true;
 }
 
-void LayerColor::draw(Renderer* renderer, const AffineTransform& nodeToWorld)
+void LayerColor::draw(DrawList* drawList, const AffineTransform& nodeToWorld)
 {
-    if (!renderer || _contentSize.width <= 0.0f || _contentSize.height <= 0.0f || _displayedOpacity == 0) {
+    if (!drawList || _contentSize.width <= 0.0f || _contentSize.height <= 0.0f || _displayedOpacity == 0) {
         return;
     }
     const Quad quad{{Vec2::ZERO, Vec2(_contentSize.width, 0.0f),
                      Vec2(_contentSize.width, _contentSize.height), Vec2(0.0f, _contentSize.height)},
                     {}};
-    renderer->addQuad(nodeToWorld, quad, nullptr, Color4B(_displayedColor, _displayedOpacity), _globalZOrder);
+    drawList->addQuad(nodeToWorld, quad, nullptr, Color4B(_displayedColor, _displayedOpacity), _globalZOrder);
 }
 
 } // namespace engine

@@ -14,7 +14,7 @@ public:
     static LayerColor* create(const Color4B& color, float width, float height);
     bool initWithColor(const Color4B& color, float width, float height);
 
-    void draw(Renderer* renderer, const AffineTransform& nodeToWorld) override;
+    void draw(DrawList* drawList, const AffineTransform& nodeToWorld) override;
 
 protected:
     LayerColor() = default;

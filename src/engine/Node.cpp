@@ -618,7 +618,7 @@ void Node::resume()
 
 // ---- drawing ---------------------------------------------------------------------------------
 
-void Node::visit(Renderer* renderer, const AffineTransform& parentToWorld)
+void Node::visit(DrawList* drawList, const AffineTransform& parentToWorld)
 {
     if (!_visible) {
         return;
@@ -629,15 +629,15 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentToWorld)
     }
     size_t i = 0;
     for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i) {
-        _children[i]->visit(renderer, world);
+        _children[i]->visit(drawList, world);
     }
-    draw(renderer, world);
+    draw(drawList, world);
     for (; i < _children.size(); ++i) {
-        _children[i]->visit(renderer, world);
+        _children[i]->visit(drawList, world);
     }
 }
 
-void Node::draw(Renderer*, const AffineTransform&)
+void Node::draw(DrawList*, const AffineTransform&)
 {
 }
 

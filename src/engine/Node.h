@@ -30,7 +30,7 @@ namespace engine {
 
 class Action;
 class EventDispatcher;
-class Renderer;
+class DrawList;
 class Scheduler;
 class ActionManager;
 class Touch;
@@ -172,8 +172,8 @@ public:
     // Drawing. visit() walks the visible subtree in draw order (children with negative local
     // z-order, then the node itself, then the other children), computing each node's
     // node-to-world transform; draw() is where a visual node queues its geometry.
-    virtual void visit(Renderer* renderer, const AffineTransform& parentToWorld);
-    virtual void draw(Renderer* renderer, const AffineTransform& nodeToWorld);
+    virtual void visit(DrawList* drawList, const AffineTransform& parentToWorld);
+    virtual void draw(DrawList* drawList, const AffineTransform& nodeToWorld);
 
     EventDispatcher* getEventDispatcher() const;
     Scheduler* getScheduler() const;

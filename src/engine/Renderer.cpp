@@ -261,9 +261,10 @@ bool Renderer::prepareQuad(const AffineTransform& toTarget, const Quad& quad, Te
 }
 
 void Renderer::addQuad(const AffineTransform& nodeToWorld, const Quad& quad, Texture2D* texture,
-                       const Color4B& color, float globalZ, SDL_BlendMode blend)
+                       const Color4B& color, float globalZ)
 {
     const AffineTransform toTarget = _worldToTarget * nodeToWorld;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     SDL_Texture* sdlTexture = nullptr;
     SDL_Vertex vertices[4];
     if (prepareQuad(toTarget, quad, texture, color, blend, sdlTexture, vertices)) {
@@ -272,9 +273,10 @@ void Renderer::addQuad(const AffineTransform& nodeToWorld, const Quad& quad, Tex
 }
 
 void Renderer::addQuad(const AffineTransform& nodeToWorld, const Quad& quad, Texture2D* texture,
-                       const Color4B& color, float globalZ, SDL_BlendMode blend, const Rect& ink)
+                       const Color4B& color, float globalZ, const Rect& ink)
 {
     const AffineTransform toTarget = _worldToTarget * nodeToWorld;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     SDL_Texture* sdlTexture = nullptr;
     SDL_Vertex vertices[4];
     if (!prepareQuad(toTarget, quad, texture, color, blend, sdlTexture, vertices)) {

@@ -19,6 +19,7 @@
 // draw hook and the current renderer (for captures); the destructor undoes both.
 #pragma once
 
+#include "engine/DrawList.h"
 #include "engine/FrameThrottle.h"
 #include "engine/Geometry.h"
 #include "engine/GlCalls.h"
@@ -38,15 +39,7 @@ class Node;
 class RenderBackend;
 class Texture2D;
 
-// A quad in a node's content space: corners and texture coordinates (0 to 1, v down) in the order
-// bottom-left, bottom-right, top-right, top-left.
-struct Quad
-{
-    Vec2 position[4];
-    Vec2 texCoord[4];
-};
-
-class Renderer
+class Renderer : public DrawList
 {
 public:
     struct FrameStats
@@ -58,7 +51,7 @@ public:
     };
 
     explicit Renderer(RenderBackend& backend);
-    ~Renderer();
+    ~Renderer() override;
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
@@ -78,15 +71,11 @@ public:
     void redrawNextFrame() { _shownFrameKnown = false; }
     const FrameStats& getLastFrameStats() const { return _lastStats; }
 
-    // Called from Node::draw: queues one quad. texture nullptr = a solid colour. A texture that
-    // cannot be uploaded is skipped, never drawn as a solid block.
+    // Called from Node::draw: queues one quad into the pass being collected.
     void addQuad(const AffineTransform& nodeToWorld, const Quad& quad, Texture2D* texture,
-                 const Color4B& color, float globalZ, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
-    // The same for a quad whose texture is wholly transparent outside `ink` (in the quad's
-    // content space, reaching far enough that no filtered sample beyond it takes any of the
-    // texture's colour): the queue may then regroup quads around the transparent rest.
+                 const Color4B& color, float globalZ) override;
     void addQuad(const AffineTransform& nodeToWorld, const Quad& quad, Texture2D* texture,
-                 const Color4B& color, float globalZ, SDL_BlendMode blend, const Rect& ink);
+                 const Color4B& color, float globalZ, const Rect& ink) override;
 
     // Draws the nodes (each with its subtree, in order, as they are now) into a width x height
     // image cleared to `clear`: straight alpha, rows from the top. False (logged) when the target

@@ -1,5 +1,6 @@
 #include "engine/Scale9Sprite.h"
 
+#include "engine/DrawList.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrameCache.h"
 
@@ -155,14 +156,14 @@ void Scale9Sprite::updateSlices()
     }
 }
 
-void Scale9Sprite::draw(Renderer* renderer, const AffineTransform& nodeToWorld)
+void Scale9Sprite::draw(DrawList* drawList, const AffineTransform& nodeToWorld)
 {
-    if (!_frame || !renderer) {
+    if (!_frame || !drawList) {
         return;
     }
     const Color4B color(_displayedColor, _displayedOpacity);
     for (size_t i = 0; i < _sliceCount; ++i) {
-        renderer->addQuad(nodeToWorld, _slices[i], _frame->getTexture(), color, _globalZOrder);
+        drawList->addQuad(nodeToWorld, _slices[i], _frame->getTexture(), color, _globalZOrder);
     }
 }
 

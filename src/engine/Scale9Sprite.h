@@ -8,7 +8,7 @@
 #pragma once
 
 #include "engine/Node.h"
-#include "engine/Renderer.h"
+#include "engine/Quad.h"
 
 #include <array>
 #include <string>
@@ -36,7 +36,7 @@ public:
     bool setSpriteFrame(const std::string& frameName);
     void setContentSize(const Size& size) override;
 
-    void draw(Renderer* renderer, const AffineTransform& nodeToWorld) override;
+    void draw(DrawList* drawList, const AffineTransform& nodeToWorld) override;
 
 protected:
     Scale9Sprite() = default;

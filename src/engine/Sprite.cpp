@@ -1,5 +1,6 @@
 #include "engine/Sprite.h"
 
+#include "engine/DrawList.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture2D.h"
@@ -169,12 +170,12 @@ void Sprite::updateQuad()
     _quad.texCoord[3] = _frame->textureCoordinate(left, top);
 }
 
-void Sprite::draw(Renderer* renderer, const AffineTransform& nodeToWorld)
+void Sprite::draw(DrawList* drawList, const AffineTransform& nodeToWorld)
 {
-    if (!_frame || !renderer) {
+    if (!_frame || !drawList) {
         return;
     }
-    renderer->addQuad(nodeToWorld, _quad, _frame->getTexture(), Color4B(_displayedColor, _displayedOpacity),
+    drawList->addQuad(nodeToWorld, _quad, _frame->getTexture(), Color4B(_displayedColor, _displayedOpacity),
                       _globalZOrder);
 }
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "engine/Node.h"
-#include "engine/Renderer.h"
+#include "engine/Quad.h"
 
 #include <string>
 
@@ -46,7 +46,7 @@ public:
     bool isFlippedX() const { return _flippedX; }
     bool isFlippedY() const { return _flippedY; }
 
-    void draw(Renderer* renderer, const AffineTransform& nodeToWorld) override;
+    void draw(DrawList* drawList, const AffineTransform& nodeToWorld) override;
 
 protected:
     Sprite();

@@ -136,7 +136,7 @@ uint8_t TransitionFade::getCoverOpacity() const
     return static_cast<uint8_t>(std::lround(cover * 255.0));
 }
 
-void TransitionFade::visit(Renderer* renderer, const AffineTransform& parentToWorld)
+void TransitionFade::visit(DrawList* drawList, const AffineTransform& parentToWorld)
 {
     if (!_visible) {
         return;
@@ -144,8 +144,8 @@ void TransitionFade::visit(Renderer* renderer, const AffineTransform& parentToWo
     const bool firstHalf = _elapsed + kTimeEpsilon < _duration * 0.5;
     Scene* shown = firstHalf && _outScene ? _outScene : _inScene;
     // The scenes are not children of the fade; their own visibility still counts in their visit.
-    shown->visit(renderer, parentToWorld * getNodeToParentTransform());
-    Node::visit(renderer, parentToWorld);
+    shown->visit(drawList, parentToWorld * getNodeToParentTransform());
+    Node::visit(drawList, parentToWorld);
 }
 
 } // namespace engine

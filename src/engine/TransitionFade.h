@@ -34,7 +34,7 @@ public:
     void update(float dt) override;
     // Draws the old scene during the first half and the new one during the second; the renderer
     // lays the cover colour over it.
-    void visit(Renderer* renderer, const AffineTransform& parentToWorld) override;
+    void visit(DrawList* drawList, const AffineTransform& parentToWorld) override;
     bool isFinished() const { return _finished; }
 
 private:

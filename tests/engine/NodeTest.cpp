@@ -38,7 +38,7 @@ public:
     }
     ~JournalNode() override { _journal->push_back("destroyed:" + _label); }
 
-    void draw(Renderer*, const AffineTransform& nodeToWorld) override
+    void draw(DrawList*, const AffineTransform& nodeToWorld) override
     {
         _journal->push_back(_label);
         lastWorld = nodeToWorld;
