@@ -62,7 +62,7 @@ constexpr float kDt = 1.0f / 60.0f;
 
 struct Screen
 {
-    std::unique_ptr<engine::HeadlessBackend> backend;
+    std::unique_ptr<engine::RenderBackend> backend;
     std::unique_ptr<engine::Renderer> renderer;
     engine::View* view = nullptr;
     SceneVexel* scene = nullptr;

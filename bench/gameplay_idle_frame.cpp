@@ -32,7 +32,7 @@ constexpr int kFingerId = 3;
 
 struct Screen
 {
-    std::unique_ptr<engine::HeadlessBackend> backend;
+    std::unique_ptr<engine::RenderBackend> backend;
     std::unique_ptr<engine::Renderer> renderer;
     SceneVexel* scene = nullptr;
 };

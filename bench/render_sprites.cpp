@@ -51,7 +51,7 @@ const char* const kTiles[] = {"tile_blue.png",   "tile_green.png",  "tile_red.pn
 // One headless renderer, view and atlas for the whole program.
 struct Stage
 {
-    std::unique_ptr<HeadlessBackend> backend;
+    std::unique_ptr<RenderBackend> backend;
     std::unique_ptr<Renderer> renderer;
     bool atlas = false;
 

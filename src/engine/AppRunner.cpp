@@ -2,6 +2,7 @@
 
 #include "engine/Application.h"
 #include "engine/AudioEngine.h"
+#include "engine/Backends.h"
 #include "engine/Director.h"
 #include "engine/HeadlessBackend.h"
 #include "engine/Image.h"
@@ -11,6 +12,7 @@
 #include "engine/Scene.h"
 #include "engine/SdlHandles.h"
 #include "engine/SdlInput.h"
+#include "engine/SdlMixerAudioBackend.h"
 #include "engine/SdlWindowBackend.h"
 #include "engine/UserDefault.h"
 #include "engine/View.h"
@@ -239,7 +241,7 @@ void Loop::firstFrameShown()
         _backend->present();
     }
     if (_options.openAudio) {
-        AudioEngine::getInstance()->openMixerBackendInBackground();
+        SdlMixerAudioBackend::openInBackground();
     }
 }
 
@@ -297,7 +299,7 @@ int Loop::run()
             }
         }
         if (_options.openAudio) {
-            AudioEngine::getInstance()->pollMixerBackend();
+            AudioEngine::getInstance()->pollOpenedDevice();
         }
         if (_options.afterFrame) {
             _options.afterFrame();
@@ -328,6 +330,7 @@ int Loop::run()
 
 int runApp(const RunOptions& options)
 {
+    installBackends();
     Loop loop(options);
     return loop.run();
 }

@@ -1,9 +1,5 @@
 #include "engine/AudioEngine.h"
 
-#include "engine/SdlMixerAudioBackend.h"
-
-#include <SDL2/SDL_thread.h> // Required for: SDL_TLSCleanup
-
 #include <cstddef>
 #include <utility>
 
@@ -121,35 +117,33 @@ AudioEngine::~AudioEngine()
     }
 }
 
-bool AudioEngine::installMixerBackend()
+bool AudioEngine::installDevice(const DeviceOpener& open)
 {
-    if (dynamic_cast<SdlMixerAudioBackend*>(getInstance()->_backend.get())) {
+    if (_onDevice) {
         return true;
     }
-    std::unique_ptr<SdlMixerAudioBackend> mixer = SdlMixerAudioBackend::open();
-    if (!mixer) {
+    std::unique_ptr<AudioBackend> device = open();
+    if (!device) {
         return false;
     }
-    getInstance()->setBackend(std::move(mixer));
+    setBackend(std::move(device));
+    _onDevice = true;
     return true;
 }
 
-void AudioEngine::openMixerBackendInBackground()
+void AudioEngine::openDeviceInBackground(DeviceOpener open)
 {
-    if (_opener.joinable() || dynamic_cast<SdlMixerAudioBackend*>(_backend.get())) {
+    if (_opener.joinable() || _onDevice) {
         return;
     }
     _openerDone = false;
-    _opener = std::thread([this] {
-        _opened = SdlMixerAudioBackend::open();
-        // SDL keeps state for each thread that calls it (its error text, for one) and frees it by
-        // itself only on the threads it made: this one's would be lost when it ends.
-        SDL_TLSCleanup();
+    _opener = std::thread([this, open = std::move(open)] {
+        _opened = open();
         _openerDone.store(true, std::memory_order_release);
     });
 }
 
-bool AudioEngine::pollMixerBackend()
+bool AudioEngine::pollOpenedDevice()
 {
     if (!_opener.joinable() || !_openerDone.load(std::memory_order_acquire)) {
         return false;
@@ -172,14 +166,15 @@ void AudioEngine::finishOpening()
     }
 }
 
-void AudioEngine::adopt(std::unique_ptr<AudioBackend> mixer)
+void AudioEngine::adopt(std::unique_ptr<AudioBackend> device)
 {
     std::string path;
     bool loop = false;
     bool paused = false;
     const RecordingAudioBackend* const before = recording();
     const bool music = before && before->currentMusic(path, loop, paused);
-    _backend = std::move(mixer);
+    _backend = std::move(device);
+    _onDevice = true;
     if (music) {
         _backend->playBackgroundMusic(path, loop);
         if (paused) {
@@ -191,6 +186,7 @@ void AudioEngine::adopt(std::unique_ptr<AudioBackend> mixer)
 void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend)
 {
     _backend = backend ? std::move(backend) : std::make_unique<RecordingAudioBackend>();
+    _onDevice = false;
 }
 
 RecordingAudioBackend* AudioEngine::recording()

@@ -1,6 +1,6 @@
-// Background music and sound effects behind one interface. The SDL_mixer backend plays them; the
-// recording backend plays nothing and remembers the latest requests (tests, and machines without
-// an audio device, where the engine falls back to it for the whole run).
+// Background music and sound effects behind one interface. A device backend (SDL_mixer's, in
+// backends/) plays them; the recording backend plays nothing and remembers the latest requests (tests, and
+// machines without an audio device, where the engine falls back to it for the whole run).
 //
 // AudioEngine is a process-wide singleton that is never destroyed: the SDL_mixer device must not
 // be torn down during static destruction, after the platform layer may already have shut SDL
@@ -11,6 +11,7 @@
 #include "engine/ProcessSingleton.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -107,23 +108,27 @@ class AudioEngine
 {
 public:
     static AudioEngine* getInstance();
-    // Opens the audio device through SDL_mixer (MP3, OGG and WAV) and installs its backend.
-    // Returns false, keeping the current backend, when no device can be opened (one log line).
-    // Installing it again while it is in place changes nothing and returns true.
-    static bool installMixerBackend();
 
-    // Opens the device as installMixerBackend() does, but on a worker thread: a device that
-    // fails can take a tenth of a second, which the first frame should not wait for. The current
-    // backend takes every request meanwhile; pollMixerBackend() installs the mixer's once open.
-    // A second call while one opening is under way, or with the mixer installed, does nothing.
-    void openMixerBackendInBackground();
+    // Opens a backend that plays on a sound device (SDL_mixer's: SdlMixerAudioBackend); nullptr,
+    // after its own log line, when no device can be opened.
+    using DeviceOpener = std::function<std::unique_ptr<AudioBackend>()>;
+    // Opens the device now and installs its backend. Returns false, keeping the current backend,
+    // when no device can be opened. Installing a device again while one is in place changes
+    // nothing and returns true.
+    bool installDevice(const DeviceOpener& open);
+
+    // Opens the device as installDevice() does, but on a worker thread: a device that fails can
+    // take a tenth of a second, which the first frame should not wait for. The current backend
+    // takes every request meanwhile; pollOpenedDevice() installs the device's once open. A
+    // second call while one opening is under way, or with a device installed, does nothing.
+    void openDeviceInBackground(DeviceOpener open);
     // Main thread, once a frame: installs the opened backend, which carries on the background
-    // music asked for meanwhile. True when the mixer's backend was installed by this call.
-    bool pollMixerBackend();
+    // music asked for meanwhile. True when the device's backend was installed by this call.
+    bool pollOpenedDevice();
     // Waits for an opening under way and installs its result (before SDL shuts down).
     void finishOpening();
 
-    // Replaces the backend (the default is the recording one until the platform installs
+    // Replaces the backend (the default is the recording one until the run loop installs
     // SDL_mixer's); nullptr installs a fresh recording backend, which also closes the device.
     void setBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend& backend() { return *_backend; }
@@ -152,10 +157,12 @@ private:
     AudioEngine();
     // Only a test's reset destroys it; an opening under way is waited for first.
     ~AudioEngine();
-    // Makes `mixer` the backend, replaying the music the current backend was asked to play.
-    void adopt(std::unique_ptr<AudioBackend> mixer);
+    // Makes `device` the backend, replaying the music the current backend was asked to play.
+    void adopt(std::unique_ptr<AudioBackend> device);
 
     std::unique_ptr<AudioBackend> _backend;
+    // The backend plays on a sound device (installDevice or an opening installed it).
+    bool _onDevice = false;
     std::thread _opener;
     std::atomic<bool> _openerDone{false};
     // Written by the opener before _openerDone, read on the main thread after it.

@@ -17,7 +17,7 @@ class FrameThrottle
 public:
     // `gl` must outlive the throttle; an unloaded one makes every call a no-op.
     explicit FrameThrottle(const GlCalls& gl) : _gl(gl) {}
-    // The renderer's context must still exist (the renderer goes before its backend).
+    // The renderer's context must still exist: a backend declares its throttle after its renderer.
     ~FrameThrottle();
     FrameThrottle(const FrameThrottle&) = delete;
     FrameThrottle& operator=(const FrameThrottle&) = delete;

@@ -2,6 +2,7 @@
 
 #include "engine/Image.h"
 #include "engine/Log.h"
+#include "engine/SoftwareTarget.h"
 #include "engine/Texture2D.h"
 
 namespace engine {
@@ -28,31 +29,35 @@ sdl::SubsystemGuard startOffscreenVideo()
 
 } // namespace
 
-std::unique_ptr<HeadlessBackend> HeadlessBackend::create(int width, int height, Mode mode)
+std::unique_ptr<RenderBackend> HeadlessBackend::create(int width, int height, Mode mode)
 {
     if (width <= 0 || height <= 0) {
         log::error(kTag, "refusing a headless target of %dx%d", width, height);
         return nullptr;
     }
-    std::unique_ptr<HeadlessBackend> backend(new HeadlessBackend());
-    if (mode == Mode::PreferGl && backend->initGl(width, height)) {
-        log::info(kTag, "headless %dx%d on %s", width, height, backend->_description.c_str());
-        return backend;
+    std::unique_ptr<RenderBackend> backend;
+    if (mode == Mode::PreferGl) {
+        std::unique_ptr<HeadlessBackend> gl(new HeadlessBackend());
+        if (gl->initGl(width, height)) {
+            backend = std::move(gl);
+        }
     }
-    if (backend->initSoftware(width, height)) {
-        log::info(kTag, "headless %dx%d on %s", width, height, backend->_description.c_str());
-        return backend;
+    if (!backend) {
+        backend = SoftwareTarget::create(width, height);
     }
-    return nullptr;
+    if (backend) {
+        log::info(kTag, "headless %dx%d on %s", width, height, backend->getDescription().c_str());
+    }
+    return backend;
 }
 
 HeadlessBackend::~HeadlessBackend()
 {
+    // The renderer's copies of textures go before it; the members then go in reverse.
     _target.reset();
     if (_renderer) {
         Texture2D::forgetRenderer(_renderer.get());
     }
-    _renderer.reset();
 }
 
 bool HeadlessBackend::initGl(int width, int height)
@@ -98,32 +103,11 @@ bool HeadlessBackend::initGl(int width, int height)
         _gl.load(_renderer.get());
         _width = width;
         _height = height;
-        _software = false;
         _description = std::string(info.name) + " (offscreen)";
         return true;
     }
     _video = sdl::SubsystemGuard();
     return false;
-}
-
-bool HeadlessBackend::initSoftware(int width, int height)
-{
-    sdl::SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
-    sdl::RendererPtr renderer;
-    if (surface) {
-        renderer.reset(SDL_CreateSoftwareRenderer(surface.get()));
-    }
-    if (!renderer) {
-        log::error(kTag, "no software renderer for %dx%d: %s", width, height, SDL_GetError());
-        return false;
-    }
-    _surface = std::move(surface);
-    _renderer = std::move(renderer);
-    _width = width;
-    _height = height;
-    _software = true;
-    _description = "software (surface)";
-    return true;
 }
 
 void HeadlessBackend::beginFrame()

@@ -2,13 +2,16 @@
 //
 // It tries, in order: SDL's "offscreen" video driver with a hidden window and the GLES2 renderer,
 // the same with the desktop GL renderer (both on Mesa's EGL), and last SDL's software renderer
-// on a plain surface, which needs no video driver at all. Frames go into a target texture of
-// the requested size, so the size is not bound to what a window may be. The choice is logged.
+// on a plain surface (SoftwareTarget), which needs no video driver at all. On GL, frames go into
+// a target texture of the requested size, so the size is not bound to what a window may be, and
+// each frame ends with a fence that keeps the driver at most a frame behind (FrameThrottle). The
+// choice is logged.
 //
 // readPixels() writes the frame straight into the caller's image (kept when its size matches):
 // on GL with one glReadPixels, on the software renderer with one conversion from the surface.
 #pragma once
 
+#include "engine/FrameThrottle.h"
 #include "engine/GlCalls.h"
 #include "engine/RenderBackend.h"
 #include "engine/SdlHandles.h"
@@ -28,7 +31,7 @@ public:
     };
 
     // nullptr (logged) when not even the software renderer can be made.
-    static std::unique_ptr<HeadlessBackend> create(int width, int height, Mode mode = Mode::PreferGl);
+    static std::unique_ptr<RenderBackend> create(int width, int height, Mode mode = Mode::PreferGl);
     ~HeadlessBackend() override;
 
     SDL_Renderer* getSdlRenderer() const override { return _renderer.get(); }
@@ -38,24 +41,24 @@ public:
     void present() override {}
     bool readPixels(Image& out) override;
     const std::string& getDescription() const override { return _description; }
-    bool isSoftware() const override { return _software; }
+    bool isSoftware() const override { return false; }
+    void frameSubmitted() override { _throttle.frameSubmitted(); }
 
 private:
     HeadlessBackend() = default;
     bool initGl(int width, int height);
-    bool initSoftware(int width, int height);
 
     int _width = 0;
     int _height = 0;
-    bool _software = false;
     std::string _description;
-    GlCalls _gl;
-    // Declared so that they go in reverse: target texture, renderer, window or surface, video.
+    // Declared so that they go in reverse: the throttle's fence, target texture, renderer,
+    // window, video.
     sdl::SubsystemGuard _video;
     sdl::WindowPtr _window;
-    sdl::SurfacePtr _surface;
     sdl::RendererPtr _renderer;
     sdl::TexturePtr _target;
+    GlCalls _gl;
+    FrameThrottle _throttle{_gl};
 };
 
 } // namespace engine

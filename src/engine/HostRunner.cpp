@@ -1,6 +1,7 @@
 #include "engine/HostRunner.h"
 
 #include "engine/Application.h"
+#include "engine/Backends.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
 #include "engine/EventDispatcher.h"
@@ -30,6 +31,11 @@ Vec2 toDesign(float x, float y)
 HostRunner* HostRunner::getInstance()
 {
     return engine::ProcessSingleton<HostRunner>::get();
+}
+
+HostRunner::HostRunner()
+{
+    installBackends();
 }
 
 bool HostRunner::setWritableDirectory(const std::string& path)

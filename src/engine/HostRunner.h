@@ -22,7 +22,8 @@ class HostRunner
 {
 public:
     static HostRunner* getInstance();
-    HostRunner() = default;
+    // Installs the backends (installBackends).
+    HostRunner();
 
     // Must come before the launch (the settings store binds to the directory on first use); a
     // later call is refused with a log line. False when refused or empty.

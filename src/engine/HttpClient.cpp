@@ -1,7 +1,7 @@
 #include "engine/HttpClient.h"
 
-#include "engine/CurlHandles.h"
 #include "engine/Director.h"
+#include "engine/HttpConnection.h"
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
 #include "engine/Url.h"
@@ -22,8 +22,6 @@ namespace {
 
 constexpr const char* kTag = "http";
 constexpr long kMaxRedirects = 5;
-// How long the worker sleeps in one poll when nothing happens; a shutdown wakes it at once.
-constexpr int kPollMilliseconds = 1000;
 
 // A URL without its query, for log lines: queries may carry signatures that need not be kept.
 std::string withoutQuery(const std::string& url)
@@ -31,61 +29,13 @@ std::string withoutQuery(const std::string& url)
     return url.substr(0, url.find_first_of("?#"));
 }
 
-// libcurl's process-wide state and the multi handle the worker drives, made on the main thread
-// with the first request (which is when the library is opened), before the worker exists.
-struct CurlSession
-{
-    explicit CurlSession(const CurlLibrary& library)
-        : api(library), global(library), multi(library.multiInit(), curl::MultiDeleter{&library})
-    {
-        if (!global.ok()) {
-            log::error(kTag, "libcurl could not be initialised; requests will fail");
-        }
-    }
-
-    const CurlLibrary& api;
-    curl::GlobalGuard global; // before the handle: cleaned up last
-    curl::MultiPtr multi;
-};
-
-// Where a reply's body goes: kept or dropped, and refused past the request's limit.
-struct BodySink
-{
-    std::string* body = nullptr;
-    size_t limit = 0;
-    size_t received = 0;
-    bool keep = true;
-    bool overLimit = false;
-};
-
-size_t receiveBody(char* data, size_t size, size_t count, void* userData)
-{
-    auto* sink = static_cast<BodySink*>(userData);
-    const size_t bytes = size * count;
-    if (bytes > sink->limit - sink->received) {
-        sink->overLimit = true;
-        return 0; // anything but `bytes` aborts the transfer
-    }
-    sink->received += bytes;
-    if (sink->keep) {
-        sink->body->append(data, bytes);
-    }
-    return bytes;
-}
-
-int checkStop(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
-    // Non-zero aborts the transfer.
-    return static_cast<const std::atomic<bool>*>(userData)->load() ? 1 : 0;
-}
-
 } // namespace
 
 struct HttpClient::Impl
 {
-    // Made by the first send(); nullptr while none came or when libcurl is missing. First: cleaned
-    // up last, after the worker is gone.
-    std::unique_ptr<CurlSession> session;
+    // Made by the first send(); nullptr while none came or when no connection is installed.
+    // First: cleaned up last, after the worker is gone.
+    std::unique_ptr<HttpConnection> connection;
 
     std::mutex mutex;
     std::condition_variable wake;
@@ -101,9 +51,6 @@ struct HttpClient::Impl
 
     void run();
     HttpResponse perform(const HttpRequest& request, const Options& requestOptions);
-    // One transfer of `url`, no redirect followed; `location` is where a redirect reply points.
-    HttpResponse performHop(const std::string& url, const HttpRequest& request, const Options& requestOptions,
-                            long timeoutMilliseconds, std::string& location);
 };
 
 void HttpClient::Impl::run()
@@ -146,9 +93,9 @@ void HttpClient::Impl::run()
 
 HttpResponse HttpClient::Impl::perform(const HttpRequest& request, const Options& requestOptions)
 {
-    if (!session || !session->multi) {
+    if (!connection) {
         HttpResponse response;
-        response.error = "libcurl is not available";
+        response.error = "no connection to the web is installed";
         return response;
     }
     // Redirects are followed here, one hop at a time, rather than by libcurl, which chooses the
@@ -163,8 +110,9 @@ HttpResponse HttpClient::Impl::perform(const HttpRequest& request, const Options
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         std::string location;
-        HttpResponse response = performHop(url, request, requestOptions,
-                                           static_cast<long>(std::max<int64_t>(left.count(), 1)), location);
+        HttpResponse response =
+            connection->fetch(url, request, requestOptions,
+                              static_cast<long>(std::max<int64_t>(left.count(), 1)), stopFlag, location);
         if (!response.succeeded || !request.followRedirects || location.empty()) {
             return response;
         }
@@ -186,97 +134,6 @@ HttpResponse HttpClient::Impl::perform(const HttpRequest& request, const Options
         }
         url = std::move(location);
     }
-}
-
-HttpResponse HttpClient::Impl::performHop(const std::string& url, const HttpRequest& request,
-                                          const Options& requestOptions, long timeoutMilliseconds,
-                                          std::string& location)
-{
-    HttpResponse response;
-    location.clear();
-    const CurlLibrary& api = session->api;
-    CURLM* const multi = session->multi.get();
-    curl::EasyPtr easy(api.easyInit(), curl::EasyDeleter{&api});
-    if (!easy) {
-        response.error = "libcurl is not available";
-        return response;
-    }
-    char errorBuffer[CURL_ERROR_SIZE] = {};
-    CURL* handle = easy.get();
-    api.easySetopt(handle, CURLOPT_URL, url.c_str());
-    api.easySetopt(handle, CURLOPT_HTTPGET, 1L);
-    // No signals from a worker thread (libcurl's own timeout alarm would hit the whole process).
-    api.easySetopt(handle, CURLOPT_NOSIGNAL, 1L);
-    api.easySetopt(handle, CURLOPT_CONNECTTIMEOUT, requestOptions.connectTimeoutSeconds);
-    api.easySetopt(handle, CURLOPT_TIMEOUT_MS, timeoutMilliseconds);
-    // Only the web: a URL must never make us read a file or speak another protocol. libcurl
-    // follows no redirect itself (perform() does, hop by hop).
-#if LIBCURL_VERSION_NUM >= 0x075500
-    api.easySetopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-#else
-    api.easySetopt(handle, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-#endif
-    api.easySetopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
-    api.easySetopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    api.easySetopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!requestOptions.caFile.empty()) {
-        api.easySetopt(handle, CURLOPT_CAINFO, requestOptions.caFile.c_str());
-    }
-    api.easySetopt(handle, CURLOPT_USERAGENT, "Vexel/1.0");
-    BodySink sink{&response.body, request.maxBodyBytes, 0, request.keepBody, false};
-    api.easySetopt(handle, CURLOPT_WRITEFUNCTION, receiveBody);
-    api.easySetopt(handle, CURLOPT_WRITEDATA, &sink);
-    // A reply that announces a larger body is refused before it is read.
-    api.easySetopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
-    api.easySetopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
-    api.easySetopt(handle, CURLOPT_NOPROGRESS, 0L);
-    api.easySetopt(handle, CURLOPT_XFERINFOFUNCTION, checkStop);
-    api.easySetopt(handle, CURLOPT_XFERINFODATA, &stopFlag);
-
-    CURLcode result = CURLE_FAILED_INIT;
-    {
-        curl::Attachment attachment(api, multi, handle);
-        if (!attachment.ok()) {
-            response.error = "the transfer could not be started";
-            return response;
-        }
-        int running = 1;
-        while (running > 0 && !stopFlag.load()) {
-            if (api.multiPerform(multi, &running) != CURLM_OK) {
-                break;
-            }
-            if (running > 0) {
-                api.multiPoll(multi, nullptr, 0, kPollMilliseconds, nullptr);
-            }
-        }
-        int pending = 0;
-        while (CURLMsg* message = api.multiInfoRead(multi, &pending)) {
-            if (message->msg == CURLMSG_DONE && message->easy_handle == handle) {
-                result = message->data.result;
-            }
-        }
-        if (stopFlag.load() && result != CURLE_OK) {
-            result = CURLE_ABORTED_BY_CALLBACK;
-        }
-    }
-    response.succeeded = result == CURLE_OK;
-    api.easyGetinfo(handle, CURLINFO_RESPONSE_CODE, &response.responseCode);
-    if (!response.succeeded) {
-        if (sink.overLimit || result == CURLE_FILESIZE_EXCEEDED) {
-            response.error = "the reply is larger than " + std::to_string(request.maxBodyBytes) + " bytes";
-        } else {
-            response.error = errorBuffer[0] != '\0' ? errorBuffer : api.easyStrerror(result);
-        }
-        response.body.clear();
-        return response;
-    }
-    // Where a redirect points, resolved against this hop's URL; none unless the reply is one.
-    char* target = nullptr;
-    if (response.responseCode >= 300 && response.responseCode < 400 &&
-        api.easyGetinfo(handle, CURLINFO_REDIRECT_URL, &target) == CURLE_OK && target != nullptr) {
-        location = target;
-    }
-    return response;
 }
 
 // Destroyed at exit, which joins the worker threads. Made in the static's initialiser so that
@@ -305,6 +162,17 @@ void HttpClient::resetForTestingOnly()
     if (std::unique_ptr<HttpClient>& instance = instanceSlot()) {
         instance.reset();
     }
+}
+
+HttpClient::ConnectionMaker& HttpClient::connectionMaker()
+{
+    static ConnectionMaker maker;
+    return maker;
+}
+
+void HttpClient::setConnectionMaker(ConnectionMaker maker)
+{
+    connectionMaker() = std::move(maker);
 }
 
 HttpClient::HttpClient() : _impl(std::make_unique<Impl>())
@@ -356,10 +224,8 @@ bool HttpClient::send(HttpRequest request)
         // The worker starts with the first request, so a run that never goes online has no thread
         // and never opens libcurl.
         if (!_impl->worker.joinable()) {
-            if (!_impl->session) {
-                if (const CurlLibrary* library = CurlLibrary::get()) {
-                    _impl->session = std::make_unique<CurlSession>(*library);
-                }
+            if (!_impl->connection && connectionMaker()) {
+                _impl->connection = connectionMaker()();
             }
             _impl->worker = std::thread([impl = _impl.get()] { impl->run(); });
         }
@@ -392,8 +258,8 @@ void HttpClient::shutdown()
     }
     _impl->stopFlag = true;
     _impl->wake.notify_all();
-    if (_impl->session && _impl->session->multi) {
-        _impl->session->api.multiWakeup(_impl->session->multi.get());
+    if (_impl->connection) {
+        _impl->connection->wake();
     }
     if (_impl->worker.joinable()) {
         _impl->worker.join();

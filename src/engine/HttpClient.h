@@ -1,13 +1,14 @@
-// HTTP GET on one worker thread (libcurl), with connect and total timeouts, TLS peer
-// verification on, and a bounded queue. Completions run on the main thread (through the
-// scheduler's main-thread queue). Tests may replace the transport.
+// HTTP GET on one worker thread, with connect and total timeouts and a bounded queue, through
+// the installed connection (libcurl's, with TLS peer verification on: CurlConnection, which the
+// run loops install). Completions run on the main thread (through the scheduler's main-thread
+// queue). Tests may replace the transport.
 //
 // A process-wide client, called from the main thread. Only http and https URLs are fetched, and
 // redirects are followed only to those, hop by hop: once a hop went over https (in any letter
 // case), no later one goes out in plain http.
-// Replies are bounded per request (1 MiB by default). The worker starts, and libcurl is opened
-// (CurlLibrary), with the first request; shutdown(), also run at process exit, aborts the
-// transfer in flight and joins it before the director goes.
+// Replies are bounded per request (1 MiB by default). The worker starts, and the connection is
+// made (libcurl opened), with the first request; shutdown(), also run at process exit, aborts
+// the transfer in flight and joins it before the director goes.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +17,8 @@
 #include <string>
 
 namespace engine {
+
+class HttpConnection;
 
 struct HttpResponse
 {
@@ -75,13 +78,20 @@ public:
     // a new process, so that the cases of one test program do not see each other's client.
     void restart();
 
-    // For tests: performs requests instead of libcurl (still on the worker thread).
+    // For tests: performs requests instead of the connection (still on the worker thread).
     using Transport = std::function<HttpResponse(const HttpRequest&, const Options&)>;
     void setTransport(Transport transport);
+
+    // Makes the connection of every client, with its first request, on the main thread. Wiring
+    // that the backends install once at start (installBackends), not state: a reset keeps it.
+    // Without one, every request fails.
+    using ConnectionMaker = std::function<std::unique_ptr<HttpConnection>()>;
+    static void setConnectionMaker(ConnectionMaker maker);
 
 private:
     friend struct std::default_delete<HttpClient>;
     static std::unique_ptr<HttpClient>& instanceSlot();
+    static ConnectionMaker& connectionMaker();
     HttpClient();
     ~HttpClient();
     struct Impl;

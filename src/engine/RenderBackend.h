@@ -1,7 +1,7 @@
-// Where frames are drawn: an SDL renderer and the pixels it draws into. Two backends exist, a
-// real window (SdlWindowBackend) and an off-screen target of any size (HeadlessBackend); the
-// frame renderer draws through either with the same code, so a headless frame is what the
-// window would show.
+// Where frames are drawn: an SDL renderer and the pixels it draws into. The backends are a real
+// window (SdlWindowBackend), an off-screen GL target of any size (HeadlessBackend) and SDL's
+// software renderer on a surface (SoftwareTarget); the frame renderer draws through each with
+// the same code, so a headless frame is what the window would show.
 #pragma once
 
 #include <string>
@@ -29,6 +29,9 @@ public:
     virtual void beginFrame() = 0;
     // Shows the frame (a no-op off screen).
     virtual void present() = 0;
+    // The frame's commands all went to the driver (after SDL_RenderFlush): a GL backend keeps
+    // the driver from queuing frames without end here.
+    virtual void frameSubmitted() {}
     // The frame drawn last, rows from the top; false (logged) when it cannot be read. A window
     // must be read before present().
     virtual bool readPixels(Image& out) = 0;

@@ -1,10 +1,10 @@
 #include "engine/RenderTexture.h"
 
 #include "engine/FileUtils.h"
-#include "engine/HeadlessBackend.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Renderer.h"
+#include "engine/SoftwareTarget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,8 +68,7 @@ bool RenderTexture::end()
     if (Renderer* renderer = Renderer::getCurrent()) {
         ok = renderer->captureNodes(_pending, _width, _height, _clear, _image);
     } else {
-        auto backend = HeadlessBackend::create(_width, _height, HeadlessBackend::Mode::Software);
-        if (backend) {
+        if (const std::unique_ptr<SoftwareTarget> backend = SoftwareTarget::create(_width, _height)) {
             Renderer privateRenderer(*backend);
             ok = privateRenderer.captureNodes(_pending, _width, _height, _clear, _image);
         }

@@ -54,7 +54,6 @@ AffineTransform parentToWorldOf(const Node* node)
 
 Renderer::Renderer(RenderBackend& backend) : _backend(backend), _sdl(backend.getSdlRenderer())
 {
-    _gl.load(_sdl);
     SDL_RendererInfo info{};
     if (_sdl != nullptr && SDL_GetRendererInfo(_sdl, &info) == 0) {
         TextureLimits::setRendererMaximum(info.max_texture_width, info.max_texture_height);
@@ -184,7 +183,7 @@ void Renderer::drawFrame(Node* runningScene, Node* overlay)
     _lastStats.drawCalls = _frameQueue.submit(_sdl);
     SDL_RenderSetClipRect(_sdl, nullptr);
     SDL_RenderFlush(_sdl);
-    _throttle.frameSubmitted();
+    _backend.frameSubmitted();
     _queue = previousQueue;
     ++_framesDrawn;
 }

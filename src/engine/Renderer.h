@@ -12,17 +12,15 @@
 //
 // Opaque quads (full alpha, untextured or with a texture without transparent pixels) are drawn
 // without blending, and a frame whose bottom quad is an opaque colour filling the whole target
-// is cleared to that colour instead of being filled twice. GL frames end with a fence that keeps
-// the driver at most a frame behind (FrameThrottle).
+// is cleared to that colour instead of being filled twice. Each drawn frame ends with the
+// backend's frameSubmitted(), where a GL backend keeps the driver at most a frame behind.
 //
 // The renderer borrows its backend, which must outlive it. install() makes it the director's
 // draw hook and the current renderer (for captures); the destructor undoes both.
 #pragma once
 
 #include "engine/DrawList.h"
-#include "engine/FrameThrottle.h"
 #include "engine/Geometry.h"
-#include "engine/GlCalls.h"
 #include "engine/RenderQueue.h"
 #include "engine/SdlHandles.h"
 
@@ -96,9 +94,6 @@ public:
     // file cannot be written.
     bool writeLastFrameQuads(const std::string& path) const;
 
-    // GL calls past SDL's renderer (loaded only when the backend draws through GL).
-    const GlCalls& getGlCalls() const { return _gl; }
-
     RenderBackend& getBackend() const { return _backend; }
     SDL_Renderer* getSdlRenderer() const { return _sdl; }
 
@@ -131,8 +126,6 @@ private:
     uint64_t _shownSignature = 0;
     bool _shownFrameKnown = false;
     bool _installed = false;
-    GlCalls _gl;
-    FrameThrottle _throttle{_gl};
     sdl::TexturePtr _captureTarget;
     int _captureWidth = 0;
     int _captureHeight = 0;

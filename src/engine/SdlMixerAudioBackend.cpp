@@ -4,6 +4,8 @@
 #include "engine/Log.h"
 #include "engine/SdlHandles.h"
 
+#include <SDL2/SDL_thread.h> // Required for: SDL_TLSCleanup
+
 #include <algorithm>
 #include <cmath>
 
@@ -116,6 +118,22 @@ std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::open()
         return nullptr;
     }
     return std::unique_ptr<SdlMixerAudioBackend>(new SdlMixerAudioBackend(*mixer, std::move(device)));
+}
+
+bool SdlMixerAudioBackend::install()
+{
+    return AudioEngine::getInstance()->installDevice([] { return open(); });
+}
+
+void SdlMixerAudioBackend::openInBackground()
+{
+    AudioEngine::getInstance()->openDeviceInBackground([] {
+        std::unique_ptr<AudioBackend> opened = open();
+        // SDL keeps state for each thread that calls it (its error text, for one) and frees it by
+        // itself only on the threads it made: the opener's would be lost when it ends.
+        SDL_TLSCleanup();
+        return opened;
+    });
 }
 
 SdlMixerAudioBackend::SdlMixerAudioBackend(const MixerLibrary& mixer, std::unique_ptr<Device> device)

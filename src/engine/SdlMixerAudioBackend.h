@@ -25,6 +25,10 @@ public:
     // Opens SDL audio and SDL_mixer with MP3, OGG and WAV decoding; nullptr (one log line) when
     // SDL_mixer is missing or no output device can be opened.
     static std::unique_ptr<SdlMixerAudioBackend> open();
+    // Makes it the audio engine's backend now (AudioEngine::installDevice), or from a worker
+    // thread that AudioEngine::pollOpenedDevice() collects (openDeviceInBackground).
+    static bool install();
+    static void openInBackground();
     ~SdlMixerAudioBackend() override;
 
     void preloadBackgroundMusic(const std::string& path) override;

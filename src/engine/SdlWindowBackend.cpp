@@ -115,6 +115,7 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& ti
     backend->_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     backend->_description = std::string(info.name) +
                             ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? " (window, vsync)" : " (window)");
+    backend->_gl.load(backend->_renderer.get());
     backend->refreshSize();
     log::info(kTag, "window %dx%d points, %dx%d pixels on %s", width, height, backend->_pixelWidth,
               backend->_pixelHeight, backend->_description.c_str());
@@ -126,11 +127,10 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& ti
 
 SdlWindowBackend::~SdlWindowBackend()
 {
+    // The renderer's copies of textures go before it; the members then go in reverse.
     if (_renderer) {
         Texture2D::forgetRenderer(_renderer.get());
     }
-    _renderer.reset();
-    _window.reset();
 }
 
 bool SdlWindowBackend::isHidden() const

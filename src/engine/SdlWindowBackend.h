@@ -1,12 +1,15 @@
 // The windowed render backend: a resizable, HiDPI-aware SDL window with SDL's GLES 2 renderer
 // (else its default GL one) and vsync when the driver offers it. SDL's software renderer is the
-// last fallback.
+// last fallback. GL frames end with a fence that keeps the driver at most a frame behind
+// (FrameThrottle).
 // The renderer in use is logged.
 //
 // The window is made for GL from the start (SDL would otherwise destroy it and make another for
 // its GL renderer, mapping two windows) and opens hidden: show() it once a frame is drawn.
 #pragma once
 
+#include "engine/FrameThrottle.h"
+#include "engine/GlCalls.h"
 #include "engine/RenderBackend.h"
 #include "engine/SdlHandles.h"
 
@@ -40,6 +43,7 @@ public:
     const std::string& getDescription() const override { return _description; }
     bool isSoftware() const override { return _software; }
     bool keepsPresentedFrame() const override { return true; }
+    void frameSubmitted() override { _throttle.frameSubmitted(); }
 
 private:
     SdlWindowBackend() = default;
@@ -50,9 +54,12 @@ private:
     float _ratioY = 1.0f;
     bool _software = false;
     std::string _description;
+    // Declared so that they go in reverse: the throttle's fence, renderer, window, video.
     sdl::SubsystemGuard _video;
     sdl::WindowPtr _window;
     sdl::RendererPtr _renderer;
+    GlCalls _gl;
+    FrameThrottle _throttle{_gl};
 };
 
 } // namespace engine

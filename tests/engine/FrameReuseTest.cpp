@@ -29,6 +29,7 @@ public:
     int getPixelHeight() const override { return _target.getPixelHeight(); }
     void beginFrame() override { _target.beginFrame(); }
     void present() override { _target.present(); }
+    void frameSubmitted() override { _target.frameSubmitted(); }
     bool readPixels(Image& out) override { return _target.readPixels(out); }
     const std::string& getDescription() const override { return _target.getDescription(); }
     bool isSoftware() const override { return _target.isSoftware(); }

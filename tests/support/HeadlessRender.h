@@ -53,7 +53,7 @@ public:
     Vec2 designToPixel(const Vec2& designPoint) const;
 
 private:
-    std::unique_ptr<HeadlessBackend> _backend;
+    std::unique_ptr<RenderBackend> _backend;
     std::unique_ptr<Renderer> _renderer;
     View* _view = nullptr;
     Image _frame;
