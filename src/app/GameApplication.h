@@ -5,7 +5,7 @@
 // library both start the game through it. One instance per process; main thread only.
 #pragma once
 
-#include "engine/Application.h"
+#include "engine/run/Application.h"
 #include "shell/SceneID.h"
 
 #include <optional>

@@ -5,8 +5,8 @@
 #include "menu/SceneMenu.h"
 #include "shell/SceneInterface.h"
 
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 

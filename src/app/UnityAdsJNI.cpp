@@ -1,7 +1,7 @@
 #include "app/UnityAdsJNI.h"
 
-#include "engine/Log.h"
-#include "engine/NotificationCenter.h"
+#include "engine/base/Log.h"
+#include "engine/scene/NotificationCenter.h"
 
 void UnityAdsJNI::reward(const std::string& placementId)
 {

@@ -15,7 +15,7 @@
 
 #include "gameplay/BoardGrid.h"
 
-#include "engine/Geometry.h"
+#include "engine/base/Geometry.h"
 
 #include <vector>
 

@@ -9,7 +9,7 @@
 
 #include "gameplay/TileType.h"
 
-#include "engine/Sprite.h"
+#include "engine/scene/Sprite.h"
 
 #include <memory>
 #include <string>

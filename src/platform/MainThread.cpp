@@ -1,6 +1,6 @@
 #include "platform/MainThread.h"
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 #include <mutex>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "popups/PopupManager.h"
 
-#include "engine/Director.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
 #include "popups/MultitouchDisableHelper.h"
 #include "popups/PopupInterface.h"
 

@@ -18,7 +18,7 @@
 // One process-wide instance, never destroyed; main thread only.
 #pragma once
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 #include "popups/PopupTypes.h"
 
 #include <vector>

@@ -8,8 +8,8 @@
 // never destroyed; main thread only. Times are whole seconds from engine::Clock.
 #pragma once
 
-#include "engine/ProcessSingleton.h"
-#include "engine/Ref.h"
+#include "engine/base/ProcessSingleton.h"
+#include "engine/base/Ref.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "services/LeaderBoard.h"
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "platform/HostBridge.h"
 #include "storage/GameData.h"
 #include "storage/UserData.h"

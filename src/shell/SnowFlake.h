@@ -9,8 +9,8 @@
 // or the game scene's banner strip, 0 without one); the flakes themselves do not read it.
 #pragma once
 
-#include "engine/Action.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Action.h"
+#include "engine/scene/Sprite.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "shell/SoundHelper.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/Log.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
 #include "storage/Setting.h"
 
 std::string SoundHelper::_currentSound;

@@ -3,10 +3,10 @@
 #include "storage/MD5.h"
 #include "storage/UserData.h"
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/Plist.h"
-#include "engine/UserDefault.h"
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/Plist.h"
+#include "engine/io/UserDefault.h"
 
 #include <array>
 #include <cmath>

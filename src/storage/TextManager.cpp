@@ -1,8 +1,8 @@
 #include "storage/TextManager.h"
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/NotificationCenter.h"
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/scene/NotificationCenter.h"
 
 #include <tinyxml2.h>
 

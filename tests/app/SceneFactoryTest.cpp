@@ -12,10 +12,10 @@
 #include "shell/SceneInterface.h"
 #include "shell/SnowFlake.h"
 
-#include "engine/Director.h"
-#include "engine/Scene.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TransitionFade.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TransitionFade.h"
 #include "support/EngineFixture.h"
 #include "support/TempDataDir.h"
 

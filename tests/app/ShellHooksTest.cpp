@@ -7,10 +7,10 @@
 #include "popups/PopupLoadingPanel.h"
 #include "popups/PopupManager.h"
 
-#include "engine/Director.h"
-#include "engine/Ref.h"
-#include "engine/Scene.h"
-#include "engine/SpriteFrameCache.h"
+#include "engine/base/Ref.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "support/EngineFixture.h"
 #include "support/TempDataDir.h"
 

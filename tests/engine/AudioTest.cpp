@@ -1,9 +1,9 @@
 // Audio: the recording backend that tests and silent machines use, and the SDL_mixer backend on
 // SDL's dummy output (the test environment sets SDL_AUDIODRIVER=dummy).
-#include "engine/AudioEngine.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/SdlMixerAudioBackend.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/backends/SdlMixerAudioBackend.h"
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "engine/FileUtils.h"
+#include "engine/io/FileUtils.h"
 
-#include "engine/Plist.h"
+#include "engine/io/Plist.h"
 #include "support/TempDataDir.h"
 
 #include <algorithm>

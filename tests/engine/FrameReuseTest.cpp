@@ -2,13 +2,13 @@
 // pixels is left out; anything that reaches the pixels (a quad, a texture's contents, the size)
 // brings drawing back, and an off-screen target draws every frame.
 #include "RenderFixtures.h"
-#include "engine/Director.h"
-#include "engine/Image.h"
-#include "engine/Renderer.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/Texture2D.h"
+#include "engine/gfx/Image.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/gfx/Texture2D.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "support/HeadlessRender.h"
 #include "support/TempDataDir.h"
 

@@ -1,8 +1,8 @@
 // The HTTP client against real sockets: a loopback HTTP server in this process, and for TLS a
 // python3 server with a certificate from a CA that the test makes with openssl.
-#include "engine/HttpClient.h"
-#include "engine/Director.h"
-#include "engine/Log.h"
+#include "engine/net/HttpClient.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
 #include "support/EngineFixture.h"
 #include "support/LoopbackHttpServer.h"
 

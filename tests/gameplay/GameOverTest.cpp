@@ -15,12 +15,12 @@
 #include "storage/Setting.h"
 #include "storage/UserData.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/LayerColor.h"
-#include "engine/NotificationCenter.h"
-#include "engine/Random.h"
-#include "engine/Scene.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Random.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/NotificationCenter.h"
+#include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>
 

@@ -19,8 +19,8 @@
 #include "storage/DataGameStorage.h"
 #include "support/RecordingHostBridge.h"
 
-#include "engine/FileUtils.h"
-#include "engine/SpriteFrameCache.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/io/FileUtils.h"
 
 #include <gtest/gtest.h>
 

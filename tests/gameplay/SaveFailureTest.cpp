@@ -12,11 +12,11 @@
 #include "storage/GameData.h"
 #include "storage/Setting.h"
 
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/ProcessSingleton.h"
-#include "engine/Scene.h"
-#include "engine/UserDefault.h"
+#include "engine/base/ProcessSingleton.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>
 

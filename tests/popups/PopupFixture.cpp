@@ -1,11 +1,11 @@
 #include "PopupFixture.h"
 
-#include "engine/Boxed.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Node.h"
-#include "engine/NotificationCenter.h"
-#include "engine/SpriteFrameCache.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/io/FileUtils.h"
+#include "engine/scene/Boxed.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/NotificationCenter.h"
 #include "popups/PopupManager.h"
 
 #include <algorithm>

@@ -3,10 +3,10 @@
 // end-game popup.
 #include "PopupFixture.h"
 
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Image.h"
-#include "engine/TaskPool.h"
+#include "engine/gfx/Image.h"
+#include "engine/io/FileUtils.h"
+#include "engine/net/TaskPool.h"
+#include "engine/scene/Director.h"
 #include "popups/MenuItemSpriteEx.h"
 #include "popups/PopupDefault.h"
 #include "popups/PopupEndGame.h"

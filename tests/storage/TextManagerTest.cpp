@@ -2,8 +2,8 @@
 // missing or damaged pack gives.
 #include "storage/TextManager.h"
 
-#include "engine/FileUtils.h"
-#include "engine/NotificationCenter.h"
+#include "engine/io/FileUtils.h"
+#include "engine/scene/NotificationCenter.h"
 #include "support/EngineFixture.h"
 #include "support/TempDataDir.h"
 

@@ -11,9 +11,9 @@
 // for lack of a GPU). One per test process; the destructor removes the draw hook and the view.
 #pragma once
 
-#include "engine/Geometry.h"
-#include "engine/HeadlessBackend.h"
-#include "engine/Image.h"
+#include "engine/backends/HeadlessBackend.h"
+#include "engine/base/Geometry.h"
+#include "engine/gfx/Image.h"
 
 #include <memory>
 

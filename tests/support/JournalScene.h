@@ -12,7 +12,7 @@
 // (FreshProcessState calls stopAllJournals() before it ends them).
 #pragma once
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 #include <set>
 #include <string>

@@ -3,7 +3,7 @@
 // the process-wide state is reset after every test case, so that a program run directly passes as under
 // CTest.
 #include "app/LayerHooks.h"
-#include "engine/Backends.h"
+#include "engine/backends/Backends.h"
 #include "support/FreshProcessState.h"
 
 #include <gtest/gtest.h>

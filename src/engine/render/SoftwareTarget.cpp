@@ -1,0 +1,58 @@
+#include "engine/render/SoftwareTarget.h"
+
+#include "engine/base/Log.h"
+#include "engine/gfx/Image.h"
+#include "engine/gfx/Texture2D.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kTag = "render";
+
+} // namespace
+
+std::unique_ptr<SoftwareTarget> SoftwareTarget::create(int width, int height)
+{
+    std::unique_ptr<SoftwareTarget> target(new SoftwareTarget());
+    target->_surface.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+    if (target->_surface) {
+        target->_renderer.reset(SDL_CreateSoftwareRenderer(target->_surface.get()));
+    }
+    if (!target->_renderer) {
+        log::error(kTag, "no software renderer for %dx%d: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    target->_width = width;
+    target->_height = height;
+    return target;
+}
+
+SoftwareTarget::~SoftwareTarget()
+{
+    if (_renderer) {
+        Texture2D::forgetRenderer(_renderer.get());
+    }
+}
+
+void SoftwareTarget::beginFrame()
+{
+    SDL_SetRenderTarget(_renderer.get(), nullptr);
+}
+
+bool SoftwareTarget::readPixels(Image& out)
+{
+    SDL_Renderer* const renderer = _renderer.get();
+    SDL_Texture* const previous = SDL_GetRenderTarget(renderer);
+    SDL_SetRenderTarget(renderer, nullptr);
+    const bool ok =
+        out.prepareForOverwrite(_width, _height) &&
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.getData(), _width * 4) == 0;
+    SDL_SetRenderTarget(renderer, previous);
+    if (!ok) {
+        log::warn(kTag, "cannot read the headless frame: %s", SDL_GetError());
+    }
+    return ok;
+}
+
+} // namespace engine

@@ -1,0 +1,34 @@
+#include "engine/run/Application.h"
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace {
+
+// Not owned: the platform layer owns the application object.
+Application* gApplication = nullptr;
+
+} // namespace
+
+Application::Application()
+{
+    if (gApplication) {
+        log::warn("application", "a second application object replaces the first");
+    }
+    gApplication = this;
+}
+
+Application::~Application()
+{
+    if (gApplication == this) {
+        gApplication = nullptr;
+    }
+}
+
+Application* Application::getInstance()
+{
+    return gApplication;
+}
+
+} // namespace engine
