@@ -39,7 +39,7 @@ void LayerHooks::install()
         }
     });
     UserData::setScoreSubmitter([](int score) { LeaderBoard::sendScore(score); });
-    GameStatus::setGameOverQuery([] { return SceneVexel::isGameOver; });
+    GameStatus::setGameOverQuery([] { return SceneVexel::isGameOver.get(); });
     Utility::setSceneNameSource(
         [] { return analyticsSceneName(SceneData::getInstance()->getCurrentSceneID()); });
 }

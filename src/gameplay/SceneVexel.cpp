@@ -101,7 +101,7 @@ template <typename T> int dropWaitingPopups()
 
 } // namespace
 
-bool SceneVexel::isGameOver = false;
+engine::ProcessValue<bool> SceneVexel::isGameOver{false};
 
 engine::Scene* SceneVexel::createScene()
 {

@@ -16,6 +16,7 @@
 #include "gameplay/BoardGrid.h"
 
 #include "engine/base/Geometry.h"
+#include "engine/base/ProcessValue.h"
 
 #include <vector>
 
@@ -67,7 +68,7 @@ public:
     static constexpr const char* kScreenShotFile = "savefile1.png";
 
     // Set while a game is over; read by the host, the save paths and the ads manager.
-    static bool isGameOver;
+    static engine::ProcessValue<bool> isGameOver;
 
     // An engine scene holding a new game layer under tag 999; nullptr when the layer fails.
     static engine::Scene* createScene();

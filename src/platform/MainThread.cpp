@@ -1,6 +1,7 @@
 #include "platform/MainThread.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/ProcessSingleton.h"
 
 #include <mutex>
 #include <optional>
@@ -22,9 +23,9 @@ struct MainThreadState
 
 MainThreadState& state()
 {
-    // Never destroyed: a host thread may still call in while the process winds down.
-    static auto* instance = new MainThreadState();
-    return *instance;
+    // Process-wide (ProcessSingleton), never destroyed by the game: a host thread may still call
+    // in while the process winds down.
+    return *engine::ProcessSingleton<MainThreadState>::get();
 }
 
 bool onMainThreadLocked(MainThreadState& s)
@@ -69,14 +70,6 @@ bool warnIfOffMainThread(const char* entryPoint)
                       "races the game: call it on the main thread",
                       name.c_str());
     return true;
-}
-
-void resetMainThreadForTestingOnly()
-{
-    MainThreadState& s = state();
-    const std::lock_guard<std::mutex> lock(s.mutex);
-    s.mainThread.reset();
-    s.warned.clear();
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "popups/PopupShareEndGame.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/ProcessValue.h"
 #include "engine/gfx/TextureCache.h"
 #include "engine/io/FileUtils.h"
 #include "engine/net/TaskPool.h"
@@ -65,9 +66,10 @@ engine::Node* atlasTile(const DataTitleUp& tile)
     return sprite;
 }
 
-PopupShareEndGame::TileFactory& tileFactory()
+engine::ProcessValue<PopupShareEndGame::TileFactory>& tileFactory()
 {
-    static PopupShareEndGame::TileFactory factory = atlasTile;
+    static engine::ProcessValue<PopupShareEndGame::TileFactory> factory{
+        PopupShareEndGame::TileFactory(atlasTile)};
     return factory;
 }
 
@@ -128,7 +130,7 @@ engine::Node* PopupShareEndGame::buildCard(const std::vector<DataTitleUp>& tiles
         for (int x = 0; x < kBoardSide; ++x) {
             const DataTitleUp empty(0, false, false, kBackgroundTileState, static_cast<float>(x),
                                     static_cast<float>(y));
-            if (engine::Node* tile = tileFactory()(empty)) {
+            if (engine::Node* tile = tileFactory().get()(empty)) {
                 board->addChild(tile);
             }
         }
@@ -136,7 +138,7 @@ engine::Node* PopupShareEndGame::buildCard(const std::vector<DataTitleUp>& tiles
     for (const DataTitleUp& source : tiles) {
         const DataTitleUp copy(source.colorType, false, false, kCardTileState, source.posInBoardX,
                                source.posInBoardY);
-        if (engine::Node* tile = tileFactory()(copy)) {
+        if (engine::Node* tile = tileFactory().get()(copy)) {
             board->addChild(tile);
         }
     }

@@ -72,8 +72,8 @@ bool isUpperHex(const std::string& text)
 
 } // namespace
 
-bool AdmobUtility::userPlayingSceneVexel = false;
-int AdmobUtility::numOfClickOnAds = 0;
+engine::ProcessValue<bool> AdmobUtility::userPlayingSceneVexel{false};
+engine::ProcessValue<int> AdmobUtility::numOfClickOnAds{0};
 
 AdmobUtility* AdmobUtility::getInstance()
 {

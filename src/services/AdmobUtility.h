@@ -9,6 +9,7 @@
 #pragma once
 
 #include "engine/base/ProcessSingleton.h"
+#include "engine/base/ProcessValue.h"
 #include "engine/base/Ref.h"
 
 #include <cstdint>
@@ -36,9 +37,9 @@ public:
     static constexpr const char* kClickReportTag = "123";
 
     // False after setup() and whenever the menu is entered; true once the player leaves it.
-    static bool userPlayingSceneVexel;
+    static engine::ProcessValue<bool> userPlayingSceneVexel;
     // Ad clicks in this run since the last hiding; never stored.
-    static int numOfClickOnAds;
+    static engine::ProcessValue<int> numOfClickOnAds;
 
     static AdmobUtility* getInstance();
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-bool LeaderBoard::mIsSentSuccess = true;
+engine::ProcessValue<bool> LeaderBoard::mIsSentSuccess{true};
 
 void LeaderBoard::sendScore(int score)
 {

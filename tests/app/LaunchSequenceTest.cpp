@@ -47,7 +47,7 @@ std::vector<std::string> launchSteps(const engine::test::LogCapture& log)
 // The kept scenes belong to the process; a launch test starts without them.
 void forgetKeptScenes()
 {
-    for (engine::Scene** kept : {&SceneFactory::sceneMenu, &SceneFactory::sceneVexel}) {
+    for (engine::ProcessValue<engine::Scene*>* kept : {&SceneFactory::sceneMenu, &SceneFactory::sceneVexel}) {
         if (*kept != nullptr) {
             (*kept)->release();
             *kept = nullptr;

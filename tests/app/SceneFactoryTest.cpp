@@ -52,7 +52,8 @@ protected:
         EngineFixture::SetUp();
         ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("GameUI.plist"));
         // The kept scenes belong to the process; each test starts without them.
-        for (engine::Scene** kept : {&SceneFactory::sceneMenu, &SceneFactory::sceneVexel}) {
+        for (engine::ProcessValue<engine::Scene*>* kept :
+             {&SceneFactory::sceneMenu, &SceneFactory::sceneVexel}) {
             if (*kept != nullptr) {
                 (*kept)->release();
                 *kept = nullptr;

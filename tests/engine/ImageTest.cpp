@@ -118,8 +118,10 @@ TEST(TextureLimits, FollowWhatTheRendererTakesUpToTheLargestSide)
     EXPECT_TRUE(TextureLimits::allows(TextureLimits::kLargestSide, 1));
     EXPECT_FALSE(TextureLimits::allows(TextureLimits::kLargestSide + 1, 1));
     EXPECT_FALSE(TextureLimits::allows(0, 1));
+}
 
-    TextureLimits::resetForTestingOnly();
+TEST(TextureLimits, AreWhatTheFrameRendererTakes)
+{
     HeadlessRender render(16, 16, Size(16, 16));
     ASSERT_TRUE(render.ok());
     SDL_RendererInfo info{};

@@ -1,12 +1,14 @@
 #include "engine/backends/Device.h"
 
+#include "engine/base/ProcessValue.h"
+
 #include <SDL.h>
 
 namespace engine {
 
 namespace {
 
-bool gKeepScreenOn = false;
+ProcessValue<bool> gKeepScreenOn{false};
 
 } // namespace
 

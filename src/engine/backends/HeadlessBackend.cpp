@@ -117,24 +117,18 @@ void HeadlessBackend::beginFrame()
 
 bool HeadlessBackend::readPixels(Image& out)
 {
+    if (!_gl.isLoaded()) {
+        return readWithSdl(_renderer.get(), _target.get(), out);
+    }
+    // SDL's own read-back goes through a fresh buffer of its own and a copy: GL reads straight
+    // into the image, once the target is bound and the renderer's commands are flushed.
     SDL_Renderer* const renderer = _renderer.get();
-    SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+    SDL_Texture* const previous = SDL_GetRenderTarget(renderer);
     SDL_SetRenderTarget(renderer, _target.get());
     out.prepareForOverwrite(_width, _height);
-    bool ok = true;
-    if (_gl.isLoaded()) {
-        // SDL's own read-back goes through a fresh buffer of its own and a copy. The target is
-        // bound once the renderer's commands are flushed.
-        SDL_RenderFlush(renderer);
-        _gl.readRgba(_width, _height, out.getData());
-    } else {
-        ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.getData(), _width * 4) == 0;
-    }
+    SDL_RenderFlush(renderer);
+    _gl.readRgba(_width, _height, out.getData());
     SDL_SetRenderTarget(renderer, previous);
-    if (!ok) {
-        log::warn(kTag, "cannot read the headless frame: %s", SDL_GetError());
-        return false;
-    }
     return true;
 }
 

@@ -14,14 +14,14 @@
 #include "engine/backends/FrameThrottle.h"
 #include "engine/backends/GlCalls.h"
 #include "engine/gfx/SdlHandles.h"
-#include "engine/render/RenderBackend.h"
+#include "engine/render/OffscreenTarget.h"
 
 #include <memory>
 #include <string>
 
 namespace engine {
 
-class HeadlessBackend : public RenderBackend
+class HeadlessBackend : public OffscreenTarget
 {
 public:
     enum class Mode
@@ -35,12 +35,8 @@ public:
     ~HeadlessBackend() override;
 
     SDL_Renderer* getSdlRenderer() const override { return _renderer.get(); }
-    int getPixelWidth() const override { return _width; }
-    int getPixelHeight() const override { return _height; }
     void beginFrame() override;
-    void present() override {}
     bool readPixels(Image& out) override;
-    const std::string& getDescription() const override { return _description; }
     bool isSoftware() const override { return false; }
     void frameSubmitted() override { _throttle.frameSubmitted(); }
 
@@ -48,9 +44,6 @@ private:
     HeadlessBackend() = default;
     bool initGl(int width, int height);
 
-    int _width = 0;
-    int _height = 0;
-    std::string _description;
     // Declared so that they go in reverse: the throttle's fence, target texture, renderer,
     // window, video.
     sdl::SubsystemGuard _video;

@@ -1,5 +1,7 @@
 #include "engine/base/Clock.h"
 
+#include "engine/base/ProcessSingleton.h"
+
 #include <chrono>
 #include <mutex>
 
@@ -7,6 +9,7 @@ namespace engine {
 
 namespace {
 
+// Process-wide: the reset puts back the system clock.
 struct ClockState
 {
     std::mutex mutex;
@@ -15,8 +18,7 @@ struct ClockState
 
 ClockState& clockState()
 {
-    static ClockState instance;
-    return instance;
+    return *ProcessSingleton<ClockState>::get();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "engine/base/Log.h"
 
+#include "engine/base/ProcessSingleton.h"
+
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -42,7 +44,8 @@ Level levelFromEnvironment()
 // The level until the first use has read it from the environment.
 constexpr int kLevelUnread = -1;
 
-// The HTTP worker and the task pool log too, so the state is shared under a lock.
+// The HTTP worker and the task pool log too, so the state is shared under a lock. Process-wide:
+// the reset forgets the sink and the level, which the next use reads from the environment again.
 struct State
 {
     std::atomic<int> level{kLevelUnread};
@@ -52,8 +55,7 @@ struct State
 
 State& state()
 {
-    static State instance;
-    return instance;
+    return *ProcessSingleton<State>::get();
 }
 
 int currentLevel(State& s)
@@ -205,14 +207,6 @@ void setLevel(Level level)
 Level getLevel()
 {
     return static_cast<Level>(currentLevel(state()));
-}
-
-void resetForTestingOnly()
-{
-    State& s = state();
-    s.level.store(kLevelUnread);
-    const std::lock_guard<std::mutex> lock(s.mutex);
-    s.sink = nullptr;
 }
 
 void setSink(Sink sink)

@@ -32,10 +32,6 @@ using Sink = std::function<void(Level level, const std::string& tag, const std::
 // Replaces the output (standard error) with `sink`; an empty sink restores standard error.
 void setSink(Sink sink);
 
-// Test programs only, between two test cases: removes the sink and forgets the level, which the
-// next use reads from the environment again, as in a new process.
-void resetForTestingOnly();
-
 // Declared as C variadics rather than forwarding templates: the compiler checks a printf format
 // only where the literal meets an attributed parameter, so each call site is checked here.
 void write(Level level, const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));

@@ -1,6 +1,7 @@
 #include "engine/base/Random.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/ProcessSingleton.h"
 
 #include <cstdlib>
 
@@ -8,35 +9,44 @@ namespace engine::random {
 
 namespace {
 
-std::function<int()>& cSource()
+// Process-wide, made by the first use of either generator: the reset brings back rand() as a new
+// process has it (seeded with 1), and the shuffle generator at its standard seed.
+struct Generators
 {
-    static std::function<int()> source;
-    return source;
+    ~Generators() { std::srand(1); }
+
+    std::function<int()> cSource;
+    // Default-constructed: the standard seed 5489, never reseeded.
+    std::mt19937 shuffle;
+};
+
+Generators& generators()
+{
+    return *ProcessSingleton<Generators>::get();
 }
 
 } // namespace
 
 void seedC(unsigned int seed)
 {
+    generators();
     std::srand(seed);
 }
 
 int nextC()
 {
-    const auto& source = cSource();
+    const auto& source = generators().cSource;
     return source ? source() : std::rand();
 }
 
 void setCSource(std::function<int()> source)
 {
-    cSource() = std::move(source);
+    generators().cSource = std::move(source);
 }
 
 std::mt19937& shuffleGenerator()
 {
-    // Default-constructed: the standard seed 5489, never reseeded.
-    static std::mt19937 generator;
-    return generator;
+    return generators().shuffle;
 }
 
 uint32_t uniformShuffleDraw(uint32_t low, uint32_t high)

@@ -1,6 +1,7 @@
 #include "engine/base/Ref.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/ProcessSingleton.h"
 
 #include <algorithm>
 
@@ -32,9 +33,7 @@ Ref* Ref::autorelease()
 
 AutoreleasePool& AutoreleasePool::getInstance()
 {
-    // Lives until the process ends; reachable through this pointer, so leak checkers stay quiet.
-    static AutoreleasePool* instance = new AutoreleasePool();
-    return *instance;
+    return *ProcessSingleton<AutoreleasePool>::get();
 }
 
 AutoreleasePool::~AutoreleasePool()

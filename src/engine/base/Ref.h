@@ -34,12 +34,14 @@ private:
     uint32_t _referenceCount = 1;
 };
 
-// The pool that `autorelease()` fills; the director drains it once per frame.
+template <typename T> class ProcessSingleton;
+
+// The pool that `autorelease()` fills; the director drains it once per frame. Process-wide
+// (ProcessSingleton).
 class AutoreleasePool
 {
 public:
     static AutoreleasePool& getInstance();
-    ~AutoreleasePool();
 
     void addObject(Ref* object);
     // Releases every object added since the last drain (objects added while draining wait
@@ -49,7 +51,10 @@ public:
     size_t size() const { return _objects.size(); }
 
 private:
+    friend class ProcessSingleton<AutoreleasePool>;
     AutoreleasePool() = default;
+    // Only the process reset destroys it: releases what it holds.
+    ~AutoreleasePool();
     std::vector<Ref*> _objects;
     // Storage for the next drain, kept between frames.
     std::vector<Ref*> _drainScratch;

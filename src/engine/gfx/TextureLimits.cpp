@@ -1,5 +1,7 @@
 #include "engine/gfx/TextureLimits.h"
 
+#include "engine/base/ProcessSingleton.h"
+
 #include <algorithm>
 #include <atomic>
 
@@ -7,10 +9,14 @@ namespace engine {
 
 namespace {
 
+struct Limits
+{
+    std::atomic<int> side{TextureLimits::kDefaultSide};
+};
+
 std::atomic<int>& maxSide()
 {
-    static std::atomic<int> side{TextureLimits::kDefaultSide};
-    return side;
+    return ProcessSingleton<Limits>::get()->side;
 }
 
 } // namespace
@@ -32,11 +38,6 @@ bool TextureLimits::allows(int64_t width, int64_t height)
 {
     const int64_t side = getMaxSide();
     return width > 0 && height > 0 && width <= side && height <= side;
-}
-
-void TextureLimits::resetForTestingOnly()
-{
-    maxSide().store(kDefaultSide, std::memory_order_relaxed);
 }
 
 } // namespace engine

@@ -31,9 +31,6 @@ public:
     // Whether an image of width x height pixels may be made into a texture: both positive and
     // neither longer than getMaxSide().
     static bool allows(int64_t width, int64_t height);
-
-    // Test programs only, between two test cases: back to the default, as in a new process.
-    static void resetForTestingOnly();
 };
 
 } // namespace engine

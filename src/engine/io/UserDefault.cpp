@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdio> // Required for: std::rename()
-#include <cstdlib> // Required for: std::atexit()
 #include <cstring>
 
 #include <sys/stat.h> // Required for: stat(), so that a set-aside file never overwrites another
@@ -24,27 +23,19 @@ bool pathExists(const std::string& path)
     return ::stat(path.c_str(), &info) == 0;
 }
 
-void flushAtExit()
-{
-    UserDefault* store = ProcessSingleton<UserDefault>::peek();
-    if (store && store->hasUnsavedChanges()) {
-        store->flush();
-    }
-}
-
 } // namespace
 
 UserDefault* UserDefault::getInstance()
 {
-    static const bool flushRegistered = [] {
-        // Exit handlers run in reverse order of registration; touching the log first makes sure
-        // its state outlives the flush below, which may have to report a failure.
-        log::getLevel();
-        FileUtils::getInstance();
-        return std::atexit(flushAtExit) == 0;
-    }();
-    (void)flushRegistered;
     return ProcessSingleton<UserDefault>::get();
+}
+
+void UserDefault::shutdownAtExit()
+{
+    if (hasUnsavedChanges()) {
+        // Nobody is left to hear of a failure but the log, where flush() says it.
+        [[maybe_unused]] const bool written = flush();
+    }
 }
 
 std::string UserDefault::getFilePath()

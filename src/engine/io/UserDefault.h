@@ -55,6 +55,8 @@ public:
 private:
     friend class ProcessSingleton<UserDefault>;
     UserDefault() = default;
+    // At exit: what changed since the last flush is written.
+    void shutdownAtExit();
     void load();
     void setValue(const std::string& key, Value value);
     const Value* find(std::string_view key);

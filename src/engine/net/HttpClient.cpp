@@ -1,6 +1,7 @@
 #include "engine/net/HttpClient.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/ProcessSingleton.h"
 #include "engine/base/Url.h"
 #include "engine/net/HttpConnection.h"
 #include "engine/scene/Director.h"
@@ -136,32 +137,9 @@ HttpResponse HttpClient::Impl::perform(const HttpRequest& request, const Options
     }
 }
 
-// Destroyed at exit, which joins the worker threads. Made in the static's initialiser so that
-// the first use is safe from any thread.
-std::unique_ptr<HttpClient>& HttpClient::instanceSlot()
-{
-    static std::unique_ptr<HttpClient> instance(new HttpClient());
-    return instance;
-}
-
 HttpClient* HttpClient::getInstance()
 {
-    // Function statics are destroyed in reverse order of construction: making sure the director
-    // exists first keeps it alive until our destructor has joined the worker that posts to it.
-    static Director* const director = Director::getInstance();
-    (void)director;
-    std::unique_ptr<HttpClient>& instance = instanceSlot();
-    if (!instance) {
-        instance.reset(new HttpClient());
-    }
-    return instance.get();
-}
-
-void HttpClient::resetForTestingOnly()
-{
-    if (std::unique_ptr<HttpClient>& instance = instanceSlot()) {
-        instance.reset();
-    }
+    return ProcessSingleton<HttpClient>::get();
 }
 
 HttpClient::ConnectionMaker& HttpClient::connectionMaker()
@@ -177,6 +155,9 @@ void HttpClient::setConnectionMaker(ConnectionMaker maker)
 
 HttpClient::HttpClient() : _impl(std::make_unique<Impl>())
 {
+    // The director the worker post to is made first: the process reset, which goes newest first,
+    // then shuts this down before the director goes.
+    Director::getInstance();
 }
 
 HttpClient::~HttpClient()

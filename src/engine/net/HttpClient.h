@@ -18,6 +18,8 @@
 
 namespace engine {
 
+template <typename T> class ProcessSingleton;
+
 class HttpConnection;
 
 struct HttpResponse
@@ -51,9 +53,6 @@ class HttpClient
 {
 public:
     static HttpClient* getInstance();
-    // Test programs only, between two test cases: stops the workers and destroys the instance,
-    // so that the next getInstance() makes a fresh one.
-    static void resetForTestingOnly();
 
     struct Options
     {
@@ -89,11 +88,13 @@ public:
     static void setConnectionMaker(ConnectionMaker maker);
 
 private:
-    friend struct std::default_delete<HttpClient>;
-    static std::unique_ptr<HttpClient>& instanceSlot();
+    friend class ProcessSingleton<HttpClient>;
     static ConnectionMaker& connectionMaker();
     HttpClient();
+    // Only the process reset destroys it, which shuts it down first.
     ~HttpClient();
+    // At exit: the worker stops (shutdown()) before the statics it uses go.
+    void shutdownAtExit() { shutdown(); }
     struct Impl;
     std::unique_ptr<Impl> _impl;
 };

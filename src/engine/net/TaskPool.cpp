@@ -1,6 +1,7 @@
 #include "engine/net/TaskPool.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/ProcessSingleton.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
 
@@ -88,36 +89,16 @@ void TaskPool::Impl::run()
     }
 }
 
-// Destroyed at exit, which joins the worker threads. Made in the static's initialiser so that
-// the first use is safe from any thread.
-std::unique_ptr<TaskPool>& TaskPool::instanceSlot()
-{
-    static std::unique_ptr<TaskPool> instance(new TaskPool());
-    return instance;
-}
-
 TaskPool* TaskPool::getInstance()
 {
-    // Function statics are destroyed in reverse order of construction: making sure the director
-    // exists first keeps it alive until our destructor has joined the workers that post to it.
-    static Director* const director = Director::getInstance();
-    (void)director;
-    std::unique_ptr<TaskPool>& instance = instanceSlot();
-    if (!instance) {
-        instance.reset(new TaskPool());
-    }
-    return instance.get();
-}
-
-void TaskPool::resetForTestingOnly()
-{
-    if (std::unique_ptr<TaskPool>& instance = instanceSlot()) {
-        instance.reset();
-    }
+    return ProcessSingleton<TaskPool>::get();
 }
 
 TaskPool::TaskPool() : _impl(std::make_unique<Impl>())
 {
+    // The director the workers post to is made first: the process reset, which goes newest first,
+    // then shuts this down before the director goes.
+    Director::getInstance();
 }
 
 TaskPool::~TaskPool()

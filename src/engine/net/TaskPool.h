@@ -12,13 +12,12 @@
 
 namespace engine {
 
+template <typename T> class ProcessSingleton;
+
 class TaskPool
 {
 public:
     static TaskPool* getInstance();
-    // Test programs only, between two test cases: stops the workers and destroys the instance,
-    // so that the next getInstance() makes a fresh one.
-    static void resetForTestingOnly();
 
     // Ignored (logged) after shutdown.
     void enqueue(std::function<void()> task, std::function<void()> onMainThreadDone = nullptr);
@@ -30,10 +29,12 @@ public:
     void shutdown();
 
 private:
-    friend struct std::default_delete<TaskPool>;
-    static std::unique_ptr<TaskPool>& instanceSlot();
+    friend class ProcessSingleton<TaskPool>;
     TaskPool();
+    // Only the process reset destroys it, which shuts it down first.
     ~TaskPool();
+    // At exit: the workers stop (shutdown()) before the statics they use go.
+    void shutdownAtExit() { shutdown(); }
     struct Impl;
     std::unique_ptr<Impl> _impl;
 };

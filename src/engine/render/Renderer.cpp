@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/ProcessValue.h"
 #include "engine/gfx/Image.h"
 #include "engine/gfx/Texture2D.h"
 #include "engine/gfx/TextureLimits.h"
@@ -19,7 +20,8 @@ namespace {
 
 constexpr const char* kTag = "render";
 
-Renderer* gCurrent = nullptr;
+// Not owned: the renderer installs itself and leaves when it goes.
+ProcessValue<Renderer*> gCurrent{nullptr};
 
 SDL_Color vertexColor(const Color4B& color)
 {

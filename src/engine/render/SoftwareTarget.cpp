@@ -1,7 +1,6 @@
 #include "engine/render/SoftwareTarget.h"
 
 #include "engine/base/Log.h"
-#include "engine/gfx/Image.h"
 #include "engine/gfx/Texture2D.h"
 
 namespace engine {
@@ -25,6 +24,7 @@ std::unique_ptr<SoftwareTarget> SoftwareTarget::create(int width, int height)
     }
     target->_width = width;
     target->_height = height;
+    target->_description = "software (surface)";
     return target;
 }
 
@@ -42,17 +42,7 @@ void SoftwareTarget::beginFrame()
 
 bool SoftwareTarget::readPixels(Image& out)
 {
-    SDL_Renderer* const renderer = _renderer.get();
-    SDL_Texture* const previous = SDL_GetRenderTarget(renderer);
-    SDL_SetRenderTarget(renderer, nullptr);
-    const bool ok =
-        out.prepareForOverwrite(_width, _height) &&
-        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.getData(), _width * 4) == 0;
-    SDL_SetRenderTarget(renderer, previous);
-    if (!ok) {
-        log::warn(kTag, "cannot read the headless frame: %s", SDL_GetError());
-    }
-    return ok;
+    return readWithSdl(_renderer.get(), nullptr, out);
 }
 
 } // namespace engine

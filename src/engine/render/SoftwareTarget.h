@@ -4,14 +4,13 @@
 #pragma once
 
 #include "engine/gfx/SdlHandles.h"
-#include "engine/render/RenderBackend.h"
+#include "engine/render/OffscreenTarget.h"
 
 #include <memory>
-#include <string>
 
 namespace engine {
 
-class SoftwareTarget : public RenderBackend
+class SoftwareTarget : public OffscreenTarget
 {
 public:
     // nullptr (logged) when the surface or its renderer cannot be made.
@@ -19,20 +18,13 @@ public:
     ~SoftwareTarget() override;
 
     SDL_Renderer* getSdlRenderer() const override { return _renderer.get(); }
-    int getPixelWidth() const override { return _width; }
-    int getPixelHeight() const override { return _height; }
     void beginFrame() override;
-    void present() override {}
     bool readPixels(Image& out) override;
-    const std::string& getDescription() const override { return _description; }
     bool isSoftware() const override { return true; }
 
 private:
     SoftwareTarget() = default;
 
-    int _width = 0;
-    int _height = 0;
-    std::string _description = "software (surface)";
     // Declared so that the renderer goes before its surface.
     sdl::SurfacePtr _surface;
     sdl::RendererPtr _renderer;

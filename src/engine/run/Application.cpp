@@ -1,13 +1,14 @@
 #include "engine/run/Application.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/ProcessValue.h"
 
 namespace engine {
 
 namespace {
 
 // Not owned: the platform layer owns the application object.
-Application* gApplication = nullptr;
+ProcessValue<Application*> gApplication{nullptr};
 
 } // namespace
 

@@ -31,30 +31,25 @@ Director* Director::getInstance()
     return ProcessSingleton<Director>::get();
 }
 
-void Director::resetForTestingOnly()
+void Director::beforeProcessReset()
 {
-    Director* director = ProcessSingleton<Director>::peek();
-    if (!director) {
-        return;
-    }
     // The scenes go while this director still answers: their nodes unschedule themselves and
     // remove their listeners from it as they are destroyed.
-    director->_drawHook = nullptr;
-    if (director->_nextScene) {
-        std::exchange(director->_nextScene, nullptr)->release();
+    _drawHook = nullptr;
+    if (_nextScene) {
+        std::exchange(_nextScene, nullptr)->release();
     }
-    if (Scene* running = std::exchange(director->_runningScene, nullptr)) {
+    if (Scene* running = std::exchange(_runningScene, nullptr)) {
         running->onExitTransitionDidStart();
         running->onExit();
         running->release();
     }
-    director->setNotificationNode(nullptr);
-    director->setOpenGLView(nullptr);
+    setNotificationNode(nullptr);
+    setOpenGLView(nullptr);
     // Running actions hold their targets; those nodes still need the scheduler and the event
     // dispatcher to go.
-    director->_actionManager.reset();
+    _actionManager.reset();
     AutoreleasePool::getInstance().drain();
-    ProcessSingleton<Director>::resetForTestingOnly();
 }
 
 Director::Director()

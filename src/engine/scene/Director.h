@@ -30,9 +30,6 @@ class Director
 {
 public:
     static Director* getInstance();
-    // Test programs only, between two test cases: ends the running scene and destroys the
-    // director, so that the next getInstance() makes a fresh one.
-    static void resetForTestingOnly();
 
     void runWithScene(Scene* scene);
     // Takes effect at the end of the current frame's actions (or at once when no frame runs);
@@ -81,6 +78,9 @@ private:
     friend class ProcessSingleton<Director>;
     Director();
     ~Director();
+    // The process reset (ProcessSingleton): ends the running scene and lets the scenes and the
+    // overlay go while this director still answers.
+    void beforeProcessReset();
     void setNextScene();
     // Called by a fade when it ends: `inScene` becomes the running scene without entering again.
     void finishTransition(TransitionFade* transition, Scene* inScene);
