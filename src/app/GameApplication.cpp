@@ -39,7 +39,17 @@ void step(const char* name)
 
 } // namespace
 
-GameApplication::GameApplication()
+engine::AppIdentity GameApplication::identity()
+{
+    engine::AppIdentity names;
+    names.dataFolder = "vexel";
+    names.windowTitle = "Vexel";
+    names.viewName = "Vexel";
+    names.userAgent = "Vexel/1.0";
+    return names;
+}
+
+GameApplication::GameApplication() : engine::Application(identity())
 {
     LayerHooks::install();
     installShellHooks();

@@ -26,6 +26,10 @@ public:
     static constexpr const char* kEventGoToBackground = "evt_App_Go_To_Background";
     static constexpr const char* kTextPack = "Text/TextPack_Vietnamese.xml";
 
+    // What the engine calls the game: its data folder ("vexel"), window title and host view
+    // ("Vexel") and the user agent of its web requests ("Vexel/1.0").
+    static engine::AppIdentity identity();
+
     GameApplication();
     ~GameApplication() override;
     GameApplication(const GameApplication&) = delete;

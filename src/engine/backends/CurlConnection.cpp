@@ -103,7 +103,9 @@ void CurlConnection::Session::configure(CURL* handle, const std::string& url, co
     if (!options.caFile.empty()) {
         api.easySetopt(handle, CURLOPT_CAINFO, options.caFile.c_str());
     }
-    api.easySetopt(handle, CURLOPT_USERAGENT, "Vexel/1.0");
+    if (!options.userAgent.empty()) {
+        api.easySetopt(handle, CURLOPT_USERAGENT, options.userAgent.c_str());
+    }
     api.easySetopt(handle, CURLOPT_WRITEFUNCTION, receiveBody);
     api.easySetopt(handle, CURLOPT_WRITEDATA, &sink);
     // A reply that announces a larger body is refused before it is read.

@@ -1,5 +1,6 @@
 #include "engine/io/FileUtils.h"
 
+#include "engine/base/AppIdentity.h"
 #include "engine/base/Log.h"
 #include "engine/io/Plist.h"
 
@@ -119,15 +120,16 @@ std::string defaultWritablePath()
     if (std::string dir = environment("VEXEL_DATA_DIR"); !dir.empty()) {
         return dir;
     }
+    const std::string& folder = AppIdentity::current().dataFolder;
     // The XDG rules ignore a relative $XDG_DATA_HOME.
     if (std::string xdg = environment("XDG_DATA_HOME"); !xdg.empty() && xdg.front() == '/') {
-        return withTrailingSlash(xdg) + "vexel/";
+        return withTrailingSlash(xdg) + folder + "/";
     }
     if (std::string home = homeDirectory(); !home.empty()) {
-        return withTrailingSlash(home) + ".local/share/vexel/";
+        return withTrailingSlash(home) + ".local/share/" + folder + "/";
     }
-    log::warn(kTag, "no home directory; keeping data in ./vexel-data/");
-    return "vexel-data/";
+    log::warn(kTag, "no home directory; keeping data in ./%s-data/", folder.c_str());
+    return folder + "-data/";
 }
 
 std::string executableDirectory()

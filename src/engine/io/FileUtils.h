@@ -1,8 +1,9 @@
 // File access: the writable directory, the resource root, reading files and property lists.
 //
 // The writable directory is, in order of preference: the path set with setWritablePath (the
-// launcher's --data-dir flag), $VEXEL_DATA_DIR, $XDG_DATA_HOME/vexel/, ~/.local/share/vexel/. It
-// is created when missing and always ends with '/'.
+// launcher's --data-dir flag), $VEXEL_DATA_DIR, $XDG_DATA_HOME/<folder>/, ~/.local/share/<folder>/,
+// where the folder is the application's (AppIdentity::dataFolder). It is created when missing
+// and always ends with '/'.
 //
 // The resource root holds the generated assets; relative names ("GameUI.plist", "Sounds/x.mp3")
 // resolve against it. It is, in order: the path set with setResourceRoot, $VEXEL_RESOURCE_DIR,

@@ -1,5 +1,6 @@
 #include "engine/net/HttpClient.h"
 
+#include "engine/base/AppIdentity.h"
 #include "engine/base/Log.h"
 #include "engine/base/ProcessSingleton.h"
 #include "engine/base/Url.h"
@@ -42,6 +43,7 @@ struct HttpClient::Impl
     std::condition_variable wake;
     std::deque<HttpRequest> queue;
     Options options;
+    std::string applicationUserAgent;
     Transport transport;
     std::thread worker;
     bool stopped = false;
@@ -69,6 +71,9 @@ void HttpClient::Impl::run()
             request = std::move(queue.front());
             queue.pop_front();
             requestOptions = options;
+            if (requestOptions.userAgent.empty()) {
+                requestOptions.userAgent = applicationUserAgent;
+            }
             requestTransport = transport;
         }
         HttpResponse response =
@@ -202,6 +207,8 @@ bool HttpClient::send(HttpRequest request)
             return false;
         }
         _impl->queue.push_back(std::move(request));
+        // Read here, on the main thread, for the worker.
+        _impl->applicationUserAgent = AppIdentity::current().userAgent;
         // The worker starts with the first request, so a run that never goes online has no thread
         // and never opens libcurl.
         if (!_impl->worker.joinable()) {

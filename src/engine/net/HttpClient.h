@@ -60,6 +60,8 @@ public:
         long totalTimeoutSeconds = 30;
         size_t maxQueuedRequests = 64;
         std::string caFile; // extra CA bundle (tests); empty = the system's
+        // Empty: the application's (AppIdentity::userAgent).
+        std::string userAgent;
     };
     void setOptions(const Options& options);
     const Options& getOptions() const;

@@ -5,6 +5,7 @@
 #include "engine/backends/HeadlessBackend.h"
 #include "engine/backends/SdlMixerAudioBackend.h"
 #include "engine/backends/SdlWindowBackend.h"
+#include "engine/base/AppIdentity.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/gfx/Image.h"
@@ -331,7 +332,11 @@ int Loop::run()
 int runApp(const RunOptions& options)
 {
     installBackends();
-    Loop loop(options);
+    RunOptions named = options;
+    if (named.title.empty()) {
+        named.title = AppIdentity::current().windowTitle;
+    }
+    Loop loop(named);
     return loop.run();
 }
 

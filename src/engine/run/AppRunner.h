@@ -35,7 +35,8 @@ struct RunOptions
     // headless target's size in pixels.
     int windowWidth = 768;
     int windowHeight = 1152;
-    std::string title = "Vexel";
+    // Empty: the application's (AppIdentity::windowTitle).
+    std::string title;
     // What the one line that says no window could be opened (no display) tells the user to do.
     std::string noWindowAdvice = "run headless instead";
     // 0 = until the window closes or Director::end().

@@ -3,6 +3,8 @@
 #include "engine/base/Log.h"
 #include "engine/base/ProcessValue.h"
 
+#include <utility>
+
 namespace engine {
 
 namespace {
@@ -18,6 +20,11 @@ Application::Application()
         log::warn("application", "a second application object replaces the first");
     }
     gApplication = this;
+}
+
+Application::Application(AppIdentity identity) : Application()
+{
+    AppIdentity::install(std::move(identity));
 }
 
 Application::~Application()

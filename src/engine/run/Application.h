@@ -1,6 +1,9 @@
 // The application object that a game derives from; the platform layer (desktop loop, JNI
-// bridge) calls it at launch and when the application leaves and re-enters the foreground.
+// bridge) calls it at launch and when the application leaves and re-enters the foreground. It
+// names the application where the engine has to (AppIdentity) when it is made.
 #pragma once
+
+#include "engine/base/AppIdentity.h"
 
 namespace engine {
 
@@ -14,7 +17,10 @@ struct SurfaceAttributes
 class Application
 {
 public:
+    // Keeps the engine's own names.
     Application();
+    // Installs the application's names (AppIdentity::install).
+    explicit Application(AppIdentity identity);
     virtual ~Application();
     static Application* getInstance();
 

@@ -1,6 +1,7 @@
 #include "engine/run/HostRunner.h"
 
 #include "engine/backends/Backends.h"
+#include "engine/base/AppIdentity.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
@@ -18,8 +19,6 @@ namespace {
 
 constexpr const char* kTag = "host";
 // The view's name when the host's surface arrives before any view exists.
-constexpr const char* kViewName = "Vexel";
-
 Vec2 toDesign(float x, float y)
 {
     const View* view = Director::getInstance()->getOpenGLView();
@@ -73,7 +72,7 @@ bool HostRunner::surfaceChanged(int width, int height)
     if (View* view = director->getOpenGLView()) {
         view->setFrameSize(frame);
     } else {
-        director->setOpenGLView(View::create(kViewName, frame));
+        director->setOpenGLView(View::create(AppIdentity::current().viewName, frame));
     }
     if (_launched || _launchFailed) {
         return _launched;
