@@ -3,7 +3,6 @@
 #include "app/LayerHooks.h"
 #include "app/SceneFactory.h"
 #include "app/ScreenResolution.h"
-#include "app/ShellHooks.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -52,7 +51,6 @@ engine::AppIdentity GameApplication::identity()
 GameApplication::GameApplication() : engine::Application(identity())
 {
     LayerHooks::install();
-    installShellHooks();
 }
 
 GameApplication::~GameApplication() = default;

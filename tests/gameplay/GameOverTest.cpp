@@ -10,6 +10,7 @@
 #include "gameplay/TileUI.h"
 #include "popups/PopupEndGame.h"
 #include "services/AdmobUtility.h"
+#include "shell/SceneInterface.h"
 #include "storage/DataGameStorage.h"
 #include "storage/GameData.h"
 #include "storage/Setting.h"
@@ -278,6 +279,8 @@ TEST_F(GameOver, LeavingForTheMenuSavesAGameInProgressAndDiscardsAFinishedOne)
         {"during a game", false, true},
         {"after a game over", true, false},
     };
+    // No menu is built: the case is about what leaving saves, and plays the next launch itself.
+    SceneInterface::setSceneProvider(nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         scene()->handlEventRestartGame(nullptr);

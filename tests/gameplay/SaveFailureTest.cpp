@@ -172,7 +172,7 @@ TEST_F(SaveFailure, AFullDiskLeavesTheLastSavedMomentWhole)
     const std::string disk = _data.file("disk");
     std::filesystem::create_directory(disk);
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string filter = "--gtest_filter=SaveFailure.DISABLED_PlayOnTheSmallDisk";
+    const std::string filter = "--gtest_filter=SaveFailureChildProcess.PlayOnTheSmallDisk";
     const std::string uidMap = "0 " + std::to_string(::geteuid()) + " 1";
     const std::string gidMap = "0 " + std::to_string(::getegid()) + " 1";
     const std::string log = _data.file("small-disk.log");
@@ -187,7 +187,7 @@ TEST_F(SaveFailure, AFullDiskLeavesTheLastSavedMomentWhole)
             ::dup2(out, STDOUT_FILENO);
             ::dup2(out, STDERR_FILENO);
         }
-        ::execl(self.c_str(), self.c_str(), "--gtest_also_run_disabled_tests", filter.c_str(), nullptr);
+        ::execl(self.c_str(), self.c_str(), filter.c_str(), nullptr);
         ::_exit(127);
     }
     ::unsetenv(kSmallDiskVariable);
@@ -202,7 +202,11 @@ TEST_F(SaveFailure, AFullDiskLeavesTheLastSavedMomentWhole)
 }
 
 // The game on the small disk, run by the case above in a process of its own.
-TEST_F(SaveFailure, DISABLED_PlayOnTheSmallDisk)
+class SaveFailureChildProcess : public SaveFailure
+{
+};
+
+TEST_F(SaveFailureChildProcess, PlayOnTheSmallDisk)
 {
     const char* disk = std::getenv(kSmallDiskVariable);
     ASSERT_NE(disk, nullptr);

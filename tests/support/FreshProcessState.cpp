@@ -1,5 +1,7 @@
 #include "support/FreshProcessState.h"
 
+#include "app/LayerHooks.h"
+#include "engine/backends/Backends.h"
 #include "engine/base/ProcessState.h"
 #include "support/JournalScene.h"
 
@@ -51,6 +53,13 @@ void resetProcessState(const std::vector<std::string>& environment)
     // Everything process-wide enlisted itself when it was made or first changed.
     ProcessState::resetAll();
     restoreEnvironment(environment);
+    installWiring();
+}
+
+void installWiring()
+{
+    installBackends();
+    LayerHooks::install();
 }
 
 } // namespace engine::test

@@ -1,6 +1,6 @@
 // The scene framework's loading-panel hooks reach the popup manager: a loading panel on screen
 // is closed, a waiting one is dropped from the queue, anything else is left alone.
-#include "app/ShellHooks.h"
+#include "app/LayerHooks.h"
 
 #include "menu/SceneMenu.h"
 #include "popups/PopupDefault.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-class ShellHooksTest : public engine::test::EngineFixture
+class LayerHooksTest : public engine::test::EngineFixture
 {
 protected:
     void SetUp() override
@@ -26,7 +26,7 @@ protected:
         EngineFixture::SetUp();
         ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("GameUI.plist"));
         PopupManager::getInstance()->init();
-        installShellHooks();
+        LayerHooks::install();
     }
     void TearDown() override
     {
@@ -47,7 +47,7 @@ protected:
 
 } // namespace
 
-TEST_F(ShellHooksTest, LoadingPanelOnScreenIsClosedWhenTheMenuIsBuilt)
+TEST_F(LayerHooksTest, LoadingPanelOnScreenIsClosedWhenTheMenuIsBuilt)
 {
     PopupManager* popups = PopupManager::getInstance();
     popups->showPopup(PopupLoadingPanel::create(), PopupPriorityQueue);
@@ -61,7 +61,7 @@ TEST_F(ShellHooksTest, LoadingPanelOnScreenIsClosedWhenTheMenuIsBuilt)
     EXPECT_FALSE(menu->isLoadingPanelShow());
 }
 
-TEST_F(ShellHooksTest, WaitingLoadingPanelIsDroppedAndAnotherPopupStays)
+TEST_F(LayerHooksTest, WaitingLoadingPanelIsDroppedAndAnotherPopupStays)
 {
     PopupManager* popups = PopupManager::getInstance();
     popups->showPopup(PopupDefault::create(engine::Size(600, 600)), PopupPriorityQueue);
