@@ -54,60 +54,8 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& ti
         return nullptr;
     }
     std::unique_ptr<SdlWindowBackend> backend(new SdlWindowBackend());
-    // A driver named in SDL_VIDEODRIVER wins over the hint.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, driversThatShowAWindow().c_str());
-    backend->_video = sdl::SubsystemGuard(SDL_INIT_VIDEO);
-    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    if (!backend->_video.ok()) {
-        failure = std::string("no display to show it on (") + SDL_GetError() + ")";
-        return nullptr;
-    }
-    if (const char* driver = SDL_GetCurrentVideoDriver(); driver != nullptr && showsNoWindow(driver)) {
-        failure = std::string("SDL's ") + driver + " video driver shows none";
-        return nullptr;
-    }
-    // GLES 2 first, as on the phone and off screen: SDL's GLES 2 renderer compiles a shader when a
-    // frame first needs it, where its desktop GL one compiles them all up front (3 MiB more on
-    // Mesa's software GL). The context is asked for before the window exists, so that SDL need
-    // not make the window again for it; the desktop GL renderer, if it must take over, does so
-    // while the window is still hidden.
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    backend->_window.reset(SDL_CreateWindow(
-        title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN));
-    if (!backend->_window) {
-        failure = SDL_GetError();
-        return nullptr;
-    }
-    struct Attempt
-    {
-        const char* driver; // nullptr: SDL's choice
-        Uint32 flags;
-    };
-    constexpr Uint32 kGl = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
-    const Attempt attempts[] = {{"opengles2", kGl | SDL_RENDERER_PRESENTVSYNC},
-                                {nullptr, kGl | SDL_RENDERER_PRESENTVSYNC},
-                                {nullptr, kGl},
-                                {nullptr, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE}};
-    for (const Attempt& attempt : attempts) {
-        // A driver named in SDL_RENDER_DRIVER wins over the hint.
-        if (attempt.driver) {
-            SDL_SetHint(SDL_HINT_RENDER_DRIVER, attempt.driver);
-        }
-        backend->_renderer.reset(SDL_CreateRenderer(backend->_window.get(), -1, attempt.flags));
-        if (attempt.driver) {
-            SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
-        }
-        if (backend->_renderer) {
-            break;
-        }
-        log::info(kTag, "%s renderer with flags 0x%x refused: %s",
-                  attempt.driver ? attempt.driver : "default", attempt.flags, SDL_GetError());
-    }
-    if (!backend->_renderer) {
-        failure = std::string("no renderer for it: ") + SDL_GetError();
+    if (!backend->startVideo(failure) || !backend->makeWindow(title, width, height, failure) ||
+        !backend->makeRenderer(failure)) {
         return nullptr;
     }
     SDL_RendererInfo info{};
@@ -123,6 +71,74 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& ti
         log::warn(kTag, "no GL renderer: drawing with SDL's software renderer");
     }
     return backend;
+}
+
+bool SdlWindowBackend::startVideo(std::string& failure)
+{
+    // A driver named in SDL_VIDEODRIVER wins over the hint.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driversThatShowAWindow().c_str());
+    _video = sdl::SubsystemGuard(SDL_INIT_VIDEO);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (!_video.ok()) {
+        failure = std::string("no display to show it on (") + SDL_GetError() + ")";
+        return false;
+    }
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver != nullptr && showsNoWindow(driver)) {
+        failure = std::string("SDL's ") + driver + " video driver shows none";
+        return false;
+    }
+    return true;
+}
+
+bool SdlWindowBackend::makeWindow(const std::string& title, int width, int height, std::string& failure)
+{
+    // GLES 2 first, as on the phone and off screen: SDL's GLES 2 renderer compiles a shader when a
+    // frame first needs it, where its desktop GL one compiles them all up front (3 MiB more on
+    // Mesa's software GL). The context is asked for before the window exists, so that SDL need
+    // not make the window again for it; the desktop GL renderer, if it must take over, does so
+    // while the window is still hidden.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    _window.reset(SDL_CreateWindow(
+        title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN));
+    if (!_window) {
+        failure = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+bool SdlWindowBackend::makeRenderer(std::string& failure)
+{
+    struct Attempt
+    {
+        const char* driver; // nullptr: SDL's choice
+        Uint32 flags;
+    };
+    constexpr Uint32 kGl = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+    const Attempt attempts[] = {{"opengles2", kGl | SDL_RENDERER_PRESENTVSYNC},
+                                {nullptr, kGl | SDL_RENDERER_PRESENTVSYNC},
+                                {nullptr, kGl},
+                                {nullptr, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE}};
+    for (const Attempt& attempt : attempts) {
+        // A driver named in SDL_RENDER_DRIVER wins over the hint.
+        if (attempt.driver) {
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, attempt.driver);
+        }
+        _renderer.reset(SDL_CreateRenderer(_window.get(), -1, attempt.flags));
+        if (attempt.driver) {
+            SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+        }
+        if (_renderer) {
+            return true;
+        }
+        log::info(kTag, "%s renderer with flags 0x%x refused: %s",
+                  attempt.driver ? attempt.driver : "default", attempt.flags, SDL_GetError());
+    }
+    failure = std::string("no renderer for it: ") + SDL_GetError();
+    return false;
 }
 
 SdlWindowBackend::~SdlWindowBackend()

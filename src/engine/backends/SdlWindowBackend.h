@@ -28,7 +28,6 @@ public:
                                                     std::string& failure);
     ~SdlWindowBackend() override;
 
-    SDL_Window* getWindow() const { return _window.get(); }
     bool isHidden() const;
     void show();
     SDL_Renderer* getSdlRenderer() const override { return _renderer.get(); }
@@ -47,6 +46,10 @@ public:
 
 private:
     SdlWindowBackend() = default;
+    // The steps of create(); false with the reason in `failure`.
+    bool startVideo(std::string& failure);
+    bool makeWindow(const std::string& title, int width, int height, std::string& failure);
+    bool makeRenderer(std::string& failure);
 
     int _pixelWidth = 0;
     int _pixelHeight = 0;

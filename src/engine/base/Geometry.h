@@ -91,11 +91,6 @@ struct Rect
     {
         return p.x >= getMinX() && p.x <= getMaxX() && p.y >= getMinY() && p.y <= getMaxY();
     }
-    constexpr bool intersectsRect(const Rect& r) const
-    {
-        return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() ||
-                 r.getMaxY() < getMinY());
-    }
     constexpr bool operator==(const Rect& o) const { return origin == o.origin && size == o.size; }
 
     static const Rect ZERO;

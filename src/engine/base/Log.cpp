@@ -238,14 +238,6 @@ void vwrite(Level level, const char* tag, const char* format_, va_list args)
     writeToPlatform(level, safeTag, message);
 }
 
-void write(Level level, const char* tag, const char* format_, ...)
-{
-    va_list args;
-    va_start(args, format_);
-    vwrite(level, tag, format_, args);
-    va_end(args);
-}
-
 void debug(const char* tag, const char* format_, ...)
 {
     va_list args;

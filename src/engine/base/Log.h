@@ -34,7 +34,6 @@ void setSink(Sink sink);
 
 // Declared as C variadics rather than forwarding templates: the compiler checks a printf format
 // only where the literal meets an attributed parameter, so each call site is checked here.
-void write(Level level, const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
 void vwrite(Level level, const char* tag, const char* format, va_list args)
     __attribute__((format(printf, 3, 0)));
 

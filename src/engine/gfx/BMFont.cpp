@@ -110,6 +110,63 @@ std::string directoryOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// The readers of one line each: nullptr when it reads, else what is wrong with it.
+
+const char* readCommon(const FntLine& line, int& lineHeight)
+{
+    if (!line.number("lineHeight", lineHeight, 1)) {
+        return "common needs a positive lineHeight";
+    }
+    int base = 0;
+    if (line.has("base") && !line.number("base", base)) {
+        return "common has a base out of range";
+    }
+    return nullptr;
+}
+
+const char* readPage(const FntLine& line, std::map<int, std::string>& pages)
+{
+    int id = 0;
+    const std::string file = line.text("file");
+    if (!line.number("id", id, 0, 255) || file.empty()) {
+        return "page needs an id and a file";
+    }
+    pages[id] = file;
+    return nullptr;
+}
+
+const char* readChar(const FntLine& line, std::unordered_map<uint32_t, BMFont::Glyph>& glyphs)
+{
+    int id = 0;
+    BMFont::Glyph glyph;
+    if (!line.number("id", id, 0, kMaxCodePoint) || !line.number("x", glyph.x, 0) ||
+        !line.number("y", glyph.y, 0) || !line.number("width", glyph.width, 0) ||
+        !line.number("height", glyph.height, 0) || !line.number("xadvance", glyph.xAdvance)) {
+        return "char needs id, x, y, width, height and xadvance, in range";
+    }
+    for (const auto& [key, field] : {std::pair{"xoffset", &glyph.xOffset},
+                                     std::pair{"yoffset", &glyph.yOffset}, std::pair{"page", &glyph.page}}) {
+        if (line.has(key) && !line.number(key, *field)) {
+            return "char has a value out of range";
+        }
+    }
+    glyphs[static_cast<uint32_t>(id)] = glyph;
+    return nullptr;
+}
+
+const char* readKerning(const FntLine& line, std::map<std::pair<uint32_t, uint32_t>, int>& kernings)
+{
+    int first = 0;
+    int second = 0;
+    int amount = 0;
+    if (!line.number("first", first, 0, kMaxCodePoint) || !line.number("second", second, 0, kMaxCodePoint) ||
+        !line.number("amount", amount)) {
+        return "kerning needs first, second and amount, in range";
+    }
+    kernings[{static_cast<uint32_t>(first), static_cast<uint32_t>(second)}] = amount;
+    return nullptr;
+}
+
 } // namespace
 
 std::shared_ptr<const BMFont> BMFont::load(const std::string& fntFile)
@@ -148,63 +205,34 @@ bool BMFont::parse(const std::string& text, std::string& error)
     while (std::getline(lines, raw)) {
         ++lineNumber;
         const FntLine line = splitLine(raw);
-        auto fail = [&](const char* what) {
-            error = "line " + std::to_string(lineNumber) + ": " + what;
-            return false;
-        };
-        if (line.tag.empty()) {
-            continue;
-        }
+        const char* failure = nullptr;
         if (line.tag == "info") {
             _face = line.text("face");
-            line.number("size", _size);
         } else if (line.tag == "common") {
-            if (!line.number("lineHeight", _lineHeight, 1)) {
-                return fail("common needs a positive lineHeight");
-            }
-            if (line.has("base") && !line.number("base", _base)) {
-                return fail("common has a base out of range");
-            }
+            failure = readCommon(line, _lineHeight);
             sawCommon = true;
         } else if (line.tag == "page") {
-            int id = 0;
-            const std::string file = line.text("file");
-            if (!line.number("id", id, 0, 255) || file.empty()) {
-                return fail("page needs an id and a file");
-            }
-            pages[id] = file;
+            failure = readPage(line, pages);
         } else if (line.tag == "char") {
-            int id = 0;
-            Glyph glyph;
-            if (!line.number("id", id, 0, kMaxCodePoint) || !line.number("x", glyph.x, 0) ||
-                !line.number("y", glyph.y, 0) || !line.number("width", glyph.width, 0) ||
-                !line.number("height", glyph.height, 0) || !line.number("xadvance", glyph.xAdvance)) {
-                return fail("char needs id, x, y, width, height and xadvance, in range");
-            }
-            for (const auto& [key, field] :
-                 {std::pair{"xoffset", &glyph.xOffset}, std::pair{"yoffset", &glyph.yOffset},
-                  std::pair{"page", &glyph.page}}) {
-                if (line.has(key) && !line.number(key, *field)) {
-                    return fail("char has a value out of range");
-                }
-            }
-            _glyphs[static_cast<uint32_t>(id)] = glyph;
+            failure = readChar(line, _glyphs);
         } else if (line.tag == "kerning") {
-            int first = 0;
-            int second = 0;
-            int amount = 0;
-            if (!line.number("first", first, 0, kMaxCodePoint) ||
-                !line.number("second", second, 0, kMaxCodePoint) || !line.number("amount", amount)) {
-                return fail("kerning needs first, second and amount, in range");
-            }
-            _kernings[{static_cast<uint32_t>(first), static_cast<uint32_t>(second)}] = amount;
+            failure = readKerning(line, _kernings);
         }
         // "chars" and "kernings" only announce counts; other tags are ignored.
+        if (failure != nullptr) {
+            error = "line " + std::to_string(lineNumber) + ": " + failure;
+            return false;
+        }
     }
     if (!sawCommon) {
         error = "no common line";
         return false;
     }
+    return adoptPages(pages, error);
+}
+
+bool BMFont::adoptPages(const std::map<int, std::string>& pages, std::string& error)
+{
     if (pages.empty() || pages.begin()->first != 0 ||
         pages.rbegin()->first != static_cast<int>(pages.size()) - 1) {
         error = "pages must be numbered 0 to n-1";

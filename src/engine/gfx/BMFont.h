@@ -46,26 +46,23 @@ public:
     bool parse(const std::string& text, std::string& error);
 
     const std::string& getFace() const { return _face; }
-    int getSize() const { return _size; }
     int getLineHeight() const { return _lineHeight; }
-    int getBase() const { return _base; }
     const std::vector<std::string>& getPageFiles() const { return _pageFiles; }
     // nullptr for a code point the font does not have.
     const Glyph* findGlyph(uint32_t codePoint) const;
     int getKerning(uint32_t first, uint32_t second) const;
-    size_t getGlyphCount() const { return _glyphs.size(); }
     // The page's texture once load() has read it, else nullptr.
     Texture2D* getPageTexture(int page) const;
     // Whether the glyph's rectangle lies inside a page of this size.
     static bool glyphFitsPage(const Glyph& glyph, int pageWidth, int pageHeight);
 
 private:
+    // Takes the pages read (numbered 0 to n-1, every glyph on one of them); false with a reason.
+    bool adoptPages(const std::map<int, std::string>& pages, std::string& error);
     bool loadPages(const std::string& directory, const std::string& fntFile);
 
     std::string _face;
-    int _size = 0;
     int _lineHeight = 0;
-    int _base = 0;
     std::vector<std::string> _pageFiles;
     std::unordered_map<uint32_t, Glyph> _glyphs;
     std::map<std::pair<uint32_t, uint32_t>, int> _kernings;

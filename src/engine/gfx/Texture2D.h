@@ -49,7 +49,6 @@ public:
     // (whatever must be known about them is found when they arrive, see readArrivingPixels()).
     const Image& getImage() const { return _image; }
     // The file the pixels are read back from; empty for pixels made in memory.
-    const std::string& getSourceFile() const { return _sourceFile; }
 
     // Replaces the pixels (a label's new text); GPU copies are made again on their next draw.
     void setImage(Image image);

@@ -121,12 +121,6 @@ void TextureCache::finishBackgroundDecoding()
     _decodings.clear();
 }
 
-Texture2D* TextureCache::getTextureForKey(const std::string& path) const
-{
-    const auto found = _textures.find(FileUtils::getInstance()->fullPathForFilename(path));
-    return found == _textures.end() ? nullptr : found->second.texture;
-}
-
 void TextureCache::removeTextureForKey(const std::string& path)
 {
     const auto found = _textures.find(FileUtils::getInstance()->fullPathForFilename(path));

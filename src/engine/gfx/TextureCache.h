@@ -41,8 +41,6 @@ public:
     // Waits for the decodings no addImage() took (a launch that failed before loading the atlas)
     // and drops them, so that no worker outlives the run that started it.
     void finishBackgroundDecoding();
-    // nullptr when the file has not been loaded.
-    Texture2D* getTextureForKey(const std::string& path) const;
     void removeTextureForKey(const std::string& path);
     void removeAllTextures();
     size_t size() const { return _textures.size(); }

@@ -116,34 +116,9 @@ void Renderer::drawFrame(Node* runningScene, Node* overlay)
 {
     updateFrameMapping();
     _backend.beginFrame();
-
     RenderQueue* const previousQueue = _queue;
     _queue = &_frameQueue;
-    _frameQueue.clear();
-    if (runningScene) {
-        _layer = RenderQueue::Layer::Scene;
-        runningScene->visit(this, AffineTransform::identity());
-        if (const auto* fade = dynamic_cast<const TransitionFade*>(runningScene)) {
-            const uint8_t opacity = fade->getCoverOpacity();
-            if (opacity > 0) {
-                _layer = RenderQueue::Layer::Cover;
-                const Size visible = Director::getInstance()->getVisibleSize();
-                const Vec2 origin = Director::getInstance()->getVisibleOrigin();
-                const Quad cover{{origin,
-                                  {origin.x + visible.width, origin.y},
-                                  {origin.x + visible.width, origin.y + visible.height},
-                                  {origin.x, origin.y + visible.height}},
-                                 {}};
-                addQuad(AffineTransform::identity(), cover, nullptr, Color4B(fade->getCoverColor(), opacity),
-                        0.0f);
-            }
-        }
-    }
-    if (overlay) {
-        _layer = RenderQueue::Layer::Overlay;
-        overlay->visit(this, AffineTransform::identity());
-    }
-    _layer = RenderQueue::Layer::Scene;
+    collectFrame(runningScene, overlay);
 
     const int width = _backend.getPixelWidth();
     const int height = _backend.getPixelHeight();
@@ -153,7 +128,52 @@ void Renderer::drawFrame(Node* runningScene, Node* overlay)
     const bool sameAsShown = keepsFrame && _shownFrameKnown && signature == _shownSignature;
     _shownSignature = signature;
     _shownFrameKnown = keepsFrame;
+    const bool scissored = settleBackground(width, height);
+    if (sameAsShown) {
+        ++_framesLeftOut;
+    } else {
+        submitFrame(scissored);
+        ++_framesDrawn;
+    }
+    _queue = previousQueue;
+}
 
+void Renderer::collectFrame(Node* runningScene, Node* overlay)
+{
+    _frameQueue.clear();
+    if (runningScene) {
+        _layer = RenderQueue::Layer::Scene;
+        runningScene->visit(this, AffineTransform::identity());
+        if (const auto* fade = dynamic_cast<const TransitionFade*>(runningScene)) {
+            addFadeCover(*fade);
+        }
+    }
+    if (overlay) {
+        _layer = RenderQueue::Layer::Overlay;
+        overlay->visit(this, AffineTransform::identity());
+    }
+    _layer = RenderQueue::Layer::Scene;
+}
+
+void Renderer::addFadeCover(const TransitionFade& fade)
+{
+    const uint8_t opacity = fade.getCoverOpacity();
+    if (opacity == 0) {
+        return;
+    }
+    _layer = RenderQueue::Layer::Cover;
+    const Size visible = Director::getInstance()->getVisibleSize();
+    const Vec2 origin = Director::getInstance()->getVisibleOrigin();
+    const Quad cover{{origin,
+                      {origin.x + visible.width, origin.y},
+                      {origin.x + visible.width, origin.y + visible.height},
+                      {origin.x, origin.y + visible.height}},
+                     {}};
+    addQuad(AffineTransform::identity(), cover, nullptr, Color4B(fade.getCoverColor(), opacity), 0.0f);
+}
+
+bool Renderer::settleBackground(int width, int height)
+{
     // An opaque background filling the viewport becomes the clear. With letterbox bars, the clear
     // paints them too, so they are drawn black over everything instead; what reaches past the
     // viewport lands under them, as it would outside a scissor. Without such a background the bars
@@ -165,15 +185,14 @@ void Renderer::drawFrame(Node* runningScene, Node* overlay)
     const SDL_FRect viewportArea{static_cast<float>(_viewport.x), static_cast<float>(_viewport.y),
                                  static_cast<float>(_viewport.w), static_cast<float>(_viewport.h)};
     _lastStats.backgroundAsClear = _frameQueue.takeCoveringBottom(viewportArea, _lastClear);
-    const bool scissored = !viewportFillsTarget && !_lastStats.backgroundAsClear;
     if (!viewportFillsTarget && _lastStats.backgroundAsClear) {
         addLetterboxBars(width, height);
     }
-    if (sameAsShown) {
-        ++_framesLeftOut;
-        _queue = previousQueue;
-        return;
-    }
+    return !viewportFillsTarget && !_lastStats.backgroundAsClear;
+}
+
+void Renderer::submitFrame(bool scissored)
+{
     SDL_RenderSetClipRect(_sdl, nullptr);
     SDL_SetRenderDrawColor(_sdl, _lastClear.r, _lastClear.g, _lastClear.b, 255);
     SDL_RenderClear(_sdl);
@@ -186,8 +205,6 @@ void Renderer::drawFrame(Node* runningScene, Node* overlay)
     SDL_RenderSetClipRect(_sdl, nullptr);
     SDL_RenderFlush(_sdl);
     _backend.frameSubmitted();
-    _queue = previousQueue;
-    ++_framesDrawn;
 }
 
 void Renderer::addLetterboxBars(int width, int height)

@@ -36,6 +36,7 @@ class Image;
 class Node;
 class RenderBackend;
 class Texture2D;
+class TransitionFade;
 
 class Renderer : public DrawList
 {
@@ -80,10 +81,6 @@ public:
     // cannot be made or read.
     bool captureNodes(const std::vector<Node*>& nodes, int width, int height, const Color4B& clear,
                       Image& out);
-    bool captureNode(Node* node, int width, int height, const Color4B& clear, Image& out)
-    {
-        return captureNodes(std::vector<Node*>{node}, width, height, clear, out);
-    }
     // The frame drawn last (read a window before it is presented). `out` keeps its storage when
     // it already has the frame's size, so a caller that keeps its image reads without allocating.
     bool readFrame(Image& out);
@@ -94,11 +91,18 @@ public:
     // file cannot be written.
     bool writeLastFrameQuads(const std::string& path) const;
 
-    RenderBackend& getBackend() const { return _backend; }
     SDL_Renderer* getSdlRenderer() const { return _sdl; }
 
 private:
     void updateFrameMapping();
+    // The frame's quads: the running scene, a fade's cover, the overlay.
+    void collectFrame(Node* runningScene, Node* overlay);
+    void addFadeCover(const TransitionFade& fade);
+    // Makes an opaque background filling the viewport the frame's clear (with the letterbox bars
+    // then drawn over it); true when the frame must be scissored to the viewport instead.
+    bool settleBackground(int width, int height);
+    // Clears, draws the queue and hands the frame to the driver.
+    void submitFrame(bool scissored);
     // Black quads over whatever of the target lies outside the viewport.
     void addLetterboxBars(int width, int height);
     // The frame queue's signature with everything else the frame's pixels depend on.

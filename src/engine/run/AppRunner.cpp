@@ -54,6 +54,20 @@ private:
     void firstFrameShown();
     // False when the settings could not be saved.
     bool quit();
+    // The frame interval the director asks for now.
+    double frameInterval() const;
+    // Seconds since the last frame: the fixed interval headless and for the first frame, else
+    // the wall clock's, bounded by kLongestStep.
+    double nextStep(double interval);
+    // One frame of `dt`: the director steps, a drawn frame is presented, the sound device
+    // opening and the afterFrame callback get their turn.
+    void advance(double dt);
+    // In the background nothing advances: the window shows its last frame without spinning.
+    void showStill();
+    // Vsync usually did the waiting already; without it, sleeps off the rest of the frame.
+    void waitOutFrame(double interval) const;
+    // What the loop owes at its end: the screenshot, the quad dump, the settings; the exit code.
+    int finish();
 
     const RunOptions& _options;
     sdl::SubsystemGuard _events;
@@ -64,6 +78,10 @@ private:
     RefPtr<View> _view;
     SdlInput _input;
     bool _background = false;
+    // SDL's performance counter at the last frame, and its rate.
+    Uint64 _previous = 0;
+    double _ticksPerSecond = 1.0;
+    uint64_t _frames = 0;
 };
 
 bool Loop::start()
@@ -264,66 +282,90 @@ int Loop::run()
         return 1;
     }
     launch();
-
-    Director* director = Director::getInstance();
-    const double interval =
-        director->getAnimationInterval() > 0.0 ? director->getAnimationInterval() : 1.0 / 60.0;
-    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 previous = SDL_GetPerformanceCounter();
-    uint64_t frames = 0;
+    _ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    _previous = SDL_GetPerformanceCounter();
     while (pollEvents()) {
         if (_background && !_options.headless) {
-            // Nothing advances; keep the window showing the last frame without spinning.
-            _renderer->drawFrame(director->getRunningScene(), director->getNotificationNode());
-            _backend->present();
-            SDL_WaitEventTimeout(nullptr, kBackgroundWaitMs);
-            previous = SDL_GetPerformanceCounter();
+            showStill();
             continue;
         }
-        const double frameInterval =
-            director->getAnimationInterval() > 0.0 ? director->getAnimationInterval() : interval;
-        double dt = frameInterval;
-        if (!_options.headless) {
-            const Uint64 now = SDL_GetPerformanceCounter();
-            dt = std::clamp(static_cast<double>(now - previous) / ticksPerSecond, 0.0, kLongestStep);
-            if (frames == 0) {
-                dt = frameInterval;
-            }
-            previous = now;
-        }
-        const uint64_t drawnBefore = _renderer->getFramesDrawn();
-        director->step(static_cast<float>(dt));
-        if (_renderer->getFramesDrawn() != drawnBefore) {
-            _backend->present();
-            if (drawnBefore == 0) {
-                firstFrameShown();
-            }
-        }
-        if (_options.openAudio) {
-            AudioEngine::getInstance()->pollOpenedDevice();
-        }
-        if (_options.afterFrame) {
-            _options.afterFrame();
-        }
-        ++frames;
-        if ((_options.maxFrames != 0 && frames >= _options.maxFrames) || director->isEndRequested()) {
+        const double interval = frameInterval();
+        advance(nextStep(interval));
+        if ((_options.maxFrames != 0 && _frames >= _options.maxFrames) ||
+            Director::getInstance()->isEndRequested()) {
             break;
         }
-        if (!_options.headless) {
-            // Vsync usually did the waiting already; without it, sleep off the rest of the frame.
-            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - previous) / ticksPerSecond;
-            if (spent < frameInterval) {
-                SDL_Delay(static_cast<Uint32>((frameInterval - spent) * 1000.0));
-            }
+        waitOutFrame(interval);
+    }
+    return finish();
+}
+
+double Loop::frameInterval() const
+{
+    const double asked = Director::getInstance()->getAnimationInterval();
+    return asked > 0.0 ? asked : 1.0 / 60.0;
+}
+
+double Loop::nextStep(double interval)
+{
+    if (_options.headless) {
+        return interval;
+    }
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double elapsed = static_cast<double>(now - _previous) / _ticksPerSecond;
+    _previous = now;
+    return _frames == 0 ? interval : std::clamp(elapsed, 0.0, kLongestStep);
+}
+
+void Loop::advance(double dt)
+{
+    Director* director = Director::getInstance();
+    const uint64_t drawnBefore = _renderer->getFramesDrawn();
+    director->step(static_cast<float>(dt));
+    if (_renderer->getFramesDrawn() != drawnBefore) {
+        _backend->present();
+        if (drawnBefore == 0) {
+            firstFrameShown();
         }
     }
+    if (_options.openAudio) {
+        AudioEngine::getInstance()->pollOpenedDevice();
+    }
+    if (_options.afterFrame) {
+        _options.afterFrame();
+    }
+    ++_frames;
+}
+
+void Loop::showStill()
+{
+    Director* director = Director::getInstance();
+    _renderer->drawFrame(director->getRunningScene(), director->getNotificationNode());
+    _backend->present();
+    SDL_WaitEventTimeout(nullptr, kBackgroundWaitMs);
+    _previous = SDL_GetPerformanceCounter();
+}
+
+void Loop::waitOutFrame(double interval) const
+{
+    if (_options.headless) {
+        return;
+    }
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - _previous) / _ticksPerSecond;
+    if (spent < interval) {
+        SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
+    }
+}
+
+int Loop::finish()
+{
     const bool screenshotWritten = writeScreenshot();
     const bool quadsWritten = writeQuadDump();
     const bool settingsSaved = quit();
     if (_options.openAudio) {
         AudioEngine::getInstance()->finishOpening();
     }
-    log::info(kTag, "ended after %llu frames", static_cast<unsigned long long>(frames));
+    log::info(kTag, "ended after %llu frames", static_cast<unsigned long long>(_frames));
     return screenshotWritten && quadsWritten && settingsSaved ? 0 : 1;
 }
 

@@ -58,7 +58,6 @@ public:
     // when the application reports that its own last save failed.
     bool enterBackground();
     void enterForeground();
-    bool isInBackground() const { return _background; }
     // Saves the settings and stops taking frames and input. False when the save failed, or
     // when the application reports that its own last save failed.
     bool shutdown();

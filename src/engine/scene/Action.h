@@ -59,7 +59,6 @@ class ActionInterval : public Action
 {
 public:
     float getDuration() const { return _duration; }
-    float getElapsed() const { return static_cast<float>(_elapsed); }
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override;
@@ -92,7 +91,6 @@ public:
     // Takes effect when the action next starts: an action kept and run again moves by a new delta
     // without being made anew.
     void setDelta(const Vec2& delta) { _delta = delta; }
-    const Vec2& getDelta() const { return _delta; }
     void startWithTarget(Node* target) override;
     void update(float t) override;
 

@@ -19,13 +19,9 @@ public:
     virtual ~Event() = default;
 
     Type getType() const { return _type; }
-    // A listener may stop the event from reaching listeners after it.
-    void stopPropagation() { _stopped = true; }
-    bool isStopped() const { return _stopped; }
 
 private:
     Type _type;
-    bool _stopped = false;
 };
 
 enum class KeyCode
@@ -41,18 +37,6 @@ enum class KeyCode
     Right,
     Up,
     Down,
-};
-
-class EventKeyboard : public Event
-{
-public:
-    EventKeyboard(KeyCode key, bool pressed) : Event(Type::Keyboard), _key(key), _pressed(pressed) {}
-    KeyCode getKeyCode() const { return _key; }
-    bool isPressed() const { return _pressed; }
-
-private:
-    KeyCode _key;
-    bool _pressed;
 };
 
 class EventCustom : public Event

@@ -224,9 +224,6 @@ struct EventDispatcher::Impl
             if (function) {
                 function(touch, &event);
             }
-            if (event.isStopped()) {
-                break;
-            }
         }
     }
 
@@ -330,20 +327,6 @@ void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive)
     }
 }
 
-void EventDispatcher::removeCustomEventListeners(const std::string& eventName)
-{
-    std::vector<EventListener*> matching;
-    for (const RefPtr<EventListener>& listener : _impl->listeners) {
-        if (listener->getType() == EventListener::Type::Custom &&
-            static_cast<EventListenerCustom*>(listener.get())->getEventName() == eventName) {
-            matching.push_back(listener.get());
-        }
-    }
-    for (EventListener* listener : matching) {
-        _impl->unregister(listener);
-    }
-}
-
 void EventDispatcher::setPriority(EventListener* listener, int fixedPriority)
 {
     if (!listener || !listener->_registered) {
@@ -414,16 +397,13 @@ void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* us
         if (custom->_callback) {
             custom->_callback(&event);
         }
-        if (event.isStopped()) {
-            break;
-        }
     }
 }
 
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed)
 {
     const RetainedList keep(_impl->ordered(EventListener::Type::Keyboard, nullptr));
-    EventKeyboard event(key, pressed);
+    Event event(Event::Type::Keyboard);
     for (EventListener* listener : keep.get()) {
         if (!Impl::hears(listener)) {
             continue;
@@ -432,9 +412,6 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed)
         const auto& handler = pressed ? keyboard->onKeyPressed : keyboard->onKeyReleased;
         if (handler) {
             handler(key, &event);
-        }
-        if (event.isStopped()) {
-            break;
         }
     }
 }
@@ -465,9 +442,6 @@ void EventDispatcher::handleTouchBegan(int id, const Vec2& location)
             if (touchListener->isSwallowTouches()) {
                 break;
             }
-        }
-        if (event.isStopped()) {
-            break;
         }
     }
     Impl::TouchState& state = _impl->touches[id];

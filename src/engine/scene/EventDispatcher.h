@@ -60,7 +60,6 @@ public:
     void removeEventListener(EventListener* listener);
     // Every scene-graph listener of `node` (and of its children when recursive).
     void removeEventListenersForTarget(Node* node, bool recursive = false);
-    void removeCustomEventListeners(const std::string& eventName);
     void setPriority(EventListener* listener, int fixedPriority);
     // Nodes call these when they are paused or leave the stage, and when they resume or enter.
     void pauseEventListenersForTarget(Node* node, bool recursive = false);

@@ -30,7 +30,6 @@ public:
     // Set by the dispatcher: the node of a scene-graph listener (none for fixed priorities) and
     // the fixed priority (0 for scene-graph listeners).
     Node* getAssociatedNode() const { return _node; }
-    int getFixedPriority() const { return _fixedPriority; }
     bool isRegistered() const { return _registered; }
 
 protected:

@@ -8,12 +8,14 @@
 #include "engine/gfx/Texture2D.h"
 #include "engine/gfx/TextureLimits.h"
 #include "engine/gfx/TrueTypeFontCache.h"
+#include "engine/scene/TextLayout.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -27,135 +29,6 @@ struct GlyphQuad
     Quad quad;
     Texture2D* page;
 };
-
-std::vector<std::string> splitParagraphs(const std::string& text)
-{
-    std::vector<std::string> paragraphs(1);
-    for (const char c : text) {
-        if (c == '\n') {
-            paragraphs.emplace_back();
-        } else if (c != '\r') {
-            paragraphs.back() += c;
-        }
-    }
-    return paragraphs;
-}
-
-// Greedy breaking at spaces: a line grows word by word while it fits `maxWidth`; a single word
-// wider than that stands on its own line.
-void wrapParagraph(const std::string& paragraph, float maxWidth,
-                   const std::function<float(const std::string&)>& measure, std::vector<std::string>& lines)
-{
-    if (maxWidth <= 0.0f || measure(paragraph) <= maxWidth) {
-        lines.push_back(paragraph);
-        return;
-    }
-    std::string line;
-    size_t start = 0;
-    while (start <= paragraph.size()) {
-        size_t space = paragraph.find(' ', start);
-        if (space == std::string::npos) {
-            space = paragraph.size();
-        }
-        const std::string word = paragraph.substr(start, space - start);
-        const std::string candidate = line.empty() ? word : line + " " + word;
-        if (!line.empty() && measure(candidate) > maxWidth) {
-            lines.push_back(line);
-            line = word;
-        } else {
-            line = candidate;
-        }
-        start = space + 1;
-    }
-    lines.push_back(line);
-}
-
-std::vector<std::string> breakLines(const std::string& text, float maxWidth,
-                                    const std::function<float(const std::string&)>& measure)
-{
-    std::vector<std::string> lines;
-    for (const std::string& paragraph : splitParagraphs(text)) {
-        wrapParagraph(paragraph, maxWidth, measure, lines);
-    }
-    return lines;
-}
-
-// Code points of UTF-8 text; a malformed byte reads as U+FFFD and decoding goes on.
-std::vector<uint32_t> decodeUtf8(const std::string& text)
-{
-    std::vector<uint32_t> out;
-    out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        int extra = 0;
-        uint32_t cp = 0;
-        if (c < 0x80) {
-            cp = c;
-        } else if ((c & 0xE0) == 0xC0) {
-            cp = c & 0x1F;
-            extra = 1;
-        } else if ((c & 0xF0) == 0xE0) {
-            cp = c & 0x0F;
-            extra = 2;
-        } else if ((c & 0xF8) == 0xF0) {
-            cp = c & 0x07;
-            extra = 3;
-        } else {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        if (i + static_cast<size_t>(extra) >= text.size()) {
-            out.push_back(0xFFFD); // cut short at the end of the text
-            break;
-        }
-        bool valid = true;
-        for (int k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-            if ((next & 0xC0) != 0x80) {
-                valid = false;
-                break;
-            }
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        if (!valid) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += static_cast<size_t>(extra) + 1;
-    }
-    return out;
-}
-
-float alignedX(TextHAlignment alignment, float boxWidth, float lineWidth)
-{
-    switch (alignment) {
-    case TextHAlignment::Center:
-        return std::floor((boxWidth - lineWidth) * 0.5f);
-    case TextHAlignment::Right:
-        return boxWidth - lineWidth;
-    case TextHAlignment::Left:
-        break;
-    }
-    return 0.0f;
-}
-
-// Where the text block's bottom lies in a box of `boxHeight` (y up).
-float alignedBottom(TextVAlignment alignment, float boxHeight, float blockHeight)
-{
-    switch (alignment) {
-    case TextVAlignment::Center:
-        return std::floor((boxHeight - blockHeight) * 0.5f);
-    case TextVAlignment::Bottom:
-        return 0.0f;
-    case TextVAlignment::Top:
-        break;
-    }
-    return boxHeight - blockHeight;
-}
 
 // The smallest rectangle of pixels (x0, y0 inclusive, x1, y1 exclusive; rows from the top)
 // outside which every pixel of an RGBA32 surface is fully transparent; false when all are.
@@ -186,18 +59,6 @@ bool inkedPixels(const SDL_Surface& surface, int& x0, int& y0, int& x1, int& y1)
     return x1 > x0;
 }
 
-// The bytes of the first `characters` characters of UTF-8 text.
-size_t bytesOfCharacters(const std::string& text, int characters)
-{
-    size_t at = 0;
-    for (int seen = 0; at < text.size(); ++at) {
-        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80 && seen++ == characters) {
-            break;
-        }
-    }
-    return at;
-}
-
 // Cuts a line at the last character that still ends within `width` pixels.
 void cutToWidth(TTF_Font* font, std::string& line, int width)
 {
@@ -207,7 +68,7 @@ void cutToWidth(TTF_Font* font, std::string& line, int width)
         line.clear();
         return;
     }
-    line.resize(bytesOfCharacters(line, characters));
+    line.resize(text::bytesOfCharacters(line, characters));
     // Kerning and malformed bytes may make the measured prefix a little wider than counted.
     int lineWidth = 0;
     int lineHeight = 0;
@@ -251,12 +112,215 @@ bool clipToTextureLimits(TTF_Font* font, std::vector<std::string>& lines, float&
     return clipped;
 }
 
-// The first characters of a label's text, to name it in the log without writing all of it.
-std::string openingOf(const std::string& text)
+// The advance of a line of TrueType text, in pixels; 0 for an empty or unmeasurable one.
+float trueTypeWidth(TTF_Font* font, const std::string& line)
 {
-    constexpr int kShown = 40;
-    const size_t bytes = bytesOfCharacters(text, kShown);
-    return bytes < text.size() ? text.substr(0, bytes) + "..." : text;
+    int width = 0;
+    int height = 0;
+    if (line.empty() || TTF_SizeUTF8(font, line.c_str(), &width, &height) != 0) {
+        return 0.0f;
+    }
+    return static_cast<float>(width);
+}
+
+// A TrueType label's lines and the block of pixels they take.
+struct TrueTypeBlock
+{
+    std::vector<std::string> lines;
+    int lineSkip = 0;
+    int fontHeight = 0;
+    float width = 0.0f;
+
+    float height() const
+    {
+        return lines.empty() ? 0.0f
+                             : static_cast<float>(lineSkip * static_cast<int>(lines.size() - 1) + fontHeight);
+    }
+};
+
+// The text broken at `wrapWidth` (0: only at line breaks); the block as wide as the box or, without
+// one, as the widest line.
+TrueTypeBlock layOutTrueType(TTF_Font* font, const std::string& text, float wrapWidth)
+{
+    TrueTypeBlock block;
+    const auto measure = [font](const std::string& line) { return trueTypeWidth(font, line); };
+    if (!text.empty()) {
+        block.lines = text::breakLines(text, wrapWidth, measure);
+    }
+    block.lineSkip = TTF_FontLineSkip(font);
+    block.fontHeight = TTF_FontHeight(font);
+    float widest = 0.0f;
+    for (const std::string& line : block.lines) {
+        widest = std::max(widest, measure(line));
+    }
+    block.width = wrapWidth > 0.0f ? wrapWidth : std::ceil(widest);
+    return block;
+}
+
+// The block's lines drawn white into one surface of its size, each placed by the alignment;
+// nullptr (logged) when the surface cannot be made. A line that cannot be drawn is left out.
+sdl::SurfacePtr renderTrueType(TTF_Font* font, const TrueTypeBlock& block, TextHAlignment alignment,
+                               const std::string& fontFile, const std::string& text)
+{
+    sdl::SurfacePtr pixels(SDL_CreateRGBSurfaceWithFormat(
+        0, static_cast<int>(block.width), static_cast<int>(block.height()), 32, SDL_PIXELFORMAT_RGBA32));
+    if (!pixels) {
+        log::warn(kTag, "cannot render \"%s\": %s", text::openingOf(text).c_str(), SDL_GetError());
+        return nullptr;
+    }
+    SDL_FillRect(pixels.get(), nullptr, 0);
+    const SDL_Color white{255, 255, 255, 255};
+    for (size_t i = 0; i < block.lines.size(); ++i) {
+        const std::string& line = block.lines[i];
+        if (line.empty()) {
+            continue;
+        }
+        sdl::SurfacePtr rendered(TTF_RenderUTF8_Blended(font, line.c_str(), white));
+        if (!rendered) {
+            log::warn(kTag, "cannot render \"%s\" in %s: %s", text::openingOf(line).c_str(), fontFile.c_str(),
+                      TTF_GetError());
+            continue;
+        }
+        // Lines never overlap, so copying (not blending) keeps the glyphs' own alpha.
+        SDL_SetSurfaceBlendMode(rendered.get(), SDL_BLENDMODE_NONE);
+        SDL_Rect where{
+            static_cast<int>(text::alignedX(alignment, block.width, static_cast<float>(rendered->w))),
+            block.lineSkip * static_cast<int>(i), rendered->w, rendered->h};
+        SDL_BlitSurface(rendered.get(), nullptr, pixels.get(), &where);
+    }
+    return pixels;
+}
+
+// Where the quad of `width` x `height` whose top is `top` shows ink from `pixels`, with a pixel
+// to spare on every side (a filtered sample reaches half a texel beyond the last coloured one);
+// the whole quad when nothing is inked.
+Rect inkOf(const SDL_Surface& pixels, float width, float height, float top)
+{
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = pixels.w;
+    int y1 = pixels.h;
+    if (inkedPixels(pixels, x0, y0, x1, y1)) {
+        x0 = std::max(x0 - 1, 0);
+        y0 = std::max(y0 - 1, 0);
+        x1 = std::min(x1 + 1, pixels.w);
+        y1 = std::min(y1 + 1, pixels.h);
+    } else {
+        x0 = 0;
+        y0 = 0;
+        x1 = pixels.w;
+        y1 = pixels.h;
+    }
+    const float texelWidth = width / static_cast<float>(pixels.w);
+    const float texelHeight = height / static_cast<float>(pixels.h);
+    return Rect(static_cast<float>(x0) * texelWidth, top - static_cast<float>(y1) * texelHeight,
+                static_cast<float>(x1 - x0) * texelWidth, static_cast<float>(y1 - y0) * texelHeight);
+}
+
+// A quad of `width` x `height` from `bottom` up, showing a whole texture upright.
+Quad wholeTextureQuad(float bottom, float width, float height)
+{
+    return Quad{
+        {Vec2(0.0f, bottom), Vec2(width, bottom), Vec2(width, bottom + height), Vec2(0.0f, bottom + height)},
+        {Vec2(0.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(1.0f, 0.0f), Vec2(0.0f, 0.0f)}};
+}
+
+// The advance of a line of a bitmap font, with kerning, in font pixels.
+float bitmapWidth(const BMFont& font, const std::vector<uint32_t>& codes)
+{
+    // 64 bits: the font bounds each advance and kerning, so no line of text can overflow.
+    int64_t pen = 0;
+    uint32_t previous = 0;
+    for (const uint32_t code : codes) {
+        if (const BMFont::Glyph* glyph = font.findGlyph(code)) {
+            pen += int64_t{font.getKerning(previous, code)} + glyph->xAdvance;
+        }
+        previous = code;
+    }
+    return static_cast<float>(pen);
+}
+
+// A bitmap label's lines, decoded, as far as a texture would reach (as for a TrueType label's
+// texture), and the widest of them.
+struct BitmapBlock
+{
+    std::vector<std::vector<uint32_t>> lines;
+    float widest = 0.0f;
+    float lineHeight = 0.0f;
+    // Lines or width were cut to the texture limit.
+    bool clipped = false;
+};
+
+BitmapBlock layOutBitmap(const BMFont& font, const std::string& text, float wrapWidth, float side)
+{
+    BitmapBlock block;
+    const auto measure = [&font](const std::string& line) {
+        return bitmapWidth(font, text::decodeUtf8(line));
+    };
+    std::vector<std::string> lines =
+        text.empty() ? std::vector<std::string>() : text::breakLines(text, wrapWidth, measure);
+    block.lineHeight = static_cast<float>(font.getLineHeight());
+    if (block.lineHeight > 0.0f && block.lineHeight * static_cast<float>(lines.size()) > side) {
+        lines.resize(std::max(size_t{1}, static_cast<size_t>(side / block.lineHeight)));
+        block.clipped = true;
+    }
+    block.lines.reserve(lines.size());
+    for (const std::string& line : lines) {
+        block.lines.push_back(text::decodeUtf8(line));
+        block.widest = std::max(block.widest, bitmapWidth(font, block.lines.back()));
+    }
+    if (block.widest > side) {
+        block.widest = side;
+        block.clipped = true;
+    }
+    return block;
+}
+
+// The quad of one glyph whose pen position is `pen` on the line whose top is `lineTop`.
+GlyphQuad glyphQuad(const BMFont::Glyph& glyph, Texture2D* page, float pen, float lineTop)
+{
+    const float x0 = pen + static_cast<float>(glyph.xOffset);
+    const float y1 = lineTop - static_cast<float>(glyph.yOffset);
+    const float x1 = x0 + static_cast<float>(glyph.width);
+    const float y0 = y1 - static_cast<float>(glyph.height);
+    const float pageW = static_cast<float>(page->getPixelsWide());
+    const float pageH = static_cast<float>(page->getPixelsHigh());
+    const float u0 = static_cast<float>(glyph.x) / pageW;
+    const float u1 = static_cast<float>(int64_t{glyph.x} + glyph.width) / pageW;
+    const float v0 = static_cast<float>(glyph.y) / pageH;
+    const float v1 = static_cast<float>(int64_t{glyph.y} + glyph.height) / pageH;
+    return GlyphQuad{Quad{{Vec2(x0, y0), Vec2(x1, y0), Vec2(x1, y1), Vec2(x0, y1)},
+                          {Vec2(u0, v1), Vec2(u1, v1), Vec2(u1, v0), Vec2(u0, v0)}},
+                     page};
+}
+
+// The glyph quads of one line from `pen` on, no further than `side` beyond it. True when a
+// character other than a space has no glyph in the font.
+bool appendLineGlyphs(const BMFont& font, const std::vector<uint32_t>& codes, float pen, float lineTop,
+                      float side, std::vector<GlyphQuad>& glyphs)
+{
+    const float lineEnd = pen + side;
+    bool missing = false;
+    uint32_t previous = 0;
+    for (const uint32_t code : codes) {
+        if (pen > lineEnd) {
+            break;
+        }
+        const BMFont::Glyph* glyph = font.findGlyph(code);
+        if (!glyph) {
+            missing = missing || code != ' ';
+            previous = code;
+            continue;
+        }
+        pen += static_cast<float>(font.getKerning(previous, code));
+        previous = code;
+        Texture2D* page = font.getPageTexture(glyph->page);
+        if (glyph->width > 0 && glyph->height > 0 && page) {
+            glyphs.push_back(glyphQuad(*glyph, page, pen, lineTop));
+        }
+        pen += static_cast<float>(glyph->xAdvance);
+    }
+    return missing;
 }
 
 } // namespace
@@ -364,31 +428,10 @@ void Label::setDimensions(float width, float height)
     }
 }
 
-const Size& Label::getDimensions() const
-{
-    return _impl->dimensions;
-}
-
-void Label::setHorizontalAlignment(TextHAlignment alignment)
-{
-    if (alignment != _impl->hAlignment) {
-        _impl->hAlignment = alignment;
-        updateContent();
-    }
-}
-
 void Label::setVerticalAlignment(TextVAlignment alignment)
 {
     if (alignment != _impl->vAlignment) {
         _impl->vAlignment = alignment;
-        updateContent();
-    }
-}
-
-void Label::setMaxLineWidth(float width)
-{
-    if (width != _impl->maxLineWidth) {
-        _impl->maxLineWidth = width;
         updateContent();
     }
 }
@@ -410,95 +453,29 @@ void Label::updateContent()
 void Label::updateTrueType()
 {
     Impl& impl = *_impl;
-    TTF_Font* font = impl.font;
-    auto measure = [font](const std::string& line) {
-        int width = 0;
-        int height = 0;
-        if (line.empty() || TTF_SizeUTF8(font, line.c_str(), &width, &height) != 0) {
-            return 0.0f;
-        }
-        return static_cast<float>(width);
-    };
-    std::vector<std::string> lines =
-        _text.empty() ? std::vector<std::string>() : breakLines(_text, impl.dimensions.width, measure);
     impl.hasText = false;
-
-    const int lineSkip = TTF_FontLineSkip(font);
-    const int fontHeight = TTF_FontHeight(font);
-    float widest = 0.0f;
-    for (const std::string& line : lines) {
-        widest = std::max(widest, measure(line));
-    }
-    float blockWidth = impl.dimensions.width > 0.0f ? impl.dimensions.width : std::ceil(widest);
+    TrueTypeBlock block = layOutTrueType(impl.font, _text, impl.dimensions.width);
     // A text too large for one texture (a whole file's worth of outside text on one line) is
     // drawn as far as a texture reaches, not made into pixels no texture could hold.
-    if (clipToTextureLimits(font, lines, blockWidth, lineSkip, fontHeight) && !impl.reportedClipping) {
-        impl.reportedClipping = true;
-        log::warn(kTag,
-                  "a text of %zu bytes is larger than a label may draw; clipped to %dx%d pixels: \"%s\"",
-                  _text.size(), static_cast<int>(blockWidth),
-                  lines.empty() ? 0 : lineSkip * static_cast<int>(lines.size() - 1) + fontHeight,
-                  openingOf(_text).c_str());
+    if (clipToTextureLimits(impl.font, block.lines, block.width, block.lineSkip, block.fontHeight)) {
+        reportClipping("clipped to " + std::to_string(static_cast<int>(block.width)) + "x" +
+                       std::to_string(static_cast<int>(block.height())) + " pixels");
     }
-    impl.lineCount = lines.size();
-    const float blockHeight =
-        lines.empty() ? 0.0f : static_cast<float>(lineSkip * static_cast<int>(lines.size() - 1) + fontHeight);
+    impl.lineCount = block.lines.size();
+    const float blockHeight = block.height();
     const float boxHeight = impl.dimensions.height > 0.0f ? impl.dimensions.height : blockHeight;
-    setContentSize(Size(impl.dimensions.width > 0.0f ? impl.dimensions.width : blockWidth, boxHeight));
-    if (lines.empty() || blockWidth < 1.0f || blockHeight < 1.0f) {
+    setContentSize(Size(impl.dimensions.width > 0.0f ? impl.dimensions.width : block.width, boxHeight));
+    if (block.lines.empty() || block.width < 1.0f || blockHeight < 1.0f) {
         return;
     }
-
-    sdl::SurfacePtr block(SDL_CreateRGBSurfaceWithFormat(
-        0, static_cast<int>(blockWidth), static_cast<int>(blockHeight), 32, SDL_PIXELFORMAT_RGBA32));
-    if (!block) {
-        log::warn(kTag, "cannot render \"%s\": %s", openingOf(_text).c_str(), SDL_GetError());
+    const sdl::SurfacePtr pixels = renderTrueType(impl.font, block, impl.hAlignment, impl.fontFile, _text);
+    if (!pixels) {
         return;
     }
-    SDL_FillRect(block.get(), nullptr, 0);
-    const SDL_Color white{255, 255, 255, 255};
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].empty()) {
-            continue;
-        }
-        sdl::SurfacePtr rendered(TTF_RenderUTF8_Blended(font, lines[i].c_str(), white));
-        if (!rendered) {
-            log::warn(kTag, "cannot render \"%s\" in %s: %s", openingOf(lines[i]).c_str(),
-                      impl.fontFile.c_str(), TTF_GetError());
-            continue;
-        }
-        // Lines never overlap, so copying (not blending) keeps the glyphs' own alpha.
-        SDL_SetSurfaceBlendMode(rendered.get(), SDL_BLENDMODE_NONE);
-        SDL_Rect where{
-            static_cast<int>(alignedX(impl.hAlignment, blockWidth, static_cast<float>(rendered->w))),
-            lineSkip * static_cast<int>(i), rendered->w, rendered->h};
-        SDL_BlitSurface(rendered.get(), nullptr, block.get(), &where);
-    }
-    const float bottom = alignedBottom(impl.vAlignment, boxHeight, blockHeight);
-    int inkX0 = 0;
-    int inkY0 = 0;
-    int inkX1 = block->w;
-    int inkY1 = block->h;
-    if (inkedPixels(*block, inkX0, inkY0, inkX1, inkY1)) {
-        // A filtered sample reaches half a texel beyond the last coloured one.
-        inkX0 = std::max(inkX0 - 1, 0);
-        inkY0 = std::max(inkY0 - 1, 0);
-        inkX1 = std::min(inkX1 + 1, block->w);
-        inkY1 = std::min(inkY1 + 1, block->h);
-    } else {
-        inkX0 = 0;
-        inkY0 = 0;
-        inkX1 = block->w;
-        inkY1 = block->h;
-    }
-    const float texelWidth = blockWidth / static_cast<float>(block->w);
-    const float texelHeight = blockHeight / static_cast<float>(block->h);
-    const float top = bottom + blockHeight;
-    impl.ink =
-        Rect(static_cast<float>(inkX0) * texelWidth, top - static_cast<float>(inkY1) * texelHeight,
-             static_cast<float>(inkX1 - inkX0) * texelWidth, static_cast<float>(inkY1 - inkY0) * texelHeight);
+    const float bottom = text::alignedBottom(impl.vAlignment, boxHeight, blockHeight);
+    impl.ink = inkOf(*pixels, block.width, blockHeight, bottom + blockHeight);
     Image image;
-    if (!image.initWithSurface(block.get())) {
+    if (!image.initWithSurface(pixels.get())) {
         return;
     }
     if (impl.texture) {
@@ -506,14 +483,7 @@ void Label::updateTrueType()
     } else {
         impl.texture = RefPtr<Texture2D>(Texture2D::createWithImage(std::move(image)));
     }
-    impl.textQuad.position[0] = Vec2(0.0f, bottom);
-    impl.textQuad.position[1] = Vec2(blockWidth, bottom);
-    impl.textQuad.position[2] = Vec2(blockWidth, bottom + blockHeight);
-    impl.textQuad.position[3] = Vec2(0.0f, bottom + blockHeight);
-    impl.textQuad.texCoord[0] = Vec2(0.0f, 1.0f);
-    impl.textQuad.texCoord[1] = Vec2(1.0f, 1.0f);
-    impl.textQuad.texCoord[2] = Vec2(1.0f, 0.0f);
-    impl.textQuad.texCoord[3] = Vec2(0.0f, 0.0f);
+    impl.textQuad = wholeTextureQuad(bottom, block.width, blockHeight);
     impl.hasText = impl.texture.get() != nullptr;
 }
 
@@ -522,100 +492,42 @@ void Label::updateBitmap()
     Impl& impl = *_impl;
     const BMFont& font = *impl.bitmapFont;
     const float wrapWidth = impl.maxLineWidth > 0.0f ? impl.maxLineWidth : impl.dimensions.width;
-    // Advance of a line, with kerning, in font pixels.
-    auto measureCodes = [&font](const std::vector<uint32_t>& codes) {
-        // 64 bits: the font bounds each advance and kerning, so no line of text can overflow.
-        int64_t pen = 0;
-        uint32_t previous = 0;
-        for (const uint32_t code : codes) {
-            if (const BMFont::Glyph* glyph = font.findGlyph(code)) {
-                pen += int64_t{font.getKerning(previous, code)} + glyph->xAdvance;
-            }
-            previous = code;
-        }
-        return static_cast<float>(pen);
-    };
-    auto measure = [&](const std::string& line) { return measureCodes(decodeUtf8(line)); };
-    std::vector<std::string> lines =
-        _text.empty() ? std::vector<std::string>() : breakLines(_text, wrapWidth, measure);
-    // As for a TrueType label's texture: glyphs are laid out only as far as a texture would reach.
     const float side = static_cast<float>(TextureLimits::getMaxSide());
-    const float lineHeight = static_cast<float>(font.getLineHeight());
-    bool clipped = false;
-    if (lineHeight > 0.0f && lineHeight * static_cast<float>(lines.size()) > side) {
-        lines.resize(std::max(size_t{1}, static_cast<size_t>(side / lineHeight)));
-        clipped = true;
-    }
-    impl.lineCount = lines.size();
-
-    std::vector<std::vector<uint32_t>> decoded;
-    decoded.reserve(lines.size());
-    float widest = 0.0f;
-    for (const std::string& line : lines) {
-        decoded.push_back(decodeUtf8(line));
-        widest = std::max(widest, measureCodes(decoded.back()));
-    }
-    if (widest > side) {
-        widest = side;
-        clipped = true;
-    }
-    const float boxWidth = impl.dimensions.width > 0.0f ? impl.dimensions.width : widest;
-    const float blockHeight = lineHeight * static_cast<float>(lines.size());
+    const BitmapBlock block = layOutBitmap(font, _text, wrapWidth, side);
+    impl.lineCount = block.lines.size();
+    const float boxWidth = impl.dimensions.width > 0.0f ? impl.dimensions.width : block.widest;
+    const float blockHeight = block.lineHeight * static_cast<float>(block.lines.size());
     const float boxHeight = impl.dimensions.height > 0.0f ? impl.dimensions.height : blockHeight;
     setContentSize(Size(boxWidth, boxHeight));
 
     impl.glyphs.clear();
-    const float top = alignedBottom(impl.vAlignment, boxHeight, blockHeight) + blockHeight;
+    const float top = text::alignedBottom(impl.vAlignment, boxHeight, blockHeight) + blockHeight;
     bool missing = false;
-    for (size_t i = 0; i < decoded.size(); ++i) {
-        const float lineTop = top - lineHeight * static_cast<float>(i);
-        float pen = alignedX(impl.hAlignment, boxWidth, std::min(measureCodes(decoded[i]), side));
-        const float lineEnd = pen + side;
-        uint32_t previous = 0;
-        for (const uint32_t code : decoded[i]) {
-            if (pen > lineEnd) {
-                break;
-            }
-            const BMFont::Glyph* glyph = font.findGlyph(code);
-            if (!glyph) {
-                missing = missing || code != ' ';
-                previous = code;
-                continue;
-            }
-            pen += static_cast<float>(font.getKerning(previous, code));
-            previous = code;
-            Texture2D* page = font.getPageTexture(glyph->page);
-            if (glyph->width > 0 && glyph->height > 0 && page) {
-                const float x0 = pen + static_cast<float>(glyph->xOffset);
-                const float y1 = lineTop - static_cast<float>(glyph->yOffset);
-                const float x1 = x0 + static_cast<float>(glyph->width);
-                const float y0 = y1 - static_cast<float>(glyph->height);
-                const float pageW = static_cast<float>(page->getPixelsWide());
-                const float pageH = static_cast<float>(page->getPixelsHigh());
-                const float u0 = static_cast<float>(glyph->x) / pageW;
-                const float u1 = static_cast<float>(int64_t{glyph->x} + glyph->width) / pageW;
-                const float v0 = static_cast<float>(glyph->y) / pageH;
-                const float v1 = static_cast<float>(int64_t{glyph->y} + glyph->height) / pageH;
-                impl.glyphs.push_back(
-                    GlyphQuad{Quad{{Vec2(x0, y0), Vec2(x1, y0), Vec2(x1, y1), Vec2(x0, y1)},
-                                   {Vec2(u0, v1), Vec2(u1, v1), Vec2(u1, v0), Vec2(u0, v0)}},
-                              page});
-            }
-            pen += static_cast<float>(glyph->xAdvance);
-        }
+    for (size_t i = 0; i < block.lines.size(); ++i) {
+        const float lineTop = top - block.lineHeight * static_cast<float>(i);
+        const float pen =
+            text::alignedX(impl.hAlignment, boxWidth, std::min(bitmapWidth(font, block.lines[i]), side));
+        missing = appendLineGlyphs(font, block.lines[i], pen, lineTop, side, impl.glyphs) || missing;
     }
-    if (clipped && !impl.reportedClipping) {
-        impl.reportedClipping = true;
-        log::warn(
-            kTag,
-            "a text of %zu bytes is larger than a label may draw; clipped to %d lines of %d pixels: \"%s\"",
-            _text.size(), static_cast<int>(lines.size()), static_cast<int>(side), openingOf(_text).c_str());
+    if (block.clipped) {
+        reportClipping("clipped to " + std::to_string(block.lines.size()) + " lines of " +
+                       std::to_string(static_cast<int>(side)) + " pixels");
     }
     if (missing && !impl.reportedMissingGlyph) {
         impl.reportedMissingGlyph = true;
         log::warn(kTag, "font %s lacks characters of \"%s\"", impl.fontFile.c_str(),
-                  openingOf(_text).c_str());
+                  text::openingOf(_text).c_str());
     }
+}
+
+void Label::reportClipping(const std::string& how)
+{
+    if (_impl->reportedClipping) {
+        return;
+    }
+    _impl->reportedClipping = true;
+    log::warn(kTag, "a text of %zu bytes is larger than a label may draw; %s: \"%s\"", _text.size(),
+              how.c_str(), text::openingOf(_text).c_str());
 }
 
 void Label::draw(DrawList* drawList, const AffineTransform& nodeToWorld)

@@ -11,26 +11,13 @@
 #pragma once
 
 #include "engine/scene/Node.h"
+#include "engine/scene/TextLayout.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 
 namespace engine {
-
-enum class TextHAlignment
-{
-    Left,
-    Center,
-    Right,
-};
-
-enum class TextVAlignment
-{
-    Top,
-    Center,
-    Bottom,
-};
 
 class Label : public Node
 {
@@ -52,11 +39,7 @@ public:
     void setTextColor(const Color4B& color);
     // (0, 0) = fit the text; a width breaks lines, a height fixes the box (vertical alignment).
     void setDimensions(float width, float height);
-    const Size& getDimensions() const;
-    void setHorizontalAlignment(TextHAlignment alignment);
     void setVerticalAlignment(TextVAlignment alignment);
-    // Bitmap labels: lines break at spaces beyond this width (0 = never).
-    void setMaxLineWidth(float width);
     // How many lines the text takes now.
     size_t getLineCount() const;
 
@@ -76,6 +59,8 @@ private:
     void updateContent();
     void updateTrueType();
     void updateBitmap();
+    // One warning per label that its text was cut to what a texture may hold, saying how.
+    void reportClipping(const std::string& how);
 };
 
 } // namespace engine

@@ -63,7 +63,6 @@ public:
     void setDisabledImage(Node* image);
     Node* getNormalImage() const { return _normalImage; }
     Node* getSelectedImage() const { return _selectedImage; }
-    Node* getDisabledImage() const { return _disabledImage; }
 
     void selected() override;
     void unselected() override;

@@ -4,8 +4,8 @@
 #include "engine/scene/ActionManager.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
+#include "engine/scene/RetainedChildren.h"
 #include "engine/scene/Scheduler.h"
-#include "engine/scene/Touch.h"
 
 #include <algorithm>
 
@@ -24,35 +24,6 @@ uint8_t multiplyChannel(uint8_t own, uint8_t parent)
 {
     return static_cast<uint8_t>(static_cast<unsigned>(own) * parent / 255u);
 }
-
-// A node's children as they were when a lifecycle walk began, each retained so that a callback
-// that removes (and so releases) a sibling cannot free it under the walk. Nodes with few children,
-// the common case, are held inline without touching the heap.
-class RetainedChildren
-{
-public:
-    explicit RetainedChildren(const std::vector<Node*>& children) : _size(children.size())
-    {
-        if (_size > kInline) {
-            _overflow.assign(children.begin(), children.end());
-            return;
-        }
-        for (size_t i = 0; i < _size; ++i) {
-            _inline[i] = children[i];
-        }
-    }
-    RetainedChildren(const RetainedChildren&) = delete;
-    RetainedChildren& operator=(const RetainedChildren&) = delete;
-
-    const RefPtr<Node>* begin() const { return _size > kInline ? _overflow.data() : _inline; }
-    const RefPtr<Node>* end() const { return begin() + _size; }
-
-private:
-    static constexpr size_t kInline = 8;
-    RefPtr<Node> _inline[kInline];
-    std::vector<RefPtr<Node>> _overflow;
-    size_t _size;
-};
 
 } // namespace
 
@@ -170,13 +141,7 @@ void Node::detachChild(Node* child, size_t index, bool cleanup)
 {
     // The callbacks below may remove the child themselves, dropping the parent's reference.
     const RefPtr<Node> keep(child);
-    if (child->_running) {
-        child->onExitTransitionDidStart();
-        child->onExit();
-    }
-    if (cleanup) {
-        child->cleanup();
-    }
+    sendOffStage(child, cleanup);
     // onExit may have reshuffled the children; find the child again before erasing.
     if (index >= _children.size() || _children[index] != child) {
         const auto it = std::find(_children.begin(), _children.end(), child);
@@ -186,6 +151,22 @@ void Node::detachChild(Node* child, size_t index, bool cleanup)
         index = static_cast<size_t>(it - _children.begin());
     }
     _children.erase(_children.begin() + static_cast<std::ptrdiff_t>(index));
+    letGo(child);
+}
+
+void Node::sendOffStage(Node* child, bool cleanup)
+{
+    if (child->_running) {
+        child->onExitTransitionDidStart();
+        child->onExit();
+    }
+    if (cleanup) {
+        child->cleanup();
+    }
+}
+
+void Node::letGo(Node* child)
+{
     child->_parent = nullptr;
     child->updateDisplayedOpacity(255);
     child->updateDisplayedColor(Color3B::WHITE);
@@ -207,17 +188,8 @@ void Node::removeAllChildrenWithCleanup(bool cleanup)
     std::vector<Node*> children;
     children.swap(_children);
     for (Node* child : children) {
-        if (child->_running) {
-            child->onExitTransitionDidStart();
-            child->onExit();
-        }
-        if (cleanup) {
-            child->cleanup();
-        }
-        child->_parent = nullptr;
-        child->updateDisplayedOpacity(255);
-        child->updateDisplayedColor(Color3B::WHITE);
-        child->release();
+        sendOffStage(child, cleanup);
+        letGo(child);
     }
 }
 
@@ -276,56 +248,9 @@ void Node::sortAllChildren()
 
 // ---- geometry --------------------------------------------------------------------------------
 
-void Node::setPosition(const Vec2& position)
-{
-    _position = position;
-}
-
-void Node::setAnchorPoint(const Vec2& anchor)
-{
-    _anchorPoint = anchor;
-}
-
 Vec2 Node::getAnchorPointInPoints() const
 {
     return {_anchorPoint.x * _contentSize.width, _anchorPoint.y * _contentSize.height};
-}
-
-void Node::setContentSize(const Size& size)
-{
-    _contentSize = size;
-}
-
-void Node::setScale(float scale)
-{
-    _scaleX = scale;
-    _scaleY = scale;
-}
-
-void Node::setScale(float scaleX, float scaleY)
-{
-    _scaleX = scaleX;
-    _scaleY = scaleY;
-}
-
-void Node::setScaleX(float scaleX)
-{
-    _scaleX = scaleX;
-}
-
-void Node::setScaleY(float scaleY)
-{
-    _scaleY = scaleY;
-}
-
-void Node::setRotation(float degrees)
-{
-    _rotation = degrees;
-}
-
-void Node::setVisible(bool visible)
-{
-    _visible = visible;
 }
 
 void Node::setLocalZOrder(int localZOrder)
@@ -338,11 +263,6 @@ void Node::setLocalZOrder(int localZOrder)
     } else {
         _localZOrder = localZOrder;
     }
-}
-
-void Node::setGlobalZOrder(float globalZOrder)
-{
-    _globalZOrder = globalZOrder;
 }
 
 // ---- opacity and colour ----------------------------------------------------------------------
@@ -428,11 +348,6 @@ AffineTransform Node::getNodeToParentTransform() const
            AffineTransform::scaling(_scaleX, _scaleY) * AffineTransform::translation(-anchor.x, -anchor.y);
 }
 
-AffineTransform Node::getParentToNodeTransform() const
-{
-    return getNodeToParentTransform().inverse();
-}
-
 AffineTransform Node::getNodeToWorldTransform() const
 {
     AffineTransform transform = getNodeToParentTransform();
@@ -455,14 +370,6 @@ Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const
 Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const
 {
     return getNodeToWorldTransform().apply(nodePoint);
-}
-
-Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const
-{
-    if (!touch) {
-        return Vec2::ZERO;
-    }
-    return convertToNodeSpace(touch->getLocation());
 }
 
 Rect Node::getBoundingBox() const

@@ -33,7 +33,6 @@ class EventDispatcher;
 class DrawList;
 class Scheduler;
 class ActionManager;
-class Touch;
 
 class Node : public Ref
 {
@@ -69,31 +68,40 @@ public:
     void sortAllChildren();
 
     // Geometry.
-    virtual void setPosition(const Vec2& position);
+    virtual void setPosition(const Vec2& position) { _position = position; }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     const Vec2& getPosition() const { return _position; }
     float getPositionX() const { return _position.x; }
     float getPositionY() const { return _position.y; }
     void setPositionX(float x) { setPosition(Vec2(x, _position.y)); }
     void setPositionY(float y) { setPosition(Vec2(_position.x, y)); }
-    virtual void setAnchorPoint(const Vec2& anchor);
+    virtual void setAnchorPoint(const Vec2& anchor) { _anchorPoint = anchor; }
     const Vec2& getAnchorPoint() const { return _anchorPoint; }
     Vec2 getAnchorPointInPoints() const;
-    virtual void setContentSize(const Size& size);
+    virtual void setContentSize(const Size& size) { _contentSize = size; }
     const Size& getContentSize() const { return _contentSize; }
-    virtual void setScale(float scale);
-    virtual void setScale(float scaleX, float scaleY);
-    virtual void setScaleX(float scaleX);
-    virtual void setScaleY(float scaleY);
+    virtual void setScale(float scale)
+    {
+        _scaleX = scale;
+        _scaleY = scale;
+    }
+    virtual void setScale(float scaleX, float scaleY)
+    {
+        _scaleX = scaleX;
+        _scaleY = scaleY;
+    }
+    virtual void setScaleX(float scaleX) { _scaleX = scaleX; }
+    // Named with the node's scale; nothing in the game sets the y scale alone.
+    virtual void setScaleY(float scaleY) { _scaleY = scaleY; }
     // The x scale; the node's uniform scale when both are equal.
     float getScale() const { return _scaleX; }
     float getScaleX() const { return _scaleX; }
     float getScaleY() const { return _scaleY; }
     // Degrees, clockwise on screen.
-    virtual void setRotation(float degrees);
+    virtual void setRotation(float degrees) { _rotation = degrees; }
     float getRotation() const { return _rotation; }
 
-    virtual void setVisible(bool visible);
+    virtual void setVisible(bool visible) { _visible = visible; }
     bool isVisible() const { return _visible; }
     void setTag(int tag) { _tag = tag; }
     int getTag() const { return _tag; }
@@ -104,7 +112,7 @@ public:
     virtual void setLocalZOrder(int localZOrder);
     int getLocalZOrder() const { return _localZOrder; }
     // Draw order across the whole frame: lower first; equal values keep scene-graph order.
-    virtual void setGlobalZOrder(float globalZOrder);
+    virtual void setGlobalZOrder(float globalZOrder) { _globalZOrder = globalZOrder; }
     float getGlobalZOrder() const { return _globalZOrder; }
 
     // Opacity and colour. The displayed value is the node's own value combined with its parent's
@@ -113,23 +121,23 @@ public:
     uint8_t getOpacity() const { return _opacity; }
     uint8_t getDisplayedOpacity() const { return _displayedOpacity; }
     virtual void setCascadeOpacityEnabled(bool enabled);
+    // Named with cascading opacity; the game sets it and never reads it back.
     bool isCascadeOpacityEnabled() const { return _cascadeOpacity; }
     virtual void updateDisplayedOpacity(uint8_t parentOpacity);
     virtual void setColor(const Color3B& color);
     const Color3B& getColor() const { return _color; }
     const Color3B& getDisplayedColor() const { return _displayedColor; }
     virtual void setCascadeColorEnabled(bool enabled);
+    // Named with the cascading tint; the game sets it and never reads it back.
     bool isCascadeColorEnabled() const { return _cascadeColor; }
     virtual void updateDisplayedColor(const Color3B& parentColor);
 
     // Transforms and conversions.
     AffineTransform getNodeToParentTransform() const;
-    AffineTransform getParentToNodeTransform() const;
     AffineTransform getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const;
     Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
     Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
-    Vec2 convertTouchToNodeSpace(const Touch* touch) const;
     // The content rectangle through the node-to-parent transform, as the enclosing axis-aligned
     // rectangle in the parent's space.
     Rect getBoundingBox() const;
@@ -179,12 +187,8 @@ public:
     Scheduler* getScheduler() const;
     ActionManager* getActionManager() const;
 
-    // Insertion counter used as the z-order tie-break; exposed for the touch dispatcher.
-    uint64_t getOrderOfArrival() const { return _orderOfArrival; }
-
 protected:
     Node();
-    void setRunning(bool running) { _running = running; }
 
     Vec2 _position;
     Vec2 _anchorPoint;
@@ -225,6 +229,10 @@ private:
     bool canAdopt(const Node* child) const;
     void insertChild(Node* child, int localZOrder);
     void detachChild(Node* child, size_t index, bool cleanup);
+    // A child's going: it leaves the stage and, with cleanup, stops its actions and calls; then
+    // it is no longer this node's (its displayed tint and opacity its own again).
+    void sendOffStage(Node* child, bool cleanup);
+    void letGo(Node* child);
 };
 
 } // namespace engine

@@ -92,6 +92,23 @@ bool Scale9Sprite::setSpriteFrame(const std::string& frameName)
     return true;
 }
 
+Rect Scale9Sprite::usableInsets(const Size& original) const
+{
+    const Rect& insets = _capInsets;
+    if (insets == Rect::ZERO) {
+        return middleThird(original);
+    }
+    if (insets.origin.x < 0.0f || insets.origin.y < 0.0f || insets.size.width < 0.0f ||
+        insets.size.height < 0.0f || insets.getMaxX() > original.width ||
+        insets.getMaxY() > original.height) {
+        log::warn(kTag, "cap insets (%g, %g, %g, %g) do not fit a %gx%g frame; using the middle third",
+                  insets.origin.x, insets.origin.y, insets.size.width, insets.size.height, original.width,
+                  original.height);
+        return middleThird(original);
+    }
+    return insets;
+}
+
 void Scale9Sprite::updateSlices()
 {
     _sliceCount = 0;
@@ -99,18 +116,7 @@ void Scale9Sprite::updateSlices()
         return;
     }
     const Size original = _frame->getOriginalSize();
-    Rect insets = _capInsets;
-    if (insets == Rect::ZERO) {
-        insets = middleThird(original);
-    } else if (insets.origin.x < 0.0f || insets.origin.y < 0.0f || insets.size.width < 0.0f ||
-               insets.size.height < 0.0f || insets.getMaxX() > original.width ||
-               insets.getMaxY() > original.height) {
-        log::warn(kTag, "cap insets (%g, %g, %g, %g) do not fit a %gx%g frame; using the middle third",
-                  insets.origin.x, insets.origin.y, insets.size.width, insets.size.height, original.width,
-                  original.height);
-        insets = middleThird(original);
-    }
-
+    const Rect insets = usableInsets(original);
     const float left = insets.origin.x;
     const float right = original.width - insets.getMaxX();
     const float top = insets.origin.y;
@@ -123,37 +129,40 @@ void Scale9Sprite::updateSlices()
     fitCorners(bottom, top, _contentSize.height, drawnBottom, drawnTop);
 
     // Destination stops in content space (y up), source stops in frame pixels from the top-left.
-    const float xs[4] = {0.0f, drawnLeft, _contentSize.width - drawnRight, _contentSize.width};
-    const float ys[4] = {0.0f, drawnBottom, _contentSize.height - drawnTop, _contentSize.height};
-    const float us[4] = {0.0f, left, insets.getMaxX(), original.width};
-    const float vs[4] = {original.height, insets.getMaxY(), top, 0.0f};
+    const Stops stops{{0.0f, drawnLeft, _contentSize.width - drawnRight, _contentSize.width},
+                      {0.0f, drawnBottom, _contentSize.height - drawnTop, _contentSize.height},
+                      {0.0f, left, insets.getMaxX(), original.width},
+                      {original.height, insets.getMaxY(), top, 0.0f}};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            if (stops.xs[column + 1] > stops.xs[column] && stops.ys[row + 1] > stops.ys[row]) {
+                _slices[_sliceCount++] = slice(stops, row, column);
+            }
+        }
+    }
+}
 
+Quad Scale9Sprite::slice(const Stops& stops, int row, int column) const
+{
     // A trimmed frame's pixels start inside the original size.
     const Rect& rect = _frame->getRect();
     const Vec2 trim = _frame->getTrimOrigin();
     const float trimLeft = trim.x;
-    const float trimTop = original.height - trim.y - rect.size.height;
-    auto texCoord = [&](float u, float v) {
-        return _frame->textureCoordinate(std::clamp(u - trimLeft, 0.0f, rect.size.width),
-                                         std::clamp(v - trimTop, 0.0f, rect.size.height));
+    const float trimTop = _frame->getOriginalSize().height - trim.y - rect.size.height;
+    const auto texCoord = [&](int u, int v) {
+        return _frame->textureCoordinate(std::clamp(stops.us[u] - trimLeft, 0.0f, rect.size.width),
+                                         std::clamp(stops.vs[v] - trimTop, 0.0f, rect.size.height));
     };
-
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column) {
-            if (xs[column + 1] <= xs[column] || ys[row + 1] <= ys[row]) {
-                continue;
-            }
-            Quad& quad = _slices[_sliceCount++];
-            quad.position[0] = Vec2(xs[column], ys[row]);
-            quad.position[1] = Vec2(xs[column + 1], ys[row]);
-            quad.position[2] = Vec2(xs[column + 1], ys[row + 1]);
-            quad.position[3] = Vec2(xs[column], ys[row + 1]);
-            quad.texCoord[0] = texCoord(us[column], vs[row]);
-            quad.texCoord[1] = texCoord(us[column + 1], vs[row]);
-            quad.texCoord[2] = texCoord(us[column + 1], vs[row + 1]);
-            quad.texCoord[3] = texCoord(us[column], vs[row + 1]);
-        }
-    }
+    Quad quad;
+    quad.position[0] = Vec2(stops.xs[column], stops.ys[row]);
+    quad.position[1] = Vec2(stops.xs[column + 1], stops.ys[row]);
+    quad.position[2] = Vec2(stops.xs[column + 1], stops.ys[row + 1]);
+    quad.position[3] = Vec2(stops.xs[column], stops.ys[row + 1]);
+    quad.texCoord[0] = texCoord(column, row);
+    quad.texCoord[1] = texCoord(column + 1, row);
+    quad.texCoord[2] = texCoord(column + 1, row + 1);
+    quad.texCoord[3] = texCoord(column, row + 1);
+    return quad;
 }
 
 void Scale9Sprite::draw(DrawList* drawList, const AffineTransform& nodeToWorld)

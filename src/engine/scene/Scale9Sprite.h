@@ -30,6 +30,7 @@ public:
     bool initWithSpriteFrameName(const std::string& frameName, const Rect& capInsets);
     // Insets that do not fit inside the frame are replaced by the middle third (logged).
     void setCapInsets(const Rect& capInsets);
+    // Named by the game's engine services with their setters; the game itself never reads them back.
     const Rect& getCapInsets() const { return _capInsets; }
     void setPreferredSize(const Size& size);
     const Size& getPreferredSize() const { return _contentSize; }
@@ -44,7 +45,19 @@ protected:
     Rect _capInsets;
 
 private:
+    // The four stops of the three slices on each axis: where they are drawn (content space, y up)
+    // and where they are taken from (frame pixels from the top-left).
+    struct Stops
+    {
+        float xs[4];
+        float ys[4];
+        float us[4];
+        float vs[4];
+    };
+    // The insets, or the middle third when there are none or they do not fit (logged).
+    Rect usableInsets(const Size& original) const;
     void updateSlices();
+    Quad slice(const Stops& stops, int row, int column) const;
     std::array<Quad, 9> _slices{};
     size_t _sliceCount = 0;
 };

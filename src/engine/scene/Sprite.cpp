@@ -40,11 +40,6 @@ Sprite* Sprite::create(const std::string& imageFile)
     return createAutoreleased(new Sprite(), [&](Sprite& sprite) { return sprite.initWithFile(imageFile); });
 }
 
-Sprite* Sprite::create()
-{
-    return createAutoreleased(new Sprite(), [&](Sprite& sprite) { return sprite.init(); });
-}
-
 bool Sprite::init()
 {
     if (!Node::init()) {

@@ -25,8 +25,6 @@ public:
     static Sprite* createWithSpriteFrame(SpriteFrame* frame);
     // nullptr (and a log line naming the file) when the image cannot be loaded.
     static Sprite* create(const std::string& imageFile);
-    // An empty sprite that draws nothing until a frame is set.
-    static Sprite* create();
     ~Sprite() override;
 
     bool init() override;
@@ -43,8 +41,6 @@ public:
 
     void setFlippedX(bool flipped);
     void setFlippedY(bool flipped);
-    bool isFlippedX() const { return _flippedX; }
-    bool isFlippedY() const { return _flippedY; }
 
     void draw(DrawList* drawList, const AffineTransform& nodeToWorld) override;
 
