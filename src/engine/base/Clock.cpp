@@ -1,7 +1,8 @@
 #include "engine/base/Clock.h"
 
-#include "engine/base/ProcessSingleton.h"
+#include "engine/base/ProcessState.h"
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 
@@ -9,16 +10,27 @@ namespace engine {
 
 namespace {
 
-// Process-wide: the reset puts back the system clock.
+// Process-wide: the reset puts back the system clock, in place, since other threads read it.
 struct ClockState
 {
     std::mutex mutex;
     Clock::Source source;
+    std::atomic<bool> enlisted{false};
+
+    static void reset(void* subject)
+    {
+        auto* s = static_cast<ClockState*>(subject);
+        const std::lock_guard<std::mutex> lock(s->mutex);
+        s->source = nullptr;
+        s->enlisted = false;
+    }
 };
 
 ClockState& clockState()
 {
-    return *ProcessSingleton<ClockState>::get();
+    // Never destroyed: a worker may still read the time while the process winds down.
+    static auto* instance = new ClockState();
+    return *instance;
 }
 
 } // namespace
@@ -41,6 +53,7 @@ int64_t Clock::nowMilliseconds()
 void Clock::setSource(Source source)
 {
     ClockState& s = clockState();
+    ProcessState::enlistOnce(s.enlisted, "clock", &ClockState::reset, &s);
     const std::lock_guard<std::mutex> lock(s.mutex);
     s.source = std::move(source);
 }

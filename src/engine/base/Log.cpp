@@ -1,6 +1,6 @@
 #include "engine/base/Log.h"
 
-#include "engine/base/ProcessSingleton.h"
+#include "engine/base/ProcessState.h"
 
 #include <atomic>
 #include <cstdarg>
@@ -45,17 +45,31 @@ Level levelFromEnvironment()
 constexpr int kLevelUnread = -1;
 
 // The HTTP worker and the task pool log too, so the state is shared under a lock. Process-wide:
-// the reset forgets the sink and the level, which the next use reads from the environment again.
+// the reset forgets the sink and the level, which the next use reads from the environment again,
+// in place, since a worker may be logging.
 struct State
 {
     std::atomic<int> level{kLevelUnread};
     std::mutex mutex;
     Sink sink;
+    std::atomic<bool> enlisted{false};
+
+    void changed() { ProcessState::enlistOnce(enlisted, "log", &reset, this); }
+    static void reset(void* subject)
+    {
+        auto* s = static_cast<State*>(subject);
+        const std::lock_guard<std::mutex> lock(s->mutex);
+        s->level.store(kLevelUnread);
+        s->sink = nullptr;
+        s->enlisted = false;
+    }
 };
 
 State& state()
 {
-    return *ProcessSingleton<State>::get();
+    // Never destroyed: a worker or an exit handler may still log while the process winds down.
+    static auto* instance = new State();
+    return *instance;
 }
 
 int currentLevel(State& s)
@@ -65,6 +79,7 @@ int currentLevel(State& s)
         // Two threads may both read the environment here; they store the same value.
         level = static_cast<int>(levelFromEnvironment());
         s.level.store(level);
+        s.changed();
     }
     return level;
 }
@@ -201,7 +216,9 @@ void writeToPlatform(Level level, const char* tag, const std::string& message)
 
 void setLevel(Level level)
 {
-    state().level.store(static_cast<int>(level));
+    State& s = state();
+    s.level.store(static_cast<int>(level));
+    s.changed();
 }
 
 Level getLevel()
@@ -212,6 +229,7 @@ Level getLevel()
 void setSink(Sink sink)
 {
     State& s = state();
+    s.changed();
     const std::lock_guard<std::mutex> lock(s.mutex);
     s.sink = std::move(sink);
 }

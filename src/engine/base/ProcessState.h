@@ -11,6 +11,7 @@
 // backends) is wiring, not state: it stays.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 
 namespace engine {
@@ -23,6 +24,15 @@ public:
 
     // Adds the reset of `subject`; `name` says what it is in the log. Any thread.
     static void enlist(const char* name, Reset reset, void* subject);
+    // For state that other threads may use while a test resets it (the log, the clock): the
+    // state itself stays, and `reset` puts what it holds back in place, under its own lock, and
+    // clears `enlisted`. Enlists it unless `enlisted` says it already is. Any thread.
+    static void enlistOnce(std::atomic<bool>& enlisted, const char* name, Reset reset, void* subject)
+    {
+        if (!enlisted.exchange(true)) {
+            enlist(name, reset, subject);
+        }
+    }
 
     // Test programs only, on the main thread, with no worker thread of ours running: runs every
     // enlisted reset, newest first, those enlisted while it runs included, and forgets them.

@@ -1,6 +1,6 @@
 #include "engine/gfx/TextureLimits.h"
 
-#include "engine/base/ProcessSingleton.h"
+#include "engine/base/ProcessState.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,21 +9,31 @@ namespace engine {
 
 namespace {
 
+// Process-wide: the reset puts back the default, in place, since a background decode reads it.
 struct Limits
 {
     std::atomic<int> side{TextureLimits::kDefaultSide};
+    std::atomic<bool> enlisted{false};
+
+    static void reset(void* subject)
+    {
+        auto* limits = static_cast<Limits*>(subject);
+        limits->side.store(TextureLimits::kDefaultSide, std::memory_order_relaxed);
+        limits->enlisted = false;
+    }
 };
 
-std::atomic<int>& maxSide()
+Limits& limits()
 {
-    return ProcessSingleton<Limits>::get()->side;
+    static Limits instance;
+    return instance;
 }
 
 } // namespace
 
 int TextureLimits::getMaxSide()
 {
-    return maxSide().load(std::memory_order_relaxed);
+    return limits().side.load(std::memory_order_relaxed);
 }
 
 void TextureLimits::setRendererMaximum(int width, int height)
@@ -31,7 +41,9 @@ void TextureLimits::setRendererMaximum(int width, int height)
     if (width <= 0 || height <= 0) {
         return;
     }
-    maxSide().store(std::min({width, height, kLargestSide}), std::memory_order_relaxed);
+    Limits& current = limits();
+    ProcessState::enlistOnce(current.enlisted, "texture limits", &Limits::reset, &current);
+    current.side.store(std::min({width, height, kLargestSide}), std::memory_order_relaxed);
 }
 
 bool TextureLimits::allows(int64_t width, int64_t height)
