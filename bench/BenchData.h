@@ -2,8 +2,8 @@
 // resources, and a throw-away writable directory so that a run never touches the player's data.
 #pragma once
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
 
 #include <cstdlib>
 #include <string>

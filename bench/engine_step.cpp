@@ -13,11 +13,11 @@
 // the heap among the previous run's, freed only after the new ones were made; by the third run
 // the nodes, actions and timers were scattered enough to make a frame 2 to 7 times slower than
 // the same scene built once, so the figure measured the allocator's history, not the step.
-#include "engine/Action.h"
-#include "engine/Director.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
-#include "engine/View.h"
+#include "engine/scene/Action.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/View.h"
 #include "support/CountingAllocator.h"
 
 #include <benchmark/benchmark.h>

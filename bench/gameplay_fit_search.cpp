@@ -11,10 +11,10 @@
 
 #include "BenchData.h"
 
-#include "engine/Director.h"
-#include "engine/Scene.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/View.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/View.h"
 
 #include <benchmark/benchmark.h>
 

@@ -40,13 +40,13 @@
 
 #include "BenchData.h"
 
-#include "engine/Director.h"
-#include "engine/HeadlessBackend.h"
-#include "engine/Image.h"
-#include "engine/Renderer.h"
-#include "engine/Scene.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/View.h"
+#include "engine/backends/HeadlessBackend.h"
+#include "engine/gfx/Image.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/View.h"
 #include "support/CountingAllocator.h"
 
 #include <benchmark/benchmark.h>
@@ -62,7 +62,7 @@ constexpr float kDt = 1.0f / 60.0f;
 
 struct Screen
 {
-    std::unique_ptr<engine::HeadlessBackend> backend;
+    std::unique_ptr<engine::RenderBackend> backend;
     std::unique_ptr<engine::Renderer> renderer;
     engine::View* view = nullptr;
     SceneVexel* scene = nullptr;

@@ -10,13 +10,13 @@
 
 #include "BenchData.h"
 
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/HeadlessBackend.h"
-#include "engine/Renderer.h"
-#include "engine/Scene.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/View.h"
+#include "engine/backends/HeadlessBackend.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/View.h"
 #include "support/CountingAllocator.h"
 
 #include <benchmark/benchmark.h>
@@ -32,7 +32,7 @@ constexpr int kFingerId = 3;
 
 struct Screen
 {
-    std::unique_ptr<engine::HeadlessBackend> backend;
+    std::unique_ptr<engine::RenderBackend> backend;
     std::unique_ptr<engine::Renderer> renderer;
     SceneVexel* scene = nullptr;
 };

@@ -13,11 +13,11 @@
 
 #include "BenchData.h"
 
-#include "engine/BMFontCache.h"
-#include "engine/Director.h"
-#include "engine/ProcessSingleton.h"
-#include "engine/Ref.h"
-#include "engine/SpriteFrameCache.h"
+#include "engine/base/ProcessSingleton.h"
+#include "engine/base/Ref.h"
+#include "engine/gfx/BMFontCache.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
 #include "support/CountingAllocator.h"
 
 #include <benchmark/benchmark.h>

@@ -11,19 +11,19 @@
 //
 // Every iteration waits for the GPU (a one-pixel read-back), so both sides pay for the pixels
 // they draw, not just for queuing them.
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/HeadlessBackend.h"
-#include "engine/Image.h"
-#include "engine/Label.h"
-#include "engine/LayerColor.h"
-#include "engine/Renderer.h"
-#include "engine/Scale9Sprite.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/Texture2D.h"
-#include "engine/View.h"
+#include "engine/backends/HeadlessBackend.h"
+#include "engine/gfx/Image.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/gfx/Texture2D.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/View.h"
 #include "support/CountingAllocator.h"
 
 #include <benchmark/benchmark.h>
@@ -51,7 +51,7 @@ const char* const kTiles[] = {"tile_blue.png",   "tile_green.png",  "tile_red.pn
 // One headless renderer, view and atlas for the whole program.
 struct Stage
 {
-    std::unique_ptr<HeadlessBackend> backend;
+    std::unique_ptr<RenderBackend> backend;
     std::unique_ptr<Renderer> renderer;
     bool atlas = false;
 

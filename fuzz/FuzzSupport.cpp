@@ -1,8 +1,8 @@
 #include "FuzzSupport.h"
 
 #include "app/LayerHooks.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
 
 #include <cstdio>
 #include <cstdlib>

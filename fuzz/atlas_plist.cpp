@@ -2,8 +2,8 @@
 // against the texture and dropped again.
 #include "FuzzSupport.h"
 
-#include "engine/Image.h"
-#include "engine/SpriteFrameCache.h"
+#include "engine/gfx/Image.h"
+#include "engine/gfx/SpriteFrameCache.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -2,7 +2,7 @@
 // plus advance for every pair of the input's bytes) and check every glyph against a page.
 #include "FuzzSupport.h"
 
-#include "engine/BMFont.h"
+#include "engine/gfx/BMFont.h"
 
 #include <cstdint>
 

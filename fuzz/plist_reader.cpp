@@ -2,7 +2,7 @@
 // configuration, atlases) goes through it.
 #include "FuzzSupport.h"
 
-#include "engine/Plist.h"
+#include "engine/io/Plist.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

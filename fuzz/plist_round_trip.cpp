@@ -2,7 +2,7 @@
 // written again as the same bytes (the snapshot digests depend on it).
 #include "FuzzSupport.h"
 
-#include "engine/Plist.h"
+#include "engine/io/Plist.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

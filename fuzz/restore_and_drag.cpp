@@ -16,9 +16,9 @@
 #include "storage/MD5.h"
 #include "support/EngineFixture.h"
 
-#include "engine/Director.h"
-#include "engine/Scene.h"
-#include "engine/UserDefault.h"
+#include "engine/io/UserDefault.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // addend, sum each), taken from the input's lines, read back through the consistency checks.
 #include "FuzzSupport.h"
 
-#include "engine/UserDefault.h"
+#include "engine/io/UserDefault.h"
 #include "storage/UserData.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 // succeeded must come back.
 #include "FuzzSupport.h"
 
-#include "engine/UserDefault.h"
+#include "engine/io/UserDefault.h"
 
 #include <filesystem>
 #include <system_error>

@@ -3,7 +3,7 @@
 // refused whatever the bytes. The first byte chooses the file and the digest.
 #include "FuzzSupport.h"
 
-#include "engine/UserDefault.h"
+#include "engine/io/UserDefault.h"
 #include "storage/DataGameStorage.h"
 #include "storage/MD5.h"
 

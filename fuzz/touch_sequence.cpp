@@ -21,10 +21,10 @@
 #include "popups/PopupManager.h"
 #include "support/EngineFixture.h"
 
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/Random.h"
-#include "engine/Scene.h"
+#include "engine/base/Random.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Scene.h"
 
 #include <array>
 #include <cmath>

@@ -23,6 +23,8 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev python3 openssl
   # the fuzz targets (fuzz/run.sh): clang with libFuzzer and the sanitizer runtimes
   clang libclang-rt-14-dev
+  # the format check of CI (.ci/run)
+  clang-format
   # the TrueType font the label tests draw with
   fonts-dejavu-core
   # the JDK for the JNI library and the Java test host (headers, javac, java)

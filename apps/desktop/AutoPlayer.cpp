@@ -14,10 +14,10 @@
 #include "shell/ManagerAll.h"
 #include "shell/SceneInterface.h"
 
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Scene.h"
 
 #include <algorithm>
 

@@ -13,7 +13,7 @@
 
 #include "gameplay/BoardGrid.h"
 
-#include "engine/Geometry.h"
+#include "engine/base/Geometry.h"
 
 #include <optional>
 #include <vector>

@@ -8,8 +8,8 @@
 #include "gameplay/TileUI.h"
 #include "shell/ManagerAll.h"
 
-#include "engine/Director.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,8 +7,8 @@
 #include "gameplay/ShapeTable.h"
 #include "gameplay/ThreeBlockUI.h"
 
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 
 #include <algorithm>
 #include <cmath>

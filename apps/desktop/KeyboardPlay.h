@@ -10,8 +10,8 @@
 
 #include "gameplay/BoardGrid.h"
 
-#include "engine/Event.h"
-#include "engine/Geometry.h"
+#include "engine/base/Geometry.h"
+#include "engine/scene/Event.h"
 
 class BlockUI;
 class SceneVexel;

@@ -5,7 +5,7 @@
 #include "platform/JniString.h"
 #include "platform/MainThread.h"
 
-#include "engine/HostRunner.h"
+#include "engine/run/HostRunner.h"
 
 #include <jni.h>
 

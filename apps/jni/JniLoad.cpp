@@ -8,7 +8,7 @@
 #include "platform/JniHostBridge.h"
 #include "platform/MainThread.h"
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 #include <jni.h>
 

@@ -5,17 +5,17 @@
 // The frame holds every frame of the game's atlas on a grid, a tinted nine-slice panel for each
 // cap-inset set the game uses, a TrueType and a bitmap-font label, and a rotated, scaled group
 // of tiles. It reads the generated resources (GameUI.plist, the fonts) through FileUtils.
-#include "engine/AppRunner.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Label.h"
-#include "engine/LayerColor.h"
-#include "engine/Log.h"
-#include "engine/Scale9Sprite.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/View.h"
+#include "engine/base/Log.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/io/FileUtils.h"
+#include "engine/run/AppRunner.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/View.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "app/CallCPlus.h"
 
-#include "engine/NotificationCenter.h"
-#include "engine/UserDefault.h"
+#include "engine/io/UserDefault.h"
+#include "engine/scene/NotificationCenter.h"
 #include "gameplay/SceneVexel.h"
 #include "popups/PopupEndGame.h"
 #include "services/AdmobUtility.h"

@@ -3,16 +3,15 @@
 #include "app/LayerHooks.h"
 #include "app/SceneFactory.h"
 #include "app/ScreenResolution.h"
-#include "app/ShellHooks.h"
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/NotificationCenter.h"
-#include "engine/Random.h"
-#include "engine/Scene.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/View.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/io/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/NotificationCenter.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/View.h"
 #include "popups/PopupManager.h"
 #include "services/AdmobUtility.h"
 #include "services/FireBaseUitlity.h"
@@ -40,10 +39,19 @@ void step(const char* name)
 
 } // namespace
 
-GameApplication::GameApplication()
+engine::AppIdentity GameApplication::identity()
+{
+    engine::AppIdentity names;
+    names.dataFolder = "vexel";
+    names.windowTitle = "Vexel";
+    names.viewName = "Vexel";
+    names.userAgent = "Vexel/1.0";
+    return names;
+}
+
+GameApplication::GameApplication() : engine::Application(identity())
 {
     LayerHooks::install();
-    installShellHooks();
 }
 
 GameApplication::~GameApplication() = default;

@@ -5,7 +5,7 @@
 // library both start the game through it. One instance per process; main thread only.
 #pragma once
 
-#include "engine/Application.h"
+#include "engine/run/Application.h"
 #include "shell/SceneID.h"
 
 #include <optional>
@@ -24,6 +24,10 @@ public:
     static constexpr const char* kBackgroundMusic = "Sounds/background.mp3";
     static constexpr const char* kClickSound = "Sounds/button_click.mp3";
     static constexpr const char* kTextPack = "Text/TextPack_Vietnamese.xml";
+
+    // What the engine calls the game: its data folder ("vexel"), window title and host view
+    // ("Vexel") and the user agent of its web requests ("Vexel/1.0").
+    static engine::AppIdentity identity();
 
     GameApplication();
     ~GameApplication() override;

@@ -1,15 +1,20 @@
 #include "app/LayerHooks.h"
 
+#include "app/SceneFactory.h"
 #include "gameplay/SceneVexel.h"
+#include "popups/PopupManager.h"
+#include "popups/PopupTypes.h"
 #include "services/GameStatus.h"
 #include "services/LeaderBoard.h"
 #include "services/Utility.h"
 #include "shell/SceneData.h"
+#include "shell/SceneInterface.h"
 #include "shell/SoundHelper.h"
 #include "storage/Setting.h"
 #include "storage/UserData.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -27,6 +32,23 @@ std::string analyticsSceneName(SceneID id)
     }
 }
 
+// The loading panel, as the scene framework sees it: shown or not, and closed (or dropped from
+// the queue) when a scene is built.
+SceneInterface::LoadingPanelHooks loadingPanel()
+{
+    SceneInterface::LoadingPanelHooks hooks;
+    hooks.isShown = [] { return PopupManager::getInstance()->getCurrentPopupType() == PopupTypeLoading; };
+    hooks.close = [] {
+        PopupManager* popups = PopupManager::getInstance();
+        if (popups->getCurrentPopupType() == PopupTypeLoading) {
+            popups->closePopup(popups->getCurrentPopup());
+        } else {
+            popups->removePopupInQueue(PopupTypeLoading);
+        }
+    };
+    return hooks;
+}
+
 } // namespace
 
 void LayerHooks::install()
@@ -39,7 +61,9 @@ void LayerHooks::install()
         }
     });
     UserData::setScoreSubmitter([](int score) { LeaderBoard::sendScore(score); });
-    GameStatus::setGameOverQuery([] { return SceneVexel::isGameOver; });
+    GameStatus::setGameOverQuery([] { return SceneVexel::isGameOver.get(); });
     Utility::setSceneNameSource(
         [] { return analyticsSceneName(SceneData::getInstance()->getCurrentSceneID()); });
+    SceneFactory::installAsSceneProvider();
+    SceneInterface::setLoadingPanelHooks(loadingPanel());
 }

@@ -5,22 +5,22 @@
 #include "menu/SceneMenu.h"
 #include "shell/SceneInterface.h"
 
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 
 constexpr const char* kTag = "scene";
 
-SceneFactory::SceneMaker& menuMaker()
+engine::ProcessValue<SceneFactory::SceneMaker>& menuMaker()
 {
-    static SceneFactory::SceneMaker maker;
+    static engine::ProcessValue<SceneFactory::SceneMaker> maker;
     return maker;
 }
 
-SceneFactory::SceneMaker& gameMaker()
+engine::ProcessValue<SceneFactory::SceneMaker>& gameMaker()
 {
-    static SceneFactory::SceneMaker maker;
+    static engine::ProcessValue<SceneFactory::SceneMaker> maker;
     return maker;
 }
 
@@ -32,10 +32,17 @@ engine::Scene* keep(engine::Scene* scene)
     return scene;
 }
 
+void letGo(engine::Scene*& kept)
+{
+    if (kept != nullptr) {
+        kept->release();
+    }
+}
+
 } // namespace
 
-engine::Scene* SceneFactory::sceneMenu = nullptr;
-engine::Scene* SceneFactory::sceneVexel = nullptr;
+engine::ProcessValue<engine::Scene*> SceneFactory::sceneMenu{nullptr, &letGo};
+engine::ProcessValue<engine::Scene*> SceneFactory::sceneVexel{nullptr, &letGo};
 
 engine::Scene* SceneFactory::getSceneInstance(SceneID id)
 {
@@ -43,7 +50,7 @@ engine::Scene* SceneFactory::getSceneInstance(SceneID id)
     case SceneIDMenu:
         if (sceneMenu == nullptr) {
             engine::log::debug(kTag, "hhh if (SceneFactory::sceneMenu == nullptr) ");
-            sceneMenu = keep(menuMaker() ? menuMaker()() : SceneMenu::createScene());
+            sceneMenu = keep(menuMaker().get() ? menuMaker().get()() : SceneMenu::createScene());
         }
         return sceneMenu;
     case SceneIDGame:
@@ -55,7 +62,7 @@ engine::Scene* SceneFactory::getSceneInstance(SceneID id)
             return sceneVexel;
         }
         engine::log::debug(kTag, "hhh if (SceneFactory::sceneVexel == nullptr) ");
-        sceneVexel = keep(gameMaker() ? gameMaker()() : SceneVexel::createScene());
+        sceneVexel = keep(gameMaker().get() ? gameMaker().get()() : SceneVexel::createScene());
         return sceneVexel;
     case SceneIDSplash:
         return SceneSplash::createScene();

@@ -4,10 +4,13 @@
 // layer's game-over check runs first. A splash scene is new every time. Ids without a scene
 // (none, 4, the test scene) give nullptr.
 //
-// Static members only; the kept scenes are retained once and never released. Main thread only.
+// Static members only; the kept scenes are retained once and never released by the game (only a
+// test program's process reset lets them go). Main thread only.
 #pragma once
 
 #include "shell/SceneID.h"
+
+#include "engine/base/ProcessValue.h"
 
 #include <functional>
 
@@ -20,8 +23,8 @@ class SceneFactory
 public:
     using SceneMaker = std::function<engine::Scene*()>;
 
-    static engine::Scene* sceneMenu;
-    static engine::Scene* sceneVexel;
+    static engine::ProcessValue<engine::Scene*> sceneMenu;
+    static engine::ProcessValue<engine::Scene*> sceneVexel;
 
     [[nodiscard]] static engine::Scene* getSceneInstance(SceneID id);
 

@@ -2,11 +2,11 @@
 
 #include "shell/UIHelper.h"
 
-#include "engine/Action.h"
-#include "engine/LayerColor.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Action.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 
 engine::Scene* SceneSplash::createScene()
 {

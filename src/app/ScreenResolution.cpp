@@ -1,8 +1,8 @@
 #include "app/ScreenResolution.h"
 
-#include "engine/Director.h"
-#include "engine/Log.h"
-#include "engine/View.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/View.h"
 
 namespace {
 

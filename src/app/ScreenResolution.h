@@ -1,7 +1,7 @@
 // The design resolution every layout number of the game refers to, fitted to the screen.
 #pragma once
 
-#include "engine/Geometry.h"
+#include "engine/base/Geometry.h"
 
 class ScreenResolution
 {

@@ -2,8 +2,8 @@
 
 #include "storage/GameEvents.h"
 
-#include "engine/Log.h"
-#include "engine/NotificationCenter.h"
+#include "engine/base/Log.h"
+#include "engine/scene/NotificationCenter.h"
 
 void UnityAdsJNI::reward(const std::string& placementId)
 {

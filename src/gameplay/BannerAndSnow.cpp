@@ -5,9 +5,9 @@
 #include "shell/SnowFlake.h"
 #include "storage/Setting.h"
 
-#include "engine/Label.h"
-#include "engine/LayerColor.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
 
 #include <algorithm>
 

@@ -14,7 +14,7 @@
 // without the strips), and every call here then passes it over.
 #pragma once
 
-#include "engine/Geometry.h"
+#include "engine/base/Geometry.h"
 
 namespace engine {
 class LayerColor;

@@ -15,7 +15,7 @@
 #include "shell/SoundHelper.h"
 #include "storage/Setting.h"
 
-#include "engine/Touch.h"
+#include "engine/scene/Touch.h"
 
 namespace {
 

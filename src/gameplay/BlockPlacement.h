@@ -9,7 +9,7 @@
 // scene's, and outlive it.
 #pragma once
 
-#include "engine/Geometry.h"
+#include "engine/base/Geometry.h"
 
 namespace engine {
 class Node;

@@ -4,10 +4,10 @@
 #include "gameplay/TileUI.h"
 #include "storage/DataBlockUI.h"
 
-#include "engine/Action.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/Sprite.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/scene/Action.h"
+#include "engine/scene/Sprite.h"
 
 namespace {
 constexpr const char* kTag = "block";

@@ -10,7 +10,7 @@
 #include "gameplay/BlockType.h"
 #include "gameplay/TileType.h"
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 #include <memory>
 #include <vector>

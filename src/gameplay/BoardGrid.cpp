@@ -1,6 +1,6 @@
 #include "gameplay/BoardGrid.h"
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 // (-650, -650) to (650, 650) around the board's origin.
 #pragma once
 
-#include "engine/Geometry.h"
+#include "engine/base/Geometry.h"
 
 #include <array>
 #include <optional>

@@ -5,7 +5,7 @@
 #include "storage/DataGameStorage.h"
 #include "storage/DataTitleUp.h"
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 #include <algorithm>
 #include <cmath>

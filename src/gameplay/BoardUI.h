@@ -12,7 +12,7 @@
 #include "gameplay/TileType.h"
 #include "storage/DataTitleUp.h"
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 #include <vector>
 

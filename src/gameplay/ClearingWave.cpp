@@ -7,7 +7,7 @@
 #include "gameplay/TileUI.h"
 #include "shell/SoundHelper.h"
 
-#include "engine/Action.h"
+#include "engine/scene/Action.h"
 
 #include <algorithm>
 

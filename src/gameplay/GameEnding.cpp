@@ -20,10 +20,10 @@
 #include "storage/Setting.h"
 #include "storage/UserData.h"
 
-#include "engine/Action.h"
-#include "engine/HeapRelease.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/base/HeapRelease.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/scene/Action.h"
 
 #include <cinttypes>
 

@@ -13,6 +13,8 @@
 // Non-owning: everything it acts on belongs to the scene.
 #pragma once
 
+#include "engine/base/ProcessValue.h"
+
 class BannerAndSnow;
 class BlockPlacement;
 class BoardUI;
@@ -45,7 +47,7 @@ public:
         PlayReport& report;
     };
 
-    GameEnding(const Parts& parts, bool& gameOver) : _parts(parts), _gameOver(gameOver) {}
+    GameEnding(const Parts& parts, engine::ProcessValue<bool>& gameOver) : _parts(parts), _gameOver(gameOver) {}
 
     // Ends the game (delayShowPopupEndGame).
     void endGame();
@@ -71,6 +73,6 @@ private:
     void showPopupEndGame();
 
     Parts _parts;
-    bool& _gameOver;
+    engine::ProcessValue<bool>& _gameOver;
     bool _leaving = false;
 };

@@ -9,8 +9,8 @@
 #include "shell/ManagerAll.h"
 #include "storage/Setting.h"
 
-#include "engine/Log.h"
-#include "engine/Sprite.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Sprite.h"
 
 #include <cmath>
 

@@ -16,7 +16,7 @@
 #include "gameplay/BlockType.h"
 #include "gameplay/BoardGrid.h"
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 #include <array>
 #include <vector>

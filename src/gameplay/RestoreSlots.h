@@ -10,7 +10,7 @@
 // taken. A null record is passed over.
 #pragma once
 
-#include "engine/Geometry.h"
+#include "engine/base/Geometry.h"
 
 #include <array>
 #include <vector>

@@ -24,13 +24,13 @@
 #include "storage/GameEvents.h"
 #include "storage/Setting.h"
 
-#include "engine/Boxed.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
-#include "engine/LayerColor.h"
-#include "engine/Log.h"
-#include "engine/NotificationCenter.h"
-#include "engine/Sprite.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Boxed.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/EventListener.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/NotificationCenter.h"
+#include "engine/scene/Sprite.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ const std::vector<TileUI*> kNoTiles;
 
 } // namespace
 
-bool SceneVexel::isGameOver = false;
+engine::ProcessValue<bool> SceneVexel::isGameOver{false};
 
 engine::Scene* SceneVexel::createScene()
 {

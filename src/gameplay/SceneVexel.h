@@ -23,7 +23,8 @@
 #include "gameplay/BlockDrop.h"
 #include "shell/SceneInterface.h"
 
-#include "engine/Geometry.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/ProcessValue.h"
 
 #include <memory>
 #include <vector>
@@ -72,7 +73,7 @@ public:
     static constexpr float kButtonTouchMargin = 30.0f;
 
     // Set while a game is over; read by the host, the save paths and the ads manager.
-    static bool isGameOver;
+    static engine::ProcessValue<bool> isGameOver;
 
     // An engine scene holding a new game layer under tag 999; nullptr when the layer fails.
     [[nodiscard]] static engine::Scene* createScene();

@@ -4,9 +4,9 @@
 #include "storage/GameData.h"
 #include "storage/UserData.h"
 
-#include "engine/Label.h"
-#include "engine/Log.h"
-#include "engine/Sprite.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -7,7 +7,7 @@
 // missing frame or font leaves that piece out (logged) and the numbers still count.
 #pragma once
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 class Label;

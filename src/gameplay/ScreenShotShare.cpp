@@ -6,13 +6,13 @@
 #include "services/Utility.h"
 #include "storage/Setting.h"
 
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
-#include "engine/FileUtils.h"
-#include "engine/Label.h"
-#include "engine/Log.h"
-#include "engine/RenderTexture.h"
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/EventListener.h"
+#include "engine/scene/Label.h"
 
 namespace {
 

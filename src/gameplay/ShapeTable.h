@@ -11,7 +11,7 @@
 #include "gameplay/BlockType.h"
 #include "gameplay/BoardGrid.h"
 
-#include "engine/Geometry.h"
+#include "engine/base/Geometry.h"
 
 #include <vector>
 

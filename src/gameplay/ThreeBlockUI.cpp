@@ -8,9 +8,9 @@
 #include "storage/DataBlockUI.h"
 #include "storage/DataGameStorage.h"
 
-#include "engine/Action.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/scene/Action.h"
 
 #include <algorithm>
 #include <array>

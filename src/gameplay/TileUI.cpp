@@ -6,8 +6,8 @@
 #include "storage/DataTitleUp.h"
 #include "storage/Setting.h"
 
-#include "engine/Action.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Action.h"
 
 namespace {
 constexpr const char* kTag = "tile";

@@ -10,7 +10,7 @@
 #include "gameplay/BoardGrid.h"
 #include "gameplay/TileType.h"
 
-#include "engine/Sprite.h"
+#include "engine/scene/Sprite.h"
 
 #include <memory>
 #include <string>

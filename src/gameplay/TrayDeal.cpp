@@ -4,7 +4,7 @@
 #include "gameplay/PlayReport.h"
 #include "gameplay/ThreeBlockUI.h"
 
-#include "engine/Action.h"
+#include "engine/scene/Action.h"
 
 void TrayDeal::dealNewSet()
 {

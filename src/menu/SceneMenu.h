@@ -13,7 +13,7 @@
 
 #include "shell/SceneInterface.h"
 
-#include "engine/Geometry.h"
+#include "engine/base/Geometry.h"
 
 #include <string>
 

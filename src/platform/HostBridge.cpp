@@ -1,6 +1,7 @@
 #include "platform/HostBridge.h"
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/base/ProcessSingleton.h"
 #include "platform/HostCallText.h"
 
 #include <mutex>
@@ -14,13 +15,18 @@ const char* const kHostActivityClass = "com/vexel/game/HostActivity";
 
 namespace {
 
-// The slot is made once and never destroyed: the installed bridge may hold scheduler entries
-// or JVM references, and tearing it down during static destruction, after the engine's own
-// singletons are gone, would touch freed state. The process ends with it still installed.
+// Process-wide (ProcessSingleton) and never destroyed by the game: the installed bridge may
+// hold scheduler entries or JVM references, and tearing it down during static destruction, after
+// the engine's own singletons are gone, would touch freed state. The process ends with it still
+// installed; the reset of a test program puts back the "no host" bridge.
+struct BridgeSlot
+{
+    std::unique_ptr<HostBridge> bridge = std::make_unique<NoHostBridge>();
+};
+
 std::unique_ptr<HostBridge>& bridgeSlot()
 {
-    static auto* slot = new std::unique_ptr<HostBridge>(std::make_unique<NoHostBridge>());
-    return *slot;
+    return engine::ProcessSingleton<BridgeSlot>::get()->bridge;
 }
 
 // The game calls the same few host methods again and again (the banner check every second):

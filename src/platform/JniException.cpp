@@ -2,7 +2,7 @@
 
 #include "platform/JniException.h"
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "platform/JniLocalRef.h"
 #include "platform/JniString.h"
 

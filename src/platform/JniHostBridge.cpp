@@ -2,7 +2,7 @@
 
 #include "platform/JniHostBridge.h"
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "platform/HostCallText.h"
 #include "platform/HostSignature.h"
 #include "platform/JniException.h"

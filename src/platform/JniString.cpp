@@ -2,7 +2,7 @@
 
 #include "platform/JniString.h"
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "platform/Utf16.h"
 
 #include <climits>

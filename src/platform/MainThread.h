@@ -17,7 +17,4 @@ bool isOnMainThread();
 // true when the caller is off it.
 bool warnIfOffMainThread(const char* entryPoint);
 
-// Test programs only, between two test cases: no main thread set and nothing reported yet.
-void resetMainThreadForTestingOnly();
-
 } // namespace platform

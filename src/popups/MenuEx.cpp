@@ -1,9 +1,9 @@
 #include "popups/MenuEx.h"
 
-#include "engine/Action.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
-#include "engine/Touch.h"
+#include "engine/scene/Action.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/EventListener.h"
+#include "engine/scene/Touch.h"
 #include "popups/MenuItemSpriteEx.h"
 
 #include <utility>

@@ -11,8 +11,8 @@
 // Popups use PopupMenuHelper instead, whose listener has a fixed priority above the scenes'.
 #pragma once
 
-#include "engine/Menu.h"
-#include "engine/OwnedTouchListener.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/OwnedTouchListener.h"
 
 class MenuItemSpriteEx;
 

@@ -1,9 +1,9 @@
 #include "popups/MenuItemSpriteEx.h"
 
-#include "engine/Label.h"
-#include "engine/Log.h"
-#include "engine/Scale9Sprite.h"
-#include "engine/Sprite.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Sprite.h"
 
 namespace {
 

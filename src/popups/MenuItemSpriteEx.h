@@ -11,7 +11,7 @@
 // shows no change while pressed. Images are children of the button; the label draws over them.
 #pragma once
 
-#include "engine/Menu.h"
+#include "engine/scene/Menu.h"
 
 #include <functional>
 #include <string>

@@ -1,8 +1,8 @@
 #include "popups/MultitouchDisableHelper.h"
 
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
-#include "engine/Touch.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/EventListener.h"
+#include "engine/scene/Touch.h"
 
 MultitouchDisableHelper* MultitouchDisableHelper::create()
 {

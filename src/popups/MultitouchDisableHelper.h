@@ -8,8 +8,8 @@
 // in practice only touch 0 ever reaches the game. Made and owned by PopupManager.
 #pragma once
 
-#include "engine/Node.h"
-#include "engine/OwnedTouchListener.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/OwnedTouchListener.h"
 
 #include <climits>
 

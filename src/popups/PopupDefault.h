@@ -11,8 +11,8 @@
 // and then builds its content; see PopupPause and PopupEndGame.
 #pragma once
 
-#include "engine/Geometry.h"
-#include "engine/Menu.h"
+#include "engine/base/Geometry.h"
+#include "engine/scene/Menu.h"
 #include "popups/PopupInterface.h"
 
 #include <functional>

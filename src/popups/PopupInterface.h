@@ -7,8 +7,8 @@
 // (or to its parent popup when it is nested).
 #pragma once
 
-#include "engine/Node.h"
-#include "engine/OwnedTouchListener.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/OwnedTouchListener.h"
 #include "popups/PopupTypes.h"
 
 namespace engine {

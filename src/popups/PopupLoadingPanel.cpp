@@ -1,9 +1,9 @@
 #include "popups/PopupLoadingPanel.h"
 
-#include "engine/Action.h"
-#include "engine/Director.h"
-#include "engine/LayerColor.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Action.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Sprite.h"
 
 PopupLoadingPanel* PopupLoadingPanel::create()
 {

@@ -1,7 +1,8 @@
 #include "popups/PopupManager.h"
 
-#include "engine/Director.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/base/ProcessSingleton.h"
+#include "engine/scene/Director.h"
 #include "popups/MultitouchDisableHelper.h"
 #include "popups/PopupInterface.h"
 
@@ -14,26 +15,13 @@ constexpr const char* kTag = "popup";
 
 PopupManager* PopupManager::getInstance()
 {
-    // Never destroyed: the director keeps a reference as its overlay until the process ends.
-    PopupManager*& instance = instanceSlot();
-    if (!instance) {
-        instance = new PopupManager();
-        static_cast<void>(instance->engine::Node::init()); // a bare node's init cannot fail
-    }
-    return instance;
+    return engine::ProcessSingleton<PopupManager>::get();
 }
 
-PopupManager*& PopupManager::instanceSlot()
+PopupManager::PopupManager()
 {
-    static PopupManager* instance = nullptr;
-    return instance;
-}
-
-void PopupManager::resetForTestingOnly()
-{
-    if (PopupManager* manager = std::exchange(instanceSlot(), nullptr)) {
-        manager->release(); // the director's reference, if it holds one, goes with the director
-    }
+    // The node itself (a plain node's init cannot fail); init() makes it the overlay later.
+    static_cast<void>(engine::Node::init());
 }
 
 PopupManager::~PopupManager()

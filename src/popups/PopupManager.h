@@ -18,7 +18,8 @@
 // One process-wide instance, never destroyed; main thread only.
 #pragma once
 
-#include "engine/Node.h"
+#include "engine/base/ProcessSingleton.h"
+#include "engine/scene/Node.h"
 #include "popups/PopupTypes.h"
 
 #include <vector>
@@ -29,10 +30,9 @@ class PopupInterface;
 class PopupManager : public engine::Node
 {
 public:
+    // Process-wide (ProcessSingleton): the director keeps a reference as its overlay until the
+    // process ends.
     static PopupManager* getInstance();
-    // Test programs only, between two test cases and before the director is reset: lets go of
-    // the instance, so that the next getInstance() makes a fresh one.
-    static void resetForTestingOnly();
 
     // Becomes the overlay, enters the stage and makes the multi-touch blocker. Once.
     [[nodiscard]] bool init() override;
@@ -55,9 +55,9 @@ public:
     MultitouchDisableHelper* getMultitouchDisableHelper() const { return _multitouch; }
 
 private:
-    PopupManager() = default;
+    friend class engine::ProcessSingleton<PopupManager>;
+    PopupManager();
     ~PopupManager() override;
-    static PopupManager*& instanceSlot();
     void clearQueue();
 
     std::vector<PopupInterface*> _queue;

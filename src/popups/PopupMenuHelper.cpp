@@ -1,7 +1,7 @@
 #include "popups/PopupMenuHelper.h"
 
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/EventListener.h"
 #include "popups/MenuEx.h"
 
 PopupMenuHelper* PopupMenuHelper::create()

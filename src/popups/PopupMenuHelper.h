@@ -7,8 +7,8 @@
 // claims no touch until the popup is shown.
 #pragma once
 
-#include "engine/Menu.h"
-#include "engine/OwnedTouchListener.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/OwnedTouchListener.h"
 
 class PopupMenuHelper : public engine::Menu
 {

@@ -1,8 +1,8 @@
 #include "popups/PopupPause.h"
 
-#include "engine/Director.h"
-#include "engine/NotificationCenter.h"
-#include "engine/Scale9Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/NotificationCenter.h"
+#include "engine/scene/Scale9Sprite.h"
 #include "popups/MenuItemSpriteEx.h"
 #include "popups/PopupMenuHelper.h"
 #include "popups/PopupTiles.h"

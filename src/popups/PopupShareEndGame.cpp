@@ -1,16 +1,17 @@
 #include "popups/PopupShareEndGame.h"
 
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
-#include "engine/FileUtils.h"
-#include "engine/Label.h"
-#include "engine/Log.h"
-#include "engine/RenderTexture.h"
-#include "engine/Scale9Sprite.h"
-#include "engine/Sprite.h"
-#include "engine/TaskPool.h"
-#include "engine/TextureCache.h"
+#include "engine/base/Log.h"
+#include "engine/base/ProcessValue.h"
+#include "engine/gfx/TextureCache.h"
+#include "engine/io/FileUtils.h"
+#include "engine/net/TaskPool.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/EventListener.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Sprite.h"
 #include "popups/MenuItemSpriteEx.h"
 #include "popups/PopupEndGame.h"
 #include "popups/PopupManager.h"
@@ -65,9 +66,10 @@ engine::Node* atlasTile(const DataTitleUp& tile)
     return sprite;
 }
 
-PopupShareEndGame::TileFactory& tileFactory()
+engine::ProcessValue<PopupShareEndGame::TileFactory>& tileFactory()
 {
-    static PopupShareEndGame::TileFactory factory = atlasTile;
+    static engine::ProcessValue<PopupShareEndGame::TileFactory> factory{
+        PopupShareEndGame::TileFactory(atlasTile)};
     return factory;
 }
 
@@ -128,7 +130,7 @@ engine::Node* PopupShareEndGame::buildCard(const std::vector<DataTitleUp>& tiles
         for (int x = 0; x < kBoardSide; ++x) {
             const DataTitleUp empty(0, false, false, kBackgroundTileState, static_cast<float>(x),
                                     static_cast<float>(y));
-            if (engine::Node* tile = tileFactory()(empty)) {
+            if (engine::Node* tile = tileFactory().get()(empty)) {
                 board->addChild(tile);
             }
         }
@@ -136,7 +138,7 @@ engine::Node* PopupShareEndGame::buildCard(const std::vector<DataTitleUp>& tiles
     for (const DataTitleUp& source : tiles) {
         const DataTitleUp copy(source.colorType, false, false, kCardTileState, source.posInBoardX,
                                source.posInBoardY);
-        if (engine::Node* tile = tileFactory()(copy)) {
+        if (engine::Node* tile = tileFactory().get()(copy)) {
             board->addChild(tile);
         }
     }

@@ -3,8 +3,8 @@
 // (the corner buttons are placed by where they land on screen).
 #pragma once
 
-#include "engine/Geometry.h"
-#include "engine/Menu.h"
+#include "engine/base/Geometry.h"
+#include "engine/scene/Menu.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "popups/TimeOutManager.h"
 
-#include "engine/Director.h"
-#include "engine/Scheduler.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scheduler.h"
 #include "popups/TimeOutObj.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 // The owner is not retained: an owner that goes away must remove its time-outs first.
 #pragma once
 
-#include "engine/Ref.h"
+#include "engine/base/Ref.h"
 
 #include <functional>
 #include <vector>

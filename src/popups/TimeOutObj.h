@@ -2,7 +2,7 @@
 // allowed, and such an entry is dropped without running), the seconds left, and the callback.
 #pragma once
 
-#include "engine/Ref.h"
+#include "engine/base/Ref.h"
 
 #include <functional>
 

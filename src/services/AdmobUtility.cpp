@@ -1,10 +1,10 @@
 #include "services/AdmobUtility.h"
 
-#include "engine/Clock.h"
-#include "engine/HttpClient.h"
-#include "engine/Log.h"
-#include "engine/Url.h"
-#include "engine/UserDefault.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/base/Url.h"
+#include "engine/io/UserDefault.h"
+#include "engine/net/HttpClient.h"
 #include "platform/HostBridge.h"
 #include "services/GameConfig.h"
 #include "services/GameStatus.h"
@@ -72,8 +72,8 @@ bool isUpperHex(const std::string& text)
 
 } // namespace
 
-bool AdmobUtility::userPlayingSceneVexel = false;
-int AdmobUtility::numOfClickOnAds = 0;
+engine::ProcessValue<bool> AdmobUtility::userPlayingSceneVexel{false};
+engine::ProcessValue<int> AdmobUtility::numOfClickOnAds{0};
 
 AdmobUtility* AdmobUtility::getInstance()
 {

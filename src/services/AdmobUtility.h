@@ -8,8 +8,9 @@
 // never destroyed; main thread only. Times are whole seconds from engine::Clock.
 #pragma once
 
-#include "engine/ProcessSingleton.h"
-#include "engine/Ref.h"
+#include "engine/base/ProcessSingleton.h"
+#include "engine/base/ProcessValue.h"
+#include "engine/base/Ref.h"
 
 #include <cstdint>
 #include <optional>
@@ -36,9 +37,9 @@ public:
     static constexpr const char* kClickReportTag = "123";
 
     // False after setup() and whenever the menu is entered; true once the player leaves it.
-    static bool userPlayingSceneVexel;
+    static engine::ProcessValue<bool> userPlayingSceneVexel;
     // Ad clicks in this run since the last hiding; never stored.
-    static int numOfClickOnAds;
+    static engine::ProcessValue<int> numOfClickOnAds;
 
     static AdmobUtility* getInstance();
 

@@ -3,8 +3,8 @@
 // shape. One process-wide instance, never destroyed.
 #pragma once
 
-#include "engine/ProcessSingleton.h"
-#include "engine/Ref.h"
+#include "engine/base/ProcessSingleton.h"
+#include "engine/base/Ref.h"
 
 class FireBaseUitlity : public engine::Ref
 {

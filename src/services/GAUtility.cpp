@@ -1,8 +1,8 @@
 #include "services/GAUtility.h"
 
-#include "engine/Boxed.h"
-#include "engine/Log.h"
-#include "engine/NotificationCenter.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Boxed.h"
+#include "engine/scene/NotificationCenter.h"
 #include "platform/HostBridge.h"
 #include "services/GameConfig.h"
 #include "services/Utility.h"

@@ -7,8 +7,8 @@
 // its subscriptions last for the whole run. Derived from engine::Ref as observers are.
 #pragma once
 
-#include "engine/ProcessSingleton.h"
-#include "engine/Ref.h"
+#include "engine/base/ProcessSingleton.h"
+#include "engine/base/Ref.h"
 
 #include <string>
 

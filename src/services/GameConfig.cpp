@@ -1,9 +1,9 @@
 #include "services/GameConfig.h"
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/Plist.h"
-#include "engine/Value.h"
+#include "engine/base/Log.h"
+#include "engine/base/Value.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/Plist.h"
 
 #include <optional>
 #include <string>

@@ -13,7 +13,7 @@
 // The secret is handed only to the code that hashes with it and is never written to the log.
 #pragma once
 
-#include "engine/ProcessSingleton.h"
+#include "engine/base/ProcessSingleton.h"
 
 #include <cstddef>
 #include <string>

@@ -1,6 +1,6 @@
 #include "services/LeaderBoard.h"
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "platform/HostBridge.h"
 #include "storage/GameData.h"
 #include "storage/UserData.h"
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-bool LeaderBoard::mIsSentSuccess = true;
+engine::ProcessValue<bool> LeaderBoard::mIsSentSuccess{true};
 
 void LeaderBoard::sendScore(int score)
 {

@@ -4,6 +4,8 @@
 // the host lacks the method.
 #pragma once
 
+#include "engine/base/ProcessValue.h"
+
 #include <array>
 
 class LeaderBoard
@@ -26,7 +28,7 @@ public:
     }};
 
     // The host's last report on a score submission; nothing in the game reads it.
-    static bool mIsSentSuccess;
+    static engine::ProcessValue<bool> mIsSentSuccess;
 
     static void sendScore(int score);
     static void showLeaderBoard();

@@ -1,8 +1,8 @@
 #include "services/Utility.h"
 
-#include "engine/Device.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
+#include "engine/backends/Device.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Node.h"
 #include "platform/HostBridge.h"
 #include "storage/ScoreEncoding.h"
 

@@ -4,7 +4,7 @@
 // The score encoding itself is ScoreEncoding's, in the storage layer that writes the records.
 #pragma once
 
-#include "engine/Geometry.h"
+#include "engine/base/Geometry.h"
 #include "storage/ScoreEncoding.h"
 
 #include <cstdint>

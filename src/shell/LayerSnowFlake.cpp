@@ -3,9 +3,9 @@
 #include "shell/SnowFlake.h"
 #include "storage/Setting.h"
 
-#include "engine/ActionManager.h"
-#include "engine/Random.h"
-#include "engine/Scheduler.h"
+#include "engine/base/Random.h"
+#include "engine/scene/ActionManager.h"
+#include "engine/scene/Scheduler.h"
 
 #include <string>
 

@@ -20,7 +20,7 @@
 // atlas must be loaded. Its scheduled calls run while it is on stage. Flakes are its children.
 #pragma once
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,5 +1,5 @@
 #include "shell/ManagerAll.h"
 
-SceneVexel* ManagerAll::sceneVexel = nullptr;
-PopupEndGame* ManagerAll::popUpEndGame = nullptr;
-bool ManagerAll::firstLauchedColor = true;
+engine::ProcessValue<SceneVexel*> ManagerAll::sceneVexel{nullptr};
+engine::ProcessValue<PopupEndGame*> ManagerAll::popUpEndGame{nullptr};
+engine::ProcessValue<bool> ManagerAll::firstLauchedColor{true};

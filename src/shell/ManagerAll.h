@@ -3,6 +3,8 @@
 // so only the layers that include their headers can use what the pointers point to.
 #pragma once
 
+#include "engine/base/ProcessValue.h"
+
 class SceneVexel;
 class PopupEndGame;
 
@@ -10,9 +12,9 @@ class ManagerAll
 {
 public:
     // The live game scene, or nullptr while none exists.
-    static SceneVexel* sceneVexel;
+    static engine::ProcessValue<SceneVexel*> sceneVexel;
     // The end-game popup while it exists, or nullptr.
-    static PopupEndGame* popUpEndGame;
+    static engine::ProcessValue<PopupEndGame*> popUpEndGame;
     // Set until the first deal of the process has used its fixed colours.
-    static bool firstLauchedColor;
+    static engine::ProcessValue<bool> firstLauchedColor;
 };

@@ -1,8 +1,8 @@
 #include "shell/ResourcesDefine.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/gfx/TextureCache.h"
 
 #include <algorithm>
 #include <cctype>

@@ -6,7 +6,7 @@
 // Reference counted like every engine object; lists of them share entries.
 #pragma once
 
-#include "engine/Ref.h"
+#include "engine/base/Ref.h"
 
 #include <cstdint>
 #include <string>

@@ -2,8 +2,8 @@
 
 #include "shell/ResourcesDefine.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/SpriteFrameCache.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/gfx/SpriteFrameCache.h"
 
 #include <algorithm>
 

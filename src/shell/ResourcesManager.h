@@ -6,7 +6,7 @@
 // One process-wide instance, made on first use and never destroyed. Main thread only.
 #pragma once
 
-#include "engine/ProcessSingleton.h"
+#include "engine/base/ProcessSingleton.h"
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 // game does so today; it is plain state without locks, main thread only.
 #pragma once
 
-#include "engine/ProcessSingleton.h"
+#include "engine/base/ProcessSingleton.h"
 
 #include "shell/SceneID.h"
 

@@ -3,10 +3,10 @@
 #include "shell/SceneData.h"
 #include "shell/UIHelper.h"
 
-#include "engine/Director.h"
-#include "engine/Log.h"
-#include "engine/NotificationCenter.h"
-#include "engine/TransitionFade.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/NotificationCenter.h"
+#include "engine/scene/TransitionFade.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include "shell/SceneID.h"
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
-#include "engine/Geometry.h"
+#include "engine/base/Geometry.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "shell/SnowFlake.h"
 
-int32_t SnowFlake::gloGroundFlor = 0;
+engine::ProcessValue<int32_t> SnowFlake::gloGroundFlor{0};
 
 SnowFlake* SnowFlake::create()
 {

@@ -9,8 +9,9 @@
 // or the game scene's banner strip, 0 without one); the flakes themselves do not read it.
 #pragma once
 
-#include "engine/Action.h"
-#include "engine/Sprite.h"
+#include "engine/base/ProcessValue.h"
+#include "engine/scene/Action.h"
+#include "engine/scene/Sprite.h"
 
 #include <cstdint>
 #include <functional>
@@ -24,7 +25,7 @@ public:
     static constexpr int32_t kStateFalling = 0;
     static constexpr int32_t kStateResting = 1;
 
-    static int32_t gloGroundFlor;
+    static engine::ProcessValue<int32_t> gloGroundFlor;
 
     // nullptr when the frame is not in the frame cache (logged by the engine).
     [[nodiscard]] static SnowFlake* create();

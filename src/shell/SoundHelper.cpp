@@ -1,10 +1,10 @@
 #include "shell/SoundHelper.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/Log.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
 #include "storage/Setting.h"
 
-std::string SoundHelper::_currentSound;
+engine::ProcessValue<std::string> SoundHelper::_currentSound;
 
 void SoundHelper::setCurrentBackground(const std::string& path)
 {
@@ -18,7 +18,7 @@ void SoundHelper::playBackground()
     if (!setting->isMusicEnabled() || audio->isBackgroundMusicPlaying()) {
         return;
     }
-    if (_currentSound.empty()) {
+    if (_currentSound.get().empty()) {
         engine::log::warn("sound", "playBackground before a background track was set; nothing to play");
         return;
     }
@@ -27,7 +27,7 @@ void SoundHelper::playBackground()
 
 void SoundHelper::playBackground(const std::string& path)
 {
-    if (path == _currentSound) {
+    if (path == _currentSound.get()) {
         return;
     }
     if (Setting::getInstance()->isMusicEnabled()) {

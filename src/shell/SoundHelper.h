@@ -4,6 +4,8 @@
 // the application can always silence the music when it goes to the background.
 #pragma once
 
+#include "engine/base/ProcessValue.h"
+
 #include <string>
 
 class SoundHelper
@@ -30,9 +32,6 @@ public:
     // Plays `path` once, at normal pitch, centred and at full gain, when sound effects are on.
     static void playEffect(const std::string& path);
 
-    // Test programs only, between two test cases: forgets the background track.
-    static void resetForTestingOnly() { _currentSound.clear(); }
-
 private:
-    static std::string _currentSound;
+    static engine::ProcessValue<std::string> _currentSound;
 };

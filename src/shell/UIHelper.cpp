@@ -1,8 +1,8 @@
 #include "shell/UIHelper.h"
 
-#include "engine/Director.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 // Never destroyed.
 #pragma once
 
-#include "engine/Geometry.h"
-#include "engine/ProcessSingleton.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/ProcessSingleton.h"
 
 namespace engine {
 class Node;

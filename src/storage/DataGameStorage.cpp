@@ -3,10 +3,11 @@
 #include "storage/MD5.h"
 #include "storage/UserData.h"
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/Plist.h"
-#include "engine/UserDefault.h"
+#include "engine/base/Log.h"
+#include "engine/base/ProcessValue.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/Plist.h"
+#include "engine/io/UserDefault.h"
 
 #include <array>
 #include <cerrno>
@@ -210,8 +211,8 @@ std::optional<std::string> DataGameStorage::textNamedByDigest(const char* fileNa
         const std::optional<std::string> text = files->getStringFromFileWithin(candidate, kMaxFileBytes);
         if (!text) {
             // Both halves are loaded at the board and again at the tray: one line for one file.
-            static std::string lastRefused;
-            if (lastRefused != candidate + stored) {
+            static engine::ProcessValue<std::string> lastRefused;
+            if (lastRefused.get() != candidate + stored) {
                 lastRefused = candidate + stored;
                 engine::log::warn(kTag, "refused %s: larger than %zu bytes", candidate.c_str(),
                                   kMaxFileBytes);

@@ -19,12 +19,12 @@
 // records and do not keep them. Main thread only.
 #pragma once
 
-#include "engine/ProcessSingleton.h"
+#include "engine/base/ProcessSingleton.h"
 
 #include "storage/DataBlockUI.h"
 #include "storage/DataTitleUp.h"
 
-#include "engine/Value.h"
+#include "engine/base/Value.h"
 
 #include <cstddef>
 #include <memory>

@@ -2,7 +2,7 @@
 // handling has run. Made on first use, never destroyed; main thread only.
 #pragma once
 
-#include "engine/ProcessSingleton.h"
+#include "engine/base/ProcessSingleton.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "storage/GameEvents.h"
 
-#include "engine/Boxed.h"
-#include "engine/NotificationCenter.h"
+#include "engine/scene/Boxed.h"
+#include "engine/scene/NotificationCenter.h"
 
 namespace events {
 

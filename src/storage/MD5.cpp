@@ -1,6 +1,6 @@
 #include "storage/MD5.h"
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 #include <algorithm>
 #include <cstdio> // Required for: snprintf()

@@ -1,7 +1,7 @@
 #include "storage/Setting.h"
 
-#include "engine/Log.h"
-#include "engine/UserDefault.h"
+#include "engine/base/Log.h"
+#include "engine/io/UserDefault.h"
 
 #include <utility>
 

@@ -10,8 +10,8 @@
 // mode is visible. One process-wide instance, made on first use, never destroyed; main thread.
 #pragma once
 
-#include "engine/Geometry.h"
-#include "engine/ProcessSingleton.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/ProcessSingleton.h"
 
 #include <functional>
 #include <optional>

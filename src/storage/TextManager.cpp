@@ -2,9 +2,9 @@
 
 #include "storage/GameEvents.h"
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/NotificationCenter.h"
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/scene/NotificationCenter.h"
 
 #include <tinyxml2.h>
 

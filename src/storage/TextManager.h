@@ -7,7 +7,7 @@
 // logged once and yields no texts, so every text of it reads empty. Main thread only.
 #pragma once
 
-#include "engine/ProcessSingleton.h"
+#include "engine/base/ProcessSingleton.h"
 
 #include <cstdint>
 #include <map>

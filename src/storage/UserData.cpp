@@ -1,7 +1,7 @@
 #include "storage/UserData.h"
 
-#include "engine/Random.h"
-#include "engine/UserDefault.h"
+#include "engine/base/Random.h"
+#include "engine/io/UserDefault.h"
 #include "storage/ScoreEncoding.h"
 
 #include <cstdint>

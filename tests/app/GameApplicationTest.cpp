@@ -3,10 +3,12 @@
 #include "app/GameApplication.h"
 #include "app/ScreenResolution.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/NotificationCenter.h"
-#include "engine/View.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/AppIdentity.h"
+#include "engine/io/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/NotificationCenter.h"
+#include "engine/scene/View.h"
 #include "shell/SoundHelper.h"
 #include "storage/DataBlockUI.h"
 #include "storage/DataGameStorage.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -118,6 +121,25 @@ TEST(GameApplication, ShowAllFitsTheDesignWidthToA1080By1920ScreenAndLogsTheFour
         "hhh ----- Screen Resolution: ScaleX = 0.703125, ScaleY = 0.703125",
     };
     EXPECT_EQ(lines, expected);
+}
+
+// The engine knows the game only by what the application object tells it.
+TEST(GameApplication, NamesTheDataFolderTheWindowTheViewAndTheUserAgent)
+{
+    engine::test::TempDataDir data;
+    ::unsetenv("VEXEL_DATA_DIR");
+    ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+    engine::FileUtils::getInstance()->setWritablePath("");
+    EXPECT_EQ(engine::FileUtils::getInstance()->getWritablePath(), data.path() + "engine/")
+        << "without the game, the engine's own name";
+
+    GameApplication application;
+    engine::FileUtils::getInstance()->setWritablePath("");
+    EXPECT_EQ(engine::FileUtils::getInstance()->getWritablePath(), data.path() + "vexel/");
+    const engine::AppIdentity& names = engine::AppIdentity::current();
+    EXPECT_EQ(names.windowTitle, "Vexel");
+    EXPECT_EQ(names.viewName, "Vexel");
+    EXPECT_EQ(names.userAgent, "Vexel/1.0");
 }
 
 TEST(GameApplication, TheBackgroundPausesTheMusicAndTheForegroundPlaysItOnlyWhenMusicIsOn)

@@ -14,12 +14,12 @@
 #include "storage/TextManager.h"
 #include "storage/UserData.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/Device.h"
-#include "engine/Director.h"
-#include "engine/Scene.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/View.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/backends/Device.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/View.h"
 #include "support/EngineFixture.h"
 #include "support/RecordingHostBridge.h"
 #include "support/TempDataDir.h"
@@ -47,7 +47,7 @@ std::vector<std::string> launchSteps(const engine::test::LogCapture& log)
 // The kept scenes belong to the process; a launch test starts without them.
 void forgetKeptScenes()
 {
-    for (engine::Scene** kept : {&SceneFactory::sceneMenu, &SceneFactory::sceneVexel}) {
+    for (engine::ProcessValue<engine::Scene*>* kept : {&SceneFactory::sceneMenu, &SceneFactory::sceneVexel}) {
         if (*kept != nullptr) {
             (*kept)->release();
             *kept = nullptr;

@@ -12,10 +12,10 @@
 #include "shell/SceneInterface.h"
 #include "shell/SnowFlake.h"
 
-#include "engine/Director.h"
-#include "engine/Scene.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TransitionFade.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TransitionFade.h"
 #include "support/EngineFixture.h"
 #include "support/TempDataDir.h"
 
@@ -52,7 +52,8 @@ protected:
         EngineFixture::SetUp();
         ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("GameUI.plist"));
         // The kept scenes belong to the process; each test starts without them.
-        for (engine::Scene** kept : {&SceneFactory::sceneMenu, &SceneFactory::sceneVexel}) {
+        for (engine::ProcessValue<engine::Scene*>* kept :
+             {&SceneFactory::sceneMenu, &SceneFactory::sceneVexel}) {
             if (*kept != nullptr) {
                 (*kept)->release();
                 *kept = nullptr;

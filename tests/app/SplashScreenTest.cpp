@@ -3,8 +3,8 @@
 #include "app/SceneSplash.h"
 #include "shell/SceneInterface.h"
 
-#include "engine/Director.h"
-#include "engine/Scene.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "support/HeadlessRender.h"
 #include "support/TempDataDir.h"
 

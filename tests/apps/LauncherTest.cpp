@@ -5,7 +5,7 @@
 #include "support/CraftedSnapshot.h"
 #include "support/TempDataDir.h"
 
-#include "engine/Image.h"
+#include "engine/gfx/Image.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "SanitizerPreload.h"
 #include "support/TempDataDir.h"
 
-#include "engine/SdlHandles.h"
+#include "engine/gfx/SdlHandles.h"
 
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,9 @@
 // Audio: the recording backend that tests and silent machines use, and the SDL_mixer backend on
 // SDL's dummy output (the test environment sets SDL_AUDIODRIVER=dummy).
-#include "engine/AudioEngine.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/backends/SdlMixerAudioBackend.h"
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ namespace {
 using engine::AudioEngine;
 using engine::AudioRequest;
 using engine::RecordingAudioBackend;
+using engine::SdlMixerAudioBackend;
 using Kind = engine::AudioRequest::Kind;
 
 // Warnings of the audio tag, collected for the length of a test.
@@ -207,7 +209,7 @@ TEST(MixerAudio, WithoutAnAudioDeviceTheRecordingBackendStays)
 {
     setenv("SDL_AUDIODRIVER", "vexel-no-such-driver", 1);
     AudioWarnings warnings;
-    EXPECT_FALSE(AudioEngine::installMixerBackend());
+    EXPECT_FALSE(SdlMixerAudioBackend::install());
     EXPECT_NE(AudioEngine::getInstance()->recording(), nullptr);
     EXPECT_EQ(warnings.lines().size(), 1u);
     // The game goes on talking to the silent backend.
@@ -228,12 +230,12 @@ TEST(MixerAudio, OpeningInTheBackgroundCarriesOnTheMusicAskedForMeanwhile)
     audio->pauseBackgroundMusic();
     audio->resumeBackgroundMusic();
 
-    audio->openMixerBackendInBackground();
-    audio->openMixerBackendInBackground(); // one opening at a time
+    SdlMixerAudioBackend::openInBackground();
+    SdlMixerAudioBackend::openInBackground(); // one opening at a time
     audio->finishOpening();
     EXPECT_EQ(audio->recording(), nullptr);
     EXPECT_TRUE(audio->isBackgroundMusicPlaying());
-    EXPECT_FALSE(audio->pollMixerBackend()); // nothing left to install
+    EXPECT_FALSE(audio->pollOpenedDevice()); // nothing left to install
     audio->setBackend(nullptr);
 }
 
@@ -243,7 +245,7 @@ TEST(MixerAudio, OpeningInTheBackgroundWithoutADeviceLeavesOneLineAndSilence)
     AudioEngine* audio = AudioEngine::getInstance();
     audio->setBackend(nullptr);
     AudioWarnings warnings;
-    audio->openMixerBackendInBackground();
+    SdlMixerAudioBackend::openInBackground();
     audio->finishOpening();
     EXPECT_NE(audio->recording(), nullptr);
     EXPECT_EQ(warnings.lines().size(), 1u);
@@ -253,10 +255,10 @@ TEST(MixerAudio, OpeningInTheBackgroundWithoutADeviceLeavesOneLineAndSilence)
 TEST(MixerAudio, MissingFilesAreLoggedByNameAndPlayNothing)
 {
     useDummyOutput();
-    ASSERT_TRUE(AudioEngine::installMixerBackend());
+    ASSERT_TRUE(SdlMixerAudioBackend::install());
     AudioEngine* audio = AudioEngine::getInstance();
     EXPECT_EQ(audio->recording(), nullptr);
-    EXPECT_TRUE(AudioEngine::installMixerBackend()); // already in place
+    EXPECT_TRUE(SdlMixerAudioBackend::install()); // already in place
 
     AudioWarnings warnings;
     EXPECT_EQ(audio->playEffect("Sounds/no_such_effect.mp3"), 0u);
@@ -278,7 +280,7 @@ TEST(MixerAudio, PlaysMusicAndEffectsAndKeepsEffectsUntilUnloaded)
     ScratchDirectory scratch;
     const std::string tone = scratch.file("tone.wav");
     ASSERT_TRUE(writeToneWav(tone));
-    ASSERT_TRUE(AudioEngine::installMixerBackend());
+    ASSERT_TRUE(SdlMixerAudioBackend::install());
     AudioEngine* audio = AudioEngine::getInstance();
     AudioWarnings warnings;
 
@@ -334,7 +336,7 @@ TEST(MixerAudio, EveryGeneratedSoundPlaysThroughTheMixer)
     }
     useDummyOutput();
     engine::FileUtils::getInstance()->setResourceRoot(root);
-    ASSERT_TRUE(AudioEngine::installMixerBackend());
+    ASSERT_TRUE(SdlMixerAudioBackend::install());
     AudioEngine* audio = AudioEngine::getInstance();
     AudioWarnings warnings;
     for (const std::string& sound : sounds) {

@@ -2,13 +2,13 @@
 // alpha and read back through SDL_image.
 #include "RenderFixtures.h"
 
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/LayerColor.h"
-#include "engine/RenderTexture.h"
-#include "engine/Renderer.h"
-#include "engine/Scene.h"
-#include "engine/SdlHandles.h"
+#include "engine/gfx/SdlHandles.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
 #include "support/HeadlessRender.h"
 #include "support/TempDataDir.h"
 

@@ -1,9 +1,9 @@
-#include "engine/EventDispatcher.h"
-#include "engine/Director.h"
-#include "engine/EventListener.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
-#include "engine/Touch.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventListener.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Touch.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>

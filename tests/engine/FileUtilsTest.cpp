@@ -1,6 +1,7 @@
-#include "engine/FileUtils.h"
+#include "engine/io/FileUtils.h"
+#include "engine/base/AppIdentity.h"
 
-#include "engine/Plist.h"
+#include "engine/io/Plist.h"
 #include "support/TempDataDir.h"
 
 #include <algorithm>
@@ -41,6 +42,9 @@ TEST(FileUtils, WritablePathFollowsItsOrderOfPreference)
 {
     engine::test::TempDataDir dir;
     const std::string root = dir.path();
+    engine::AppIdentity names;
+    names.dataFolder = "some-game";
+    engine::AppIdentity::install(names);
     struct Case
     {
         const char* name;
@@ -53,10 +57,10 @@ TEST(FileUtils, WritablePathFollowsItsOrderOfPreference)
     const std::vector<Case> cases = {
         {"the flag wins", root + "flag", root + "env", root + "xdg", root + "home", root + "flag/"},
         {"then $VEXEL_DATA_DIR", "", root + "env/", root + "xdg", root + "home", root + "env/"},
-        {"then $XDG_DATA_HOME", "", "", root + "xdg", root + "home", root + "xdg/vexel/"},
+        {"then $XDG_DATA_HOME", "", "", root + "xdg", root + "home", root + "xdg/some-game/"},
         {"a relative $XDG_DATA_HOME is ignored", "", "", "relative/xdg", root + "home",
-         root + "home/.local/share/vexel/"},
-        {"then the home directory", "", "", "", root + "home", root + "home/.local/share/vexel/"},
+         root + "home/.local/share/some-game/"},
+        {"then the home directory", "", "", "", root + "home", root + "home/.local/share/some-game/"},
         {"a path is tidied up", root + "a//b/../c", "", "", root + "home", root + "a/c/"},
     };
     for (const Case& c : cases) {

@@ -2,13 +2,13 @@
 // pixels is left out; anything that reaches the pixels (a quad, a texture's contents, the size)
 // brings drawing back, and an off-screen target draws every frame.
 #include "RenderFixtures.h"
-#include "engine/Director.h"
-#include "engine/Image.h"
-#include "engine/Renderer.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/Texture2D.h"
+#include "engine/gfx/Image.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/gfx/Texture2D.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "support/HeadlessRender.h"
 #include "support/TempDataDir.h"
 
@@ -29,6 +29,7 @@ public:
     int getPixelHeight() const override { return _target.getPixelHeight(); }
     void beginFrame() override { _target.beginFrame(); }
     void present() override { _target.present(); }
+    void frameSubmitted() override { _target.frameSubmitted(); }
     bool readPixels(Image& out) override { return _target.readPixels(out); }
     const std::string& getDescription() const override { return _target.getDescription(); }
     bool isSoftware() const override { return _target.isSoftware(); }

@@ -1,7 +1,7 @@
 // Freed heap pages go back to the system when the game asks: blocks freed in the middle of the
 // heap (a block still in use above them keeps the heap from shrinking by itself) stop counting
 // in the resident set.
-#include "engine/HeapRelease.h"
+#include "engine/base/HeapRelease.h"
 
 #include <gtest/gtest.h>
 

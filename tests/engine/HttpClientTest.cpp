@@ -1,8 +1,9 @@
 // The HTTP client against real sockets: a loopback HTTP server in this process, and for TLS a
 // python3 server with a certificate from a CA that the test makes with openssl.
-#include "engine/HttpClient.h"
-#include "engine/Director.h"
-#include "engine/Log.h"
+#include "engine/net/HttpClient.h"
+#include "engine/base/AppIdentity.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
 #include "support/EngineFixture.h"
 #include "support/LoopbackHttpServer.h"
 
@@ -32,6 +33,7 @@ extern char** environ;
 
 namespace {
 
+using engine::AppIdentity;
 using engine::HttpClient;
 using engine::HttpRequest;
 using engine::HttpResponse;
@@ -115,6 +117,31 @@ protected:
     LoopbackHttpServer server;
     Collector collector;
 };
+
+// The engine sends no name of its own: the user agent is the application's, and none without one.
+TEST_F(HttpClientTest, TheUserAgentIsTheApplications)
+{
+    const auto userAgentOf = [](const LoopbackHttpServer::Request& request) {
+        for (const auto& [name, value] : request.headers) {
+            if (name == "User-Agent" || name == "user-agent") {
+                return value;
+            }
+        }
+        return std::string("(none)");
+    };
+    ASSERT_TRUE(HttpClient::getInstance()->get(server.url("/first"), "first", collector.handler()));
+    ASSERT_TRUE(collector.waitFor(1));
+    AppIdentity names;
+    names.userAgent = "Some-Game/2.0";
+    AppIdentity::install(names);
+    ASSERT_TRUE(HttpClient::getInstance()->get(server.url("/second"), "second", collector.handler()));
+    ASSERT_TRUE(collector.waitFor(2));
+
+    const std::vector<LoopbackHttpServer::Request> seen = server.requests();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(userAgentOf(seen[0]), "(none)");
+    EXPECT_EQ(userAgentOf(seen[1]), "Some-Game/2.0");
+}
 
 TEST_F(HttpClientTest, RepliesArriveWithStatusBodyAndTagOnTheMainThreadDuringAFrame)
 {

@@ -3,14 +3,14 @@
 // its own, the texture cache, a decoding ahead on a worker, the atlas).
 #include "RenderFixtures.h"
 
-#include "engine/FileUtils.h"
-#include "engine/Image.h"
-#include "engine/ImageHeader.h"
-#include "engine/Log.h"
-#include "engine/SdlHandles.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
-#include "engine/TextureLimits.h"
+#include "engine/base/Log.h"
+#include "engine/gfx/Image.h"
+#include "engine/gfx/ImageHeader.h"
+#include "engine/gfx/SdlHandles.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/gfx/TextureCache.h"
+#include "engine/gfx/TextureLimits.h"
+#include "engine/io/FileUtils.h"
 #include "support/EngineFixture.h"
 #include "support/HeadlessRender.h"
 #include "support/TempDataDir.h"
@@ -118,8 +118,10 @@ TEST(TextureLimits, FollowWhatTheRendererTakesUpToTheLargestSide)
     EXPECT_TRUE(TextureLimits::allows(TextureLimits::kLargestSide, 1));
     EXPECT_FALSE(TextureLimits::allows(TextureLimits::kLargestSide + 1, 1));
     EXPECT_FALSE(TextureLimits::allows(0, 1));
+}
 
-    TextureLimits::resetForTestingOnly();
+TEST(TextureLimits, AreWhatTheFrameRendererTakes)
+{
     HeadlessRender render(16, 16, Size(16, 16));
     ASSERT_TRUE(render.ok());
     SDL_RendererInfo info{};

@@ -1,5 +1,5 @@
-#include "engine/Log.h"
-#include "engine/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/base/Clock.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>

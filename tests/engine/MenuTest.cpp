@@ -1,11 +1,11 @@
 // The engine menu and sprite button, driven through the event dispatcher as the platform layer
 // drives them: touches in design coordinates on a running scene.
-#include "engine/Menu.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
-#include "engine/Scene.h"
-#include "engine/Touch.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/EventListener.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Touch.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>

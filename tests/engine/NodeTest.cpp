@@ -1,7 +1,7 @@
-#include "engine/Node.h"
-#include "engine/Action.h"
-#include "engine/Director.h"
-#include "engine/Scene.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Action.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ public:
     }
     ~JournalNode() override { _journal->push_back("destroyed:" + _label); }
 
-    void draw(Renderer*, const AffineTransform& nodeToWorld) override
+    void draw(DrawList*, const AffineTransform& nodeToWorld) override
     {
         _journal->push_back(_label);
         lastWorld = nodeToWorld;

@@ -1,6 +1,6 @@
-#include "engine/NotificationCenter.h"
-#include "engine/Boxed.h"
-#include "engine/Ref.h"
+#include "engine/scene/NotificationCenter.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/Boxed.h"
 
 #include <gtest/gtest.h>
 

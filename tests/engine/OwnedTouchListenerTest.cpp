@@ -1,8 +1,8 @@
-#include "engine/OwnedTouchListener.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
-#include "engine/Touch.h"
+#include "engine/scene/OwnedTouchListener.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/EventListener.h"
+#include "engine/scene/Touch.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>

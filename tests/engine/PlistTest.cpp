@@ -1,6 +1,6 @@
-#include "engine/Plist.h"
+#include "engine/io/Plist.h"
 
-#include "engine/FileUtils.h"
+#include "engine/io/FileUtils.h"
 #include "support/EngineFixture.h"
 #include "support/TempDataDir.h"
 

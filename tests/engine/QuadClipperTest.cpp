@@ -1,6 +1,6 @@
 // Cutting quads to the target on the CPU: what is kept, where the texture coordinates land, and
 // the quads that must go out whole.
-#include "engine/QuadClipper.h"
+#include "engine/gfx/QuadClipper.h"
 
 #include <gtest/gtest.h>
 

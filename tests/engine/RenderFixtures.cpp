@@ -1,6 +1,6 @@
 #include "RenderFixtures.h"
 
-#include "engine/Image.h"
+#include "engine/gfx/Image.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -3,7 +3,7 @@
 // directory; plus a colour comparison with a tolerance for filtering and blending.
 #pragma once
 
-#include "engine/Geometry.h"
+#include "engine/base/Geometry.h"
 
 #include <gtest/gtest.h>
 

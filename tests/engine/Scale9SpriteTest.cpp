@@ -1,11 +1,11 @@
 // Nine-slice panels: corners stay unscaled at any preferred size, edges and centre stretch.
 #include "RenderFixtures.h"
 
-#include "engine/Director.h"
-#include "engine/Log.h"
-#include "engine/Scale9Sprite.h"
-#include "engine/Scene.h"
-#include "engine/SpriteFrameCache.h"
+#include "engine/base/Log.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Scene.h"
 #include "support/EngineFixture.h"
 #include "support/HeadlessRender.h"
 #include "support/TempDataDir.h"

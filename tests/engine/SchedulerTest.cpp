@@ -1,8 +1,8 @@
-#include "engine/Scheduler.h"
-#include "engine/Director.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
+#include "engine/scene/Scheduler.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>

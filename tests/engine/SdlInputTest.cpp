@@ -1,11 +1,11 @@
 // SDL events to engine input: touches in design coordinates through the letterbox, finger
 // numbering as a phone does it, touch-made mouse events ignored, keys, focus and quit.
-#include "engine/SdlInput.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
-#include "engine/Touch.h"
-#include "engine/View.h"
+#include "engine/run/SdlInput.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/EventListener.h"
+#include "engine/scene/Touch.h"
+#include "engine/scene/View.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The libraries opened at their first use: every function the engine calls is found in the
 // installed ones, and a missing library or function is refused with its name.
-#include "engine/SharedLibrary.h"
-#include "engine/CurlLibrary.h"
-#include "engine/MixerLibrary.h"
+#include "engine/backends/SharedLibrary.h"
+#include "engine/backends/CurlLibrary.h"
+#include "engine/backends/MixerLibrary.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The rasteriser thread count chosen for a window on software GL, and the user's own count
 // standing over it.
-#include "engine/SoftwareGlThreads.h"
+#include "engine/backends/SoftwareGlThreads.h"
 
 #include <gtest/gtest.h>
 

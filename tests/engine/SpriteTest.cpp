@@ -2,13 +2,13 @@
 // rules. Pixels are checked in RenderSceneTest.
 #include "RenderFixtures.h"
 
-#include "engine/FileUtils.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/Texture2D.h"
-#include "engine/TextureCache.h"
+#include "engine/base/Log.h"
+#include "engine/gfx/Image.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/gfx/Texture2D.h"
+#include "engine/gfx/TextureCache.h"
+#include "engine/io/FileUtils.h"
+#include "engine/scene/Sprite.h"
 #include "support/EngineFixture.h"
 #include "support/TempDataDir.h"
 

@@ -1,6 +1,6 @@
-#include "engine/TaskPool.h"
-#include "engine/Director.h"
-#include "engine/Log.h"
+#include "engine/net/TaskPool.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "engine/TransitionFade.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
-#include "engine/Scene.h"
+#include "engine/scene/TransitionFade.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/EventListener.h"
+#include "engine/scene/Scene.h"
 #include "support/EngineFixture.h"
 #include "support/JournalScene.h"
 

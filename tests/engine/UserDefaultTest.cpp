@@ -1,9 +1,9 @@
-#include "engine/UserDefault.h"
+#include "engine/io/UserDefault.h"
 
-#include "engine/Clock.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/Plist.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/Plist.h"
 #include "support/FileDescriptorWrite.h"
 #include "support/TempDataDir.h"
 

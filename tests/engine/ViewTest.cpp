@@ -1,5 +1,5 @@
-#include "engine/View.h"
-#include "engine/Director.h"
+#include "engine/scene/View.h"
+#include "engine/scene/Director.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>

@@ -6,10 +6,10 @@
 #include "gameplay/TileUI.h"
 #include "storage/DataBlockUI.h"
 
-#include "engine/Director.h"
-#include "engine/Random.h"
-#include "engine/Ref.h"
-#include "engine/Scene.h"
+#include "engine/base/Random.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "storage/DataTitleUp.h"
 #include "storage/Setting.h"
 
-#include "engine/Ref.h"
+#include "engine/base/Ref.h"
 
 #include <gtest/gtest.h>
 

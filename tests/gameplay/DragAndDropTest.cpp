@@ -10,7 +10,7 @@
 #include "gameplay/TileUI.h"
 #include "storage/Setting.h"
 
-#include "engine/AudioEngine.h"
+#include "engine/audio/AudioEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -11,12 +11,12 @@
 #include "gameplay/ThreeBlockUI.h"
 #include "gameplay/TileUI.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Random.h"
-#include "engine/Scene.h"
-#include "engine/UserDefault.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Random.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +132,7 @@ TEST_F(EndToEnd, ThreeDragsCompleteARowAndAFreshProcessFindsTheSameGame)
     const std::string restoredFile = _data.file("restored.txt");
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::string command = "VEXEL_E2E_DIR='" + _data.path() + "' '" + self +
-                                "' --gtest_also_run_disabled_tests --gtest_filter=EndToEndSecondProcess.*"
+                                "' --gtest_filter=EndToEndChildProcess.*"
                                 " > '" +
                                 _data.file("child.log") + "' 2>&1";
     const int status = std::system(command.c_str());
@@ -143,7 +143,7 @@ TEST_F(EndToEnd, ThreeDragsCompleteARowAndAFreshProcessFindsTheSameGame)
 
 // The second process of the test above: plays nothing, only builds the game scene in the data
 // directory that the first one left and describes what it finds.
-TEST(EndToEndSecondProcess, DISABLED_DescribeTheRestoredGame)
+TEST(EndToEndChildProcess, DescribeTheRestoredGame)
 {
     const char* dir = std::getenv("VEXEL_E2E_DIR");
     ASSERT_NE(dir, nullptr);

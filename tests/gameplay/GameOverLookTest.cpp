@@ -24,8 +24,8 @@
 #include "support/RecordingHostBridge.h"
 #include "support/TempDataDir.h"
 
-#include "engine/Label.h"
-#include "engine/Scale9Sprite.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scale9Sprite.h"
 
 #include <gtest/gtest.h>
 

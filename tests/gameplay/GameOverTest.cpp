@@ -10,18 +10,19 @@
 #include "gameplay/TileUI.h"
 #include "popups/PopupEndGame.h"
 #include "services/AdmobUtility.h"
+#include "shell/SceneInterface.h"
 #include "storage/DataGameStorage.h"
 #include "storage/GameData.h"
 #include "storage/GameEvents.h"
 #include "storage/Setting.h"
 #include "storage/UserData.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/LayerColor.h"
-#include "engine/NotificationCenter.h"
-#include "engine/Random.h"
-#include "engine/Scene.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Random.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/NotificationCenter.h"
+#include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>
 
@@ -273,6 +274,8 @@ TEST_F(GameOver, LeavingForTheMenuSavesAGameInProgressAndDiscardsAFinishedOne)
         {"during a game", false, true},
         {"after a game over", true, false},
     };
+    // No menu is built: the case is about what leaving saves, and plays the next launch itself.
+    SceneInterface::setSceneProvider(nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         scene()->handlEventRestartGame(nullptr);

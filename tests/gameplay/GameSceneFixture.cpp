@@ -15,13 +15,13 @@
 #include "storage/Setting.h"
 #include "storage/UserData.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/Image.h"
-#include "engine/Scene.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/Texture2D.h"
-#include "engine/UserDefault.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/gfx/Image.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/gfx/Texture2D.h"
+#include "engine/io/UserDefault.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 
 #include <algorithm>
 #include <cmath>

@@ -21,7 +21,7 @@
 #include "support/GameScreen.h"
 #include "support/RecordingHostBridge.h"
 
-#include "engine/FileUtils.h"
+#include "engine/io/FileUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "storage/GameData.h"
 #include "storage/UserData.h"
 
-#include "engine/AudioEngine.h"
+#include "engine/audio/AudioEngine.h"
 
 #include <gtest/gtest.h>
 

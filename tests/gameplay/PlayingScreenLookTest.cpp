@@ -18,7 +18,7 @@
 #include "support/HeadlessRender.h"
 #include "support/TempDataDir.h"
 
-#include "engine/Label.h"
+#include "engine/scene/Label.h"
 
 #include <gtest/gtest.h>
 

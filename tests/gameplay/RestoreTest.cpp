@@ -14,10 +14,10 @@
 #include "storage/UserData.h"
 #include "support/CraftedSnapshot.h"
 
-#include "engine/Director.h"
-#include "engine/NotificationCenter.h"
-#include "engine/Scene.h"
-#include "engine/UserDefault.h"
+#include "engine/io/UserDefault.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/NotificationCenter.h"
+#include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>
 

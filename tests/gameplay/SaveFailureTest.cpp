@@ -12,11 +12,11 @@
 #include "storage/GameData.h"
 #include "storage/Setting.h"
 
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/ProcessSingleton.h"
-#include "engine/Scene.h"
-#include "engine/UserDefault.h"
+#include "engine/base/ProcessSingleton.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>
 
@@ -173,7 +173,7 @@ TEST_F(SaveFailure, AFullDiskLeavesTheLastSavedMomentWhole)
     const std::string disk = _data.file("disk");
     std::filesystem::create_directory(disk);
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string filter = "--gtest_filter=SaveFailure.DISABLED_PlayOnTheSmallDisk";
+    const std::string filter = "--gtest_filter=SaveFailureChildProcess.PlayOnTheSmallDisk";
     const std::string uidMap = "0 " + std::to_string(::geteuid()) + " 1";
     const std::string gidMap = "0 " + std::to_string(::getegid()) + " 1";
     const std::string log = _data.file("small-disk.log");
@@ -188,7 +188,7 @@ TEST_F(SaveFailure, AFullDiskLeavesTheLastSavedMomentWhole)
             ::dup2(out, STDOUT_FILENO);
             ::dup2(out, STDERR_FILENO);
         }
-        ::execl(self.c_str(), self.c_str(), "--gtest_also_run_disabled_tests", filter.c_str(), nullptr);
+        ::execl(self.c_str(), self.c_str(), filter.c_str(), nullptr);
         ::_exit(127);
     }
     ::unsetenv(kSmallDiskVariable);
@@ -203,7 +203,11 @@ TEST_F(SaveFailure, AFullDiskLeavesTheLastSavedMomentWhole)
 }
 
 // The game on the small disk, run by the case above in a process of its own.
-TEST_F(SaveFailure, DISABLED_PlayOnTheSmallDisk)
+class SaveFailureChildProcess : public SaveFailure
+{
+};
+
+TEST_F(SaveFailureChildProcess, PlayOnTheSmallDisk)
 {
     const char* disk = std::getenv(kSmallDiskVariable);
     ASSERT_NE(disk, nullptr);

@@ -11,10 +11,10 @@
 #include "shell/ManagerAll.h"
 #include "support/RecordingHostBridge.h"
 
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/NotificationCenter.h"
-#include "engine/SpriteFrameCache.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/io/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/NotificationCenter.h"
 
 #include <gtest/gtest.h>
 

@@ -22,17 +22,17 @@
 #include "support/GameScreen.h"
 #include "support/RecordingHostBridge.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/Boxed.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Image.h"
-#include "engine/Label.h"
-#include "engine/LayerColor.h"
-#include "engine/NotificationCenter.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/UserDefault.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/gfx/Image.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
+#include "engine/scene/Boxed.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/NotificationCenter.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "support/GameScreen.h"
 #include "support/HeadlessRender.h"
 
-#include "engine/Director.h"
-#include "engine/Scene.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 
 namespace gameplay_test {
 

@@ -7,10 +7,10 @@
 #include "shell/ManagerAll.h"
 #include "storage/DataBlockUI.h"
 
-#include "engine/Director.h"
-#include "engine/Random.h"
-#include "engine/Ref.h"
-#include "engine/Scene.h"
+#include "engine/base/Random.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>
 
@@ -185,7 +185,11 @@ TEST_F(Tray, SendingHomeWaitsForTheBlockToArrive)
 
 // Run only as a child process by the next test: deals 25 sets after seeding the C generator with
 // $VEXEL_TEST_SEED and writes the shapes and colours to $VEXEL_TEST_DEALS.
-TEST_F(Tray, DISABLED_WriteDealSequence)
+class TrayChildProcess : public Tray
+{
+};
+
+TEST_F(TrayChildProcess, WriteDealSequence)
 {
     const char* out = std::getenv("VEXEL_TEST_DEALS");
     const char* seed = std::getenv("VEXEL_TEST_SEED");
@@ -209,8 +213,7 @@ std::string dealsOfAFreshProcess(const std::string& dir, int seed)
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::string command = "VEXEL_TEST_DEALS='" + out + "' VEXEL_TEST_SEED=" + std::to_string(seed) +
                                 " '" + self +
-                                "' --gtest_also_run_disabled_tests"
-                                " --gtest_filter=Tray.DISABLED_WriteDealSequence > /dev/null 2>&1";
+                                "' --gtest_filter=TrayChildProcess.WriteDealSequence > /dev/null 2>&1";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
     std::ifstream file(out);

@@ -7,11 +7,11 @@
 #include "shell/SceneInterface.h"
 #include "storage/Setting.h"
 
-#include "engine/Director.h"
-#include "engine/LayerColor.h"
-#include "engine/Random.h"
-#include "engine/Scene.h"
-#include "engine/SpriteFrameCache.h"
+#include "engine/base/Random.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
 #include "support/HeadlessRender.h"
 #include "support/TempDataDir.h"
 

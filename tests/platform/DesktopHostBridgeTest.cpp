@@ -1,8 +1,8 @@
 #include "platform/DesktopHostBridge.h"
 
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/scene/Director.h"
 #include "support/EngineFixture.h"
 #include "support/TempDataDir.h"
 

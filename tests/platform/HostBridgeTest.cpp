@@ -1,6 +1,6 @@
 #include "platform/HostBridge.h"
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "support/EngineFixture.h"
 #include "support/RecordingHostBridge.h"
 

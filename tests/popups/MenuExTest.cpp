@@ -2,10 +2,10 @@
 // winning, sliding off and back on, what a cancelled touch does, and the held-press activation.
 #include "PopupFixture.h"
 
-#include "engine/Director.h"
-#include "engine/Label.h"
-#include "engine/Scene.h"
-#include "engine/Touch.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Touch.h"
 #include "popups/MenuEx.h"
 #include "popups/MenuItemSpriteEx.h"
 #include "popups/PopupMenuHelper.h"

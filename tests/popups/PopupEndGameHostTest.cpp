@@ -5,7 +5,7 @@
 
 #include "app/CallCPlus.h"
 #include "app/UnityAdsJNI.h"
-#include "engine/Director.h"
+#include "engine/scene/Director.h"
 #include "platform/DesktopHostBridge.h"
 #include "platform/HostBridge.h"
 #include "popups/MenuItemSpriteEx.h"

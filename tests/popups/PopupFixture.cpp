@@ -1,9 +1,9 @@
 #include "PopupFixture.h"
 
-#include "engine/Boxed.h"
-#include "engine/Director.h"
-#include "engine/Node.h"
-#include "engine/NotificationCenter.h"
+#include "engine/scene/Boxed.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/NotificationCenter.h"
 #include "popups/PopupManager.h"
 #include "support/GameScreen.h"
 

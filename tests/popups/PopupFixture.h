@@ -4,7 +4,7 @@
 // Notifications are recorded with the engine time at which they were posted.
 #pragma once
 
-#include "engine/Geometry.h"
+#include "engine/base/Geometry.h"
 #include "support/EngineFixture.h"
 #include "support/RecordingHostBridge.h"
 #include "support/TempDataDir.h"

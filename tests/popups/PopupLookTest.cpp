@@ -4,12 +4,12 @@
 // saved there, to be looked at.
 #include "PopupFixture.h"
 
-#include "engine/Director.h"
-#include "engine/LayerColor.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/TaskPool.h"
+#include "engine/net/TaskPool.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "popups/PopupEndGame.h"
 #include "popups/PopupLoadingPanel.h"
 #include "popups/PopupManager.h"

@@ -2,11 +2,11 @@
 // second finger), the overlay across scene changes, and the open and close animations.
 #include "PopupFixture.h"
 
-#include "engine/Action.h"
-#include "engine/Director.h"
-#include "engine/LayerColor.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Action.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "popups/MenuEx.h"
 #include "popups/MenuItemSpriteEx.h"
 #include "popups/MultitouchDisableHelper.h"

@@ -2,8 +2,8 @@
 // popup leaving the screen.
 #include "PopupFixture.h"
 
-#include "engine/Director.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
 #include "popups/MenuItemSpriteEx.h"
 #include "popups/PopupManager.h"
 #include "popups/PopupPause.h"

@@ -3,12 +3,12 @@
 // end-game popup.
 #include "PopupFixture.h"
 
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Image.h"
-#include "engine/RenderBackend.h"
-#include "engine/Renderer.h"
-#include "engine/TaskPool.h"
+#include "engine/gfx/Image.h"
+#include "engine/io/FileUtils.h"
+#include "engine/net/TaskPool.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
 #include "popups/MenuItemSpriteEx.h"
 #include "popups/PopupDefault.h"
 #include "popups/PopupEndGame.h"

@@ -2,8 +2,8 @@
 // removal takes the oldest entry of an owner; an entry without an owner never runs.
 #include "PopupFixture.h"
 
-#include "engine/Director.h"
-#include "engine/Node.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
 #include "popups/TimeOutManager.h"
 
 #include <gtest/gtest.h>

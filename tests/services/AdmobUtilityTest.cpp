@@ -3,12 +3,12 @@
 // time, the hidden state, the rewarded-video allowance, the host calls and the click report.
 #include "services/AdmobUtility.h"
 
-#include "engine/Clock.h"
-#include "engine/FileUtils.h"
-#include "engine/HttpClient.h"
-#include "engine/Log.h"
-#include "engine/UserDefault.h"
-#include "engine/Value.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/base/Value.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
+#include "engine/net/HttpClient.h"
 #include "gameplay/SceneVexel.h"
 #include "services/GameConfig.h"
 #include "storage/MD5.h"

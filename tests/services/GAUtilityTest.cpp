@@ -1,10 +1,10 @@
 // Analytics: the two subscriptions, the event and screen-view host calls, and the tracking id.
 #include "services/GAUtility.h"
 
-#include "engine/Boxed.h"
-#include "engine/FileUtils.h"
-#include "engine/NotificationCenter.h"
-#include "engine/Value.h"
+#include "engine/base/Value.h"
+#include "engine/io/FileUtils.h"
+#include "engine/scene/Boxed.h"
+#include "engine/scene/NotificationCenter.h"
 #include "services/GameConfig.h"
 #include "shell/SceneData.h"
 #include "storage/GameEvents.h"

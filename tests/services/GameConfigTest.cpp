@@ -1,9 +1,9 @@
 // Where the configuration comes from, what a bad file gives, and what the shipped one holds.
 #include "services/GameConfig.h"
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/Value.h"
+#include "engine/base/Log.h"
+#include "engine/base/Value.h"
+#include "engine/io/FileUtils.h"
 #include "support/EngineFixture.h"
 #include "support/TempDataDir.h"
 

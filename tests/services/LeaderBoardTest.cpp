@@ -1,7 +1,7 @@
 // Score submission, the service screens, and achievement progress from the best score.
 #include "services/LeaderBoard.h"
 
-#include "engine/UserDefault.h"
+#include "engine/io/UserDefault.h"
 #include "services/FireBaseUitlity.h"
 #include "services/GameCenter.h"
 #include "storage/GameData.h"

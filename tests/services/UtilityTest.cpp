@@ -2,7 +2,7 @@
 // and share requests.
 #include "services/Utility.h"
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 #include "shell/SceneData.h"
 #include "support/EngineFixture.h"
 #include "support/RecordingHostBridge.h"

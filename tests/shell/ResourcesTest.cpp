@@ -3,9 +3,9 @@
 #include "shell/ResourcesDefine.h"
 #include "shell/ResourcesManager.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/gfx/TextureCache.h"
 
 #include <gtest/gtest.h>
 

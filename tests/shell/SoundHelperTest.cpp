@@ -1,7 +1,7 @@
 // Every play request obeys the music and sound settings; stop, pause and resume do not.
 #include "shell/SoundHelper.h"
 
-#include "engine/AudioEngine.h"
+#include "engine/audio/AudioEngine.h"
 #include "storage/Setting.h"
 #include "support/TempDataDir.h"
 

@@ -1,9 +1,9 @@
 // The screen anchors are read once from the visible size; the two scale helpers read it afresh.
 #include "shell/UIHelper.h"
 
-#include "engine/Director.h"
-#include "engine/Node.h"
-#include "engine/View.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/View.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>

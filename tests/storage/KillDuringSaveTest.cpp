@@ -11,8 +11,8 @@
 #include "support/FileDescriptorWrite.h"
 #include "support/TempDataDir.h"
 
-#include "engine/FileUtils.h"
-#include "engine/UserDefault.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // remote tint's low 8 bits, the sound trio held in memory, and the debug lines.
 #include "storage/Setting.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/Log.h"
-#include "engine/UserDefault.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/io/UserDefault.h"
 #include "shell/SoundHelper.h"
 #include "support/EngineFixture.h"
 #include "support/TempDataDir.h"

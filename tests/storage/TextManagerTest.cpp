@@ -3,8 +3,8 @@
 #include "storage/TextManager.h"
 #include "storage/GameEvents.h"
 
-#include "engine/FileUtils.h"
-#include "engine/NotificationCenter.h"
+#include "engine/io/FileUtils.h"
+#include "engine/scene/NotificationCenter.h"
 #include "support/EngineFixture.h"
 #include "support/TempDataDir.h"
 

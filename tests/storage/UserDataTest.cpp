@@ -2,8 +2,8 @@
 // when a best score is submitted, and that nothing here flushes the store.
 #include "storage/UserData.h"
 
-#include "engine/Random.h"
-#include "engine/UserDefault.h"
+#include "engine/base/Random.h"
+#include "engine/io/UserDefault.h"
 #include "services/Utility.h"
 #include "storage/GameData.h"
 #include "support/RecordingHostBridge.h"

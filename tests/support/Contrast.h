@@ -6,8 +6,8 @@
 //   EXPECT_GE(engine::test::contrastRatio(ink, behind), 4.5);
 #pragma once
 
-#include "engine/Geometry.h"
-#include "engine/Image.h"
+#include "engine/base/Geometry.h"
+#include "engine/gfx/Image.h"
 
 namespace engine::test {
 

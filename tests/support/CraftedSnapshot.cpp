@@ -5,8 +5,8 @@
 #include "storage/MD5.h"
 #include "storage/UserData.h"
 
-#include "engine/FileUtils.h"
-#include "engine/UserDefault.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 // every test case. Nothing here sleeps or reads the wall clock.
 #pragma once
 
-#include "engine/Geometry.h"
-#include "engine/Log.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/Log.h"
 
 #include <gtest/gtest.h>
 

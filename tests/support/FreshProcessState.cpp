@@ -1,49 +1,11 @@
 #include "support/FreshProcessState.h"
 
-#include "app/SceneFactory.h"
-#include "engine/AudioEngine.h"
-#include "engine/BMFontCache.h"
-#include "engine/Clock.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/HostRunner.h"
-#include "engine/HttpClient.h"
-#include "engine/Log.h"
-#include "engine/NotificationCenter.h"
-#include "engine/ProcessSingleton.h"
-#include "engine/Random.h"
-#include "engine/Ref.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TaskPool.h"
-#include "engine/TextureCache.h"
-#include "engine/TextureLimits.h"
-#include "engine/TrueTypeFontCache.h"
-#include "engine/UserDefault.h"
-#include "gameplay/SceneVexel.h"
-#include "platform/HostBridge.h"
-#include "platform/MainThread.h"
-#include "popups/PopupManager.h"
-#include "services/AdmobUtility.h"
-#include "services/FireBaseUitlity.h"
-#include "services/GAUtility.h"
-#include "services/GameConfig.h"
-#include "services/LeaderBoard.h"
-#include "shell/ManagerAll.h"
-#include "shell/ResourcesManager.h"
-#include "shell/SceneData.h"
-#include "shell/SnowFlake.h"
-#include "shell/SoundHelper.h"
-#include "shell/UIHelper.h"
-#include "storage/DataGameStorage.h"
-#include "storage/GameData.h"
-#include "storage/Setting.h"
-#include "storage/TextManager.h"
+#include "app/LayerHooks.h"
+#include "engine/backends/Backends.h"
+#include "engine/base/ProcessState.h"
 #include "support/JournalScene.h"
 
 #include <cstdlib>
-#include <memory>
-#include <random>
-#include <utility>
 
 extern char** environ;
 
@@ -73,11 +35,6 @@ void restoreEnvironment(const std::vector<std::string>& environment)
     }
 }
 
-template <typename T> void forget()
-{
-    ProcessSingleton<T>::resetForTestingOnly();
-}
-
 } // namespace
 
 FreshProcessState::FreshProcessState() : _environment(currentEnvironment())
@@ -91,69 +48,18 @@ void FreshProcessState::OnTestEnd(const ::testing::TestInfo& /*test*/)
 
 void resetProcessState(const std::vector<std::string>& environment)
 {
-    // Workers first: they post to the director.
-    HttpClient::resetForTestingOnly();
-    TaskPool::resetForTestingOnly();
-
-    // Top down, so that what goes first may still reach what it uses. The test's journals are
-    // gone with it.
+    // The journals point into the test case that has ended: they stop before any scene goes.
     JournalScene::stopAllJournals();
-    for (Scene** kept : {&SceneFactory::sceneMenu, &SceneFactory::sceneVexel}) {
-        if (*kept) {
-            std::exchange(*kept, nullptr)->release();
-        }
-    }
-    SceneFactory::setMenuSceneMaker({});
-    SceneFactory::setGameSceneMaker({});
-    PopupManager::resetForTestingOnly();
-    Director::resetForTestingOnly();
-    AutoreleasePool::getInstance().drain();
-    ManagerAll::sceneVexel = nullptr;
-    ManagerAll::popUpEndGame = nullptr;
-    ManagerAll::firstLauchedColor = true;
-    SceneVexel::isGameOver = false;
-
-    forget<HostRunner>();
-    forget<ResourcesManager>();
-    SnowFlake::gloGroundFlor = 0;
-    forget<SceneData>();
-    forget<UIHelper>();
-    SoundHelper::resetForTestingOnly();
-
-    forget<GAUtility>();
-    forget<AdmobUtility>();
-    AdmobUtility::userPlayingSceneVexel = false;
-    AdmobUtility::numOfClickOnAds = 0;
-    forget<FireBaseUitlity>();
-    forget<GameConfig>();
-    LeaderBoard::mIsSentSuccess = true;
-
-    forget<TextManager>();
-    forget<Setting>();
-    forget<GameData>();
-    forget<DataGameStorage>();
-
-    platform::setHostBridge(std::make_unique<platform::NoHostBridge>());
-    platform::resetMainThreadForTestingOnly();
-
-    forget<NotificationCenter>();
-    forget<SpriteFrameCache>();
-    // The fonts hold their page textures.
-    forget<BMFontCache>();
-    forget<TextureCache>();
-    TextureLimits::resetForTestingOnly();
-    forget<TrueTypeFontCache>();
-    forget<AudioEngine>();
-    forget<UserDefault>();
-    forget<FileUtils>();
-    AutoreleasePool::getInstance().drain();
-
-    Clock::setSource({});
-    random::setCSource({});
-    random::seedC(1);
-    random::shuffleGenerator() = std::mt19937();
+    // Everything process-wide enlisted itself when it was made or first changed.
+    ProcessState::resetAll();
     restoreEnvironment(environment);
-    log::resetForTestingOnly();
+    installWiring();
+}
+
+void installWiring()
+{
+    installBackends();
+    LayerHooks::install();
 }
 
 } // namespace engine::test

@@ -1,7 +1,7 @@
 #include "support/GameScreen.h"
 
-#include "engine/FileUtils.h"
-#include "engine/SpriteFrameCache.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/io/FileUtils.h"
 
 namespace engine::test {
 

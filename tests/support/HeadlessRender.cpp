@@ -1,9 +1,9 @@
 #include "support/HeadlessRender.h"
 
-#include "engine/Director.h"
-#include "engine/Log.h"
-#include "engine/Renderer.h"
-#include "engine/View.h"
+#include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/View.h"
 
 #include <cmath>
 #include <cstdlib>

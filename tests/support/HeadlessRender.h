@@ -11,9 +11,9 @@
 // for lack of a GPU). One per test process; the destructor removes the draw hook and the view.
 #pragma once
 
-#include "engine/Geometry.h"
-#include "engine/HeadlessBackend.h"
-#include "engine/Image.h"
+#include "engine/backends/HeadlessBackend.h"
+#include "engine/base/Geometry.h"
+#include "engine/gfx/Image.h"
 
 #include <memory>
 
@@ -53,7 +53,7 @@ public:
     Vec2 designToPixel(const Vec2& designPoint) const;
 
 private:
-    std::unique_ptr<HeadlessBackend> _backend;
+    std::unique_ptr<RenderBackend> _backend;
     std::unique_ptr<Renderer> _renderer;
     View* _view = nullptr;
     Image _frame;

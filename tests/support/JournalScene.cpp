@@ -69,10 +69,10 @@ void JournalScene::cleanup()
     Scene::cleanup();
 }
 
-void JournalScene::draw(Renderer* renderer, const AffineTransform& nodeToWorld)
+void JournalScene::draw(DrawList* drawList, const AffineTransform& nodeToWorld)
 {
     if ((_entries & kDraw) == 0) {
-        Scene::draw(renderer, nodeToWorld);
+        Scene::draw(drawList, nodeToWorld);
         return;
     }
     if (_journal) {

@@ -12,7 +12,7 @@
 // (FreshProcessState calls stopAllJournals() before it ends them).
 #pragma once
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 #include <set>
 #include <string>
@@ -45,7 +45,7 @@ public:
     void onExitTransitionDidStart() override;
     void onExit() override;
     void cleanup() override;
-    void draw(Renderer* renderer, const AffineTransform& nodeToWorld) override;
+    void draw(DrawList* drawList, const AffineTransform& nodeToWorld) override;
 
     // Every live scene stops writing to its journal.
     static void stopAllJournals();

@@ -1,7 +1,7 @@
 #include "support/TempDataDir.h"
 
-#include "engine/FileUtils.h"
-#include "engine/UserDefault.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
 
 #include <algorithm>
 #include <cstdlib>

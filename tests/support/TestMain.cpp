@@ -1,7 +1,9 @@
-// The one main() of every test program. The layers' hooks are installed as the application start
-// installs them, so every layer behaves in a test as it does in the game; the process-wide state
-// is reset after every test case, so that a program run directly passes as under CTest.
-#include "app/LayerHooks.h"
+// The one main() of every test program. The backends and the layers' hooks are installed as the
+// run loops and the application start install them, so every layer behaves in a test as it does
+// in the game; the process-wide state is reset after every test case (and the wiring installed
+// again, in case the case replaced a hook), so that a program run directly passes as under
+// CTest. The entry points that a test runs in a child process of its own (suites named
+// "...ChildProcess") are left out unless a filter names them.
 #include "support/FreshProcessState.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +11,10 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    LayerHooks::install();
+    if (GTEST_FLAG_GET(filter) == "*") {
+        GTEST_FLAG_SET(filter, "-" VEXEL_TEST_CHILD_PROCESS_SUITES);
+    }
+    engine::test::installWiring();
     // Owned by GoogleTest's listener list from here on.
     ::testing::UnitTest::GetInstance()->listeners().Append(new engine::test::FreshProcessState());
     return RUN_ALL_TESTS();

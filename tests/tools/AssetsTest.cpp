@@ -4,8 +4,8 @@
 // text pack, and that regenerating every asset gives the same bytes.
 #include "atlas_builder/ColourVision.h"
 
-#include "engine/FileUtils.h"
-#include "engine/Value.h"
+#include "engine/base/Value.h"
+#include "engine/io/FileUtils.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>

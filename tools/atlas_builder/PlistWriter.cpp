@@ -1,7 +1,7 @@
 #include "atlas_builder/PlistWriter.h"
 
-#include "engine/Plist.h"
-#include "engine/Value.h"
+#include "engine/base/Value.h"
+#include "engine/io/Plist.h"
 
 namespace atlas {
 

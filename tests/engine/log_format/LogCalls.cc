@@ -1,6 +1,6 @@
 // Compiled by the log.format tests, never linked: the log's printf-style checking must reach the
 // call site, so the mismatched call has to be rejected under -Werror=format.
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 #include <cstddef>
 

@@ -1,0 +1,326 @@
+#include "engine/gfx/SpriteFrameCache.h"
+
+#include "engine/base/Log.h"
+#include "engine/gfx/Texture2D.h"
+#include "engine/gfx/TextureCache.h"
+#include "engine/io/FileUtils.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kTag = "atlas";
+
+// The numbers of a "{{x,y},{w,h}}" or "{x,y}" text, in order; missing ones read as 0.
+std::vector<float> numbersIn(const std::string& text)
+{
+    std::vector<float> numbers;
+    const char* p = text.c_str();
+    while (*p != '\0') {
+        if (*p == '-' || *p == '+' || *p == '.' || (*p >= '0' && *p <= '9')) {
+            char* end = nullptr;
+            const float value = std::strtof(p, &end);
+            if (end == p) {
+                ++p;
+                continue;
+            }
+            numbers.push_back(value);
+            p = end;
+        } else {
+            ++p;
+        }
+    }
+    return numbers;
+}
+
+Rect rectFromString(const std::string& text)
+{
+    std::vector<float> n = numbersIn(text);
+    n.resize(4, 0.0f);
+    return Rect(n[0], n[1], n[2], n[3]);
+}
+
+Vec2 pointFromString(const std::string& text)
+{
+    std::vector<float> n = numbersIn(text);
+    n.resize(2, 0.0f);
+    return Vec2(n[0], n[1]);
+}
+
+std::string directoryOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+const Value* findKey(const ValueMap& map, const char* key)
+{
+    const auto it = map.find(key);
+    return it == map.end() ? nullptr : &it->second;
+}
+
+std::string stringOr(const ValueMap& map, const char* key, const std::string& fallback = "")
+{
+    const Value* value = findKey(map, key);
+    return value ? value->asString() : fallback;
+}
+
+struct FrameFields
+{
+    Rect rect;
+    bool rotated = false;
+    Vec2 offset;
+    Size originalSize;
+};
+
+// The per-frame keys of the atlas formats in common use: format 0 (separate numbers), 1 and 2
+// ("frame", "offset", "sourceSize", "rotated") and 3 ("textureRect", "spriteOffset",
+// "spriteSourceSize", "textureRotated").
+[[nodiscard]] bool readFrame(const ValueMap& entry, int format, FrameFields& out)
+{
+    if (format == 0) {
+        auto number = [&entry](const char* key) {
+            const Value* v = findKey(entry, key);
+            return v ? v->asFloat() : 0.0f;
+        };
+        out.rect = Rect(number("x"), number("y"), number("width"), number("height"));
+        out.offset = Vec2(number("offsetX"), number("offsetY"));
+        out.originalSize = Size(number("originalWidth"), number("originalHeight"));
+    } else if (format == 3) {
+        out.rect = rectFromString(stringOr(entry, "textureRect"));
+        out.rotated = findKey(entry, "textureRotated") && findKey(entry, "textureRotated")->asBool();
+        out.offset = pointFromString(stringOr(entry, "spriteOffset"));
+        const Vec2 size = pointFromString(stringOr(entry, "spriteSourceSize"));
+        out.originalSize = Size(size.x, size.y);
+    } else {
+        out.rect = rectFromString(stringOr(entry, "frame"));
+        out.rotated = findKey(entry, "rotated") && findKey(entry, "rotated")->asBool();
+        out.offset = pointFromString(stringOr(entry, "offset"));
+        const Vec2 size = pointFromString(stringOr(entry, "sourceSize"));
+        out.originalSize = Size(size.x, size.y);
+    }
+    // An untrimmed frame may leave its source size out.
+    if (out.originalSize.width <= 0.0f || out.originalSize.height <= 0.0f) {
+        out.originalSize = out.rect.size;
+    }
+    return true;
+}
+
+// Atlas frames are a few thousand pixels at most; this leaves room and keeps sums exact enough.
+constexpr float kMaxFrameExtent = 65536.0f;
+
+// Every check is written so that NaN fails it.
+bool inRange(float value, float lowest, float highest)
+{
+    return value >= lowest && value <= highest;
+}
+
+// Why the frame cannot be used on a texture of this size, or nullptr when it can.
+const char* frameProblem(const FrameFields& frame, int textureWidth, int textureHeight)
+{
+    const Rect& rect = frame.rect;
+    if (!inRange(rect.size.width, 1e-6f, kMaxFrameExtent) ||
+        !inRange(rect.size.height, 1e-6f, kMaxFrameExtent)) {
+        return "has no usable size";
+    }
+    const float usedWidth = frame.rotated ? rect.size.height : rect.size.width;
+    const float usedHeight = frame.rotated ? rect.size.width : rect.size.height;
+    const float width = static_cast<float>(textureWidth);
+    const float height = static_cast<float>(textureHeight);
+    if (!inRange(rect.origin.x, 0.0f, width) || !inRange(rect.origin.y, 0.0f, height) ||
+        !inRange(rect.origin.x + usedWidth, 0.0f, width) ||
+        !inRange(rect.origin.y + usedHeight, 0.0f, height)) {
+        return "lies outside its texture";
+    }
+    const Size& original = frame.originalSize;
+    if (!inRange(original.width, 1e-6f, kMaxFrameExtent) ||
+        !inRange(original.height, 1e-6f, kMaxFrameExtent)) {
+        return "has an original size out of range";
+    }
+    // The trimmed rect's centre moves at most across the whole original size.
+    if (!inRange(frame.offset.x, -original.width, original.width) ||
+        !inRange(frame.offset.y, -original.height, original.height)) {
+        return "has an offset out of range";
+    }
+    return nullptr;
+}
+
+const ValueMap kNoMetadata;
+
+// The texture's file name, from the metadata or else the property list's own name.
+std::string textureNameOf(const std::string& plistFile, const ValueMap& root)
+{
+    const Value* metadataValue = findKey(root, "metadata");
+    const ValueMap& metadata = metadataValue ? metadataValue->asValueMap() : kNoMetadata;
+    std::string textureName =
+        stringOr(metadata, "textureFileName", stringOr(metadata, "realTextureFileName"));
+    if (textureName.empty()) {
+        const size_t dot = plistFile.find_last_of('.');
+        textureName = (dot == std::string::npos ? plistFile : plistFile.substr(0, dot)) + ".png";
+        textureName = textureName.substr(directoryOf(textureName).size());
+    }
+    return textureName;
+}
+
+} // namespace
+
+SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rectInPixels, bool rotated,
+                                 const Vec2& offset, const Size& originalSize)
+{
+    if (!texture) {
+        log::warn(kTag, "a sprite frame needs a texture");
+        return nullptr;
+    }
+    auto* frame = new SpriteFrame();
+    texture->retain();
+    frame->_texture = texture;
+    frame->_rect = rectInPixels;
+    frame->_rotated = rotated;
+    frame->_offset = offset;
+    frame->_originalSize = originalSize;
+    return createAutoreleased(frame);
+}
+
+Vec2 SpriteFrame::textureCoordinate(float x, float y) const
+{
+    const float width = static_cast<float>(_texture->getPixelsWide());
+    const float height = static_cast<float>(_texture->getPixelsHigh());
+    if (_rotated) {
+        // Turned a quarter clockwise in the texture: the frame's top edge runs down its right side.
+        return Vec2((_rect.origin.x + _rect.size.height - y) / width, (_rect.origin.y + x) / height);
+    }
+    return Vec2((_rect.origin.x + x) / width, (_rect.origin.y + y) / height);
+}
+
+Vec2 SpriteFrame::getTrimOrigin() const
+{
+    return Vec2((_originalSize.width - _rect.size.width) * 0.5f + _offset.x,
+                (_originalSize.height - _rect.size.height) * 0.5f + _offset.y);
+}
+
+SpriteFrame::~SpriteFrame()
+{
+    if (_texture) {
+        _texture->release();
+    }
+}
+
+SpriteFrameCache* SpriteFrameCache::getInstance()
+{
+    return engine::ProcessSingleton<SpriteFrameCache>::get();
+}
+
+void SpriteFrameCache::decodeTextureInBackground(const std::string& plistFile)
+{
+    if (_framesByFile.count(plistFile) != 0) {
+        return;
+    }
+    FileUtils* files = FileUtils::getInstance();
+    const std::string fullPath = files->fullPathForFilename(plistFile);
+    if (!files->isFileExist(fullPath)) {
+        return; // addSpriteFramesWithFile says so
+    }
+    const ValueMap root = files->getValueMapFromFile(fullPath);
+    TextureCache::getInstance()->decodeInBackground(directoryOf(fullPath) + textureNameOf(plistFile, root));
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile)
+{
+    if (_framesByFile.count(plistFile) != 0) {
+        return true;
+    }
+    FileUtils* files = FileUtils::getInstance();
+    const std::string fullPath = files->fullPathForFilename(plistFile);
+    if (!files->isFileExist(fullPath)) {
+        log::warn(kTag, "missing atlas %s", plistFile.c_str());
+        return false;
+    }
+    const ValueMap root = files->getValueMapFromFile(fullPath);
+    const Value* framesValue = findKey(root, "frames");
+    if (!framesValue || framesValue->getType() != Value::Type::Map) {
+        log::warn(kTag, "atlas %s has no frames", plistFile.c_str());
+        return false;
+    }
+    const Value* metadataValue = findKey(root, "metadata");
+    const ValueMap& metadata = metadataValue ? metadataValue->asValueMap() : kNoMetadata;
+    const Value* formatValue = findKey(metadata, "format");
+    const int format = formatValue ? formatValue->asInt() : 2;
+    const std::string textureName = textureNameOf(plistFile, root);
+    // The texture lies beside its property list.
+    const std::string texturePath = directoryOf(fullPath) + textureName;
+    Texture2D* texture = TextureCache::getInstance()->addImage(texturePath);
+    if (!texture) {
+        log::warn(kTag, "atlas %s: missing texture %s", plistFile.c_str(), textureName.c_str());
+        return false;
+    }
+
+    std::vector<std::string> names;
+    for (const auto& [name, entryValue] : framesValue->asValueMap()) {
+        FrameFields fields;
+        if (entryValue.getType() != Value::Type::Map || !readFrame(entryValue.asValueMap(), format, fields)) {
+            log::warn(kTag, "atlas %s: skipping malformed frame %s", plistFile.c_str(), name.c_str());
+            continue;
+        }
+        if (const char* problem = frameProblem(fields, texture->getPixelsWide(), texture->getPixelsHigh())) {
+            log::warn(kTag, "atlas %s: frame %s %s (texture %dx%d); skipped", plistFile.c_str(), name.c_str(),
+                      problem, texture->getPixelsWide(), texture->getPixelsHigh());
+            continue;
+        }
+        SpriteFrame* frame =
+            SpriteFrame::create(texture, fields.rect, fields.rotated, fields.offset, fields.originalSize);
+        addSpriteFrame(frame, name);
+        names.push_back(name);
+    }
+    log::debug(kTag, "atlas %s: %zu frames on %s", plistFile.c_str(), names.size(), textureName.c_str());
+    _framesByFile[plistFile] = std::move(names);
+    return true;
+}
+
+SpriteFrameCache::~SpriteFrameCache()
+{
+    for (auto& entry : _frames) {
+        entry.second->release();
+    }
+}
+
+void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plistFile)
+{
+    const auto found = _framesByFile.find(plistFile);
+    if (found == _framesByFile.end()) {
+        return;
+    }
+    for (const std::string& name : found->second) {
+        removeSpriteFrameByName(name);
+    }
+    _framesByFile.erase(found);
+}
+
+void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name)
+{
+    if (!frame) {
+        return;
+    }
+    frame->retain();
+    removeSpriteFrameByName(name);
+    _frames[name] = frame;
+}
+
+SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const
+{
+    const auto it = _frames.find(name);
+    return it == _frames.end() ? nullptr : it->second;
+}
+
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name)
+{
+    const auto it = _frames.find(name);
+    if (it != _frames.end()) {
+        it->second->release();
+        _frames.erase(it);
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,49 @@
+// Where frames are drawn: an SDL renderer and the pixels it draws into. The backends are a real
+// window (SdlWindowBackend), an off-screen GL target of any size (HeadlessBackend) and SDL's
+// software renderer on a surface (SoftwareTarget); the frame renderer draws through each with
+// the same code, so a headless frame is what the window would show.
+#pragma once
+
+#include <string>
+
+struct SDL_Renderer;
+
+namespace engine {
+
+class Image;
+
+class RenderBackend
+{
+public:
+    virtual ~RenderBackend() = default;
+
+    // The SDL renderer; valid for the backend's whole life.
+    virtual SDL_Renderer* getSdlRenderer() const = 0;
+    // The frame's size in pixels (the window's drawable size on HiDPI screens).
+    virtual int getPixelWidth() const = 0;
+    virtual int getPixelHeight() const = 0;
+    // Screen points to frame pixels, for mouse input (1 unless the window is HiDPI).
+    virtual float getPixelRatioX() const { return 1.0f; }
+    virtual float getPixelRatioY() const { return 1.0f; }
+    // Makes the frame the render target; called before each frame is drawn.
+    virtual void beginFrame() = 0;
+    // Shows the frame (a no-op off screen).
+    virtual void present() = 0;
+    // The frame's commands all went to the driver (after SDL_RenderFlush): a GL backend keeps
+    // the driver from queuing frames without end here.
+    virtual void frameSubmitted() {}
+    // The frame drawn last, rows from the top; false (logged) when it cannot be read. A window
+    // must be read before present().
+    [[nodiscard]] virtual bool readPixels(Image& out) = 0;
+    // Re-reads the frame size after the window was resized; true when it changed.
+    virtual bool refreshSize() { return false; }
+    // "opengles2 (offscreen)", "software (surface)", ...: for the log and the tests.
+    virtual const std::string& getDescription() const = 0;
+    virtual bool isSoftware() const = 0;
+    // The screen goes on showing the frame presented last until another one is: a frame that
+    // would draw exactly the same pixels need not be drawn at all. Off screen every frame is drawn,
+    // so that what is measured and read back is a drawn frame.
+    virtual bool keepsPresentedFrame() const { return false; }
+};
+
+} // namespace engine

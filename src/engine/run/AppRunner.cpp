@@ -1,0 +1,389 @@
+#include "engine/run/AppRunner.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/backends/Backends.h"
+#include "engine/backends/HeadlessBackend.h"
+#include "engine/backends/SdlMixerAudioBackend.h"
+#include "engine/backends/SdlWindowBackend.h"
+#include "engine/base/AppIdentity.h"
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+#include "engine/gfx/Image.h"
+#include "engine/gfx/SdlHandles.h"
+#include "engine/io/UserDefault.h"
+#include "engine/render/Renderer.h"
+#include "engine/run/Application.h"
+#include "engine/run/SdlInput.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/View.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kTag = "app";
+// A frame that took longer than this (a debugger stop, a suspended laptop) is not replayed in
+// one jump: the game just runs slower for that frame.
+constexpr double kLongestStep = 0.1;
+// How often a backgrounded window redraws its last frame while waiting for focus.
+constexpr int kBackgroundWaitMs = 100;
+
+class Loop
+{
+public:
+    explicit Loop(const RunOptions& options) : _options(options) {}
+    int run();
+
+private:
+    [[nodiscard]] bool start();
+    // False when the application object did not launch (logged).
+    [[nodiscard]] bool launch();
+    // false once the loop must end.
+    [[nodiscard]] bool pollEvents();
+    void enterBackground();
+    void enterForeground();
+    void resized();
+    // false when a screenshot was asked for and could not be written.
+    [[nodiscard]] bool writeScreenshot();
+    // false when a quad dump was asked for and could not be written.
+    [[nodiscard]] bool writeQuadDump();
+    // After the first frame was presented: shows the window with it, starts the sound device.
+    void firstFrameShown();
+    // False when the settings could not be saved.
+    [[nodiscard]] bool quit();
+    // The frame interval the director asks for now.
+    double frameInterval() const;
+    // Seconds since the last frame: the fixed interval headless and for the first frame, else
+    // the wall clock's, bounded by kLongestStep.
+    double nextStep(double interval);
+    // One frame of `dt`: the director steps, a drawn frame is presented, the sound device
+    // opening and the afterFrame callback get their turn.
+    void advance(double dt);
+    // In the background nothing advances: the window shows its last frame without spinning.
+    void showStill();
+    // Vsync usually did the waiting already; without it, sleeps off the rest of the frame.
+    void waitOutFrame(double interval) const;
+    // What the loop owes at its end: the screenshot, the quad dump, the settings; the exit code.
+    int finish();
+
+    const RunOptions& _options;
+    sdl::SubsystemGuard _events;
+    std::unique_ptr<RenderBackend> _backend;
+    // The same backend when it is a window, else nullptr.
+    SdlWindowBackend* _window = nullptr;
+    std::unique_ptr<Renderer> _renderer;
+    RefPtr<View> _view;
+    SdlInput _input;
+    bool _background = false;
+    // SDL's performance counter at the last frame, and its rate.
+    Uint64 _previous = 0;
+    double _ticksPerSecond = 1.0;
+    uint64_t _frames = 0;
+};
+
+bool Loop::start()
+{
+    _events = sdl::SubsystemGuard(SDL_INIT_EVENTS);
+    if (!_events.ok()) {
+        log::error(kTag, "SDL cannot start: %s", SDL_GetError());
+        return false;
+    }
+    if (_options.headless) {
+        _backend = HeadlessBackend::create(_options.windowWidth, _options.windowHeight);
+    } else {
+        if (const Application* app = Application::getInstance()) {
+            // The surface the game asks for; SDL's GL renderer creates its context with these.
+            const SurfaceAttributes surface = app->getSurfaceAttributes();
+            SDL_GL_SetAttribute(SDL_GL_RED_SIZE, surface.red);
+            SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, surface.green);
+            SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, surface.blue);
+            SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, surface.alpha);
+            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, surface.depth);
+            SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, surface.stencil);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, surface.multisamplingCount > 0 ? 1 : 0);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, surface.multisamplingCount);
+        }
+        std::string failure;
+        auto window =
+            SdlWindowBackend::create(_options.title, _options.windowWidth, _options.windowHeight, failure);
+        _window = window.get();
+        _backend = std::move(window);
+        if (!_backend) {
+            log::error(kTag, "cannot open a window: %s; %s", failure.c_str(),
+                       _options.noWindowAdvice.c_str());
+        }
+    }
+    if (!_backend) {
+        return false;
+    }
+    _renderer = std::make_unique<Renderer>(*_backend);
+    _renderer->install();
+    _input.setPixelRatio(_backend->getPixelRatioX(), _backend->getPixelRatioY());
+
+    Director* director = Director::getInstance();
+    const Size frame(static_cast<float>(_backend->getPixelWidth()),
+                     static_cast<float>(_backend->getPixelHeight()));
+    if (View* existing = director->getOpenGLView()) {
+        existing->setFrameSize(frame);
+        _view = existing;
+    } else {
+        _view = View::create(_options.title, frame);
+        director->setOpenGLView(_view.get());
+    }
+    return true;
+}
+
+bool Loop::launch()
+{
+    if (_options.onLaunch) {
+        _options.onLaunch();
+    } else if (Application* app = Application::getInstance()) {
+        if (!app->applicationDidFinishLaunching()) {
+            log::error(kTag, "the application did not launch");
+            return false;
+        }
+    } else {
+        log::warn(kTag, "nothing to launch: no launch callback and no application object");
+    }
+    return true;
+}
+
+void Loop::enterBackground()
+{
+    _background = true;
+    Director::getInstance()->pause();
+    if (!UserDefault::getInstance()->flush()) {
+        // Kept pending: the next flush (or the one at exit) tries again.
+        log::error(kTag, "the settings could not be saved on entering the background");
+    }
+    if (_options.onEnterBackground) {
+        _options.onEnterBackground();
+    } else if (Application* app = Application::getInstance()) {
+        app->applicationDidEnterBackground();
+    }
+}
+
+void Loop::enterForeground()
+{
+    _background = false;
+    Director::getInstance()->resume();
+    if (_options.onEnterForeground) {
+        _options.onEnterForeground();
+    } else if (Application* app = Application::getInstance()) {
+        app->applicationWillEnterForeground();
+    }
+}
+
+void Loop::resized()
+{
+    if (_backend->refreshSize()) {
+        _view->setFrameSize(Size(static_cast<float>(_backend->getPixelWidth()),
+                                 static_cast<float>(_backend->getPixelHeight())));
+    }
+    _input.setPixelRatio(_backend->getPixelRatioX(), _backend->getPixelRatioY());
+}
+
+bool Loop::pollEvents()
+{
+    SDL_Event event;
+    bool keepGoing = true;
+    while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_WINDOWEVENT) {
+            // Exposed, shown, resized, restored: the window may have lost what it showed.
+            _renderer->redrawNextFrame();
+        }
+        switch (_input.translate(event)) {
+        case SdlInput::Result::Quit:
+            keepGoing = false;
+            break;
+        case SdlInput::Result::EnterBackground:
+            enterBackground();
+            break;
+        case SdlInput::Result::EnterForeground:
+            enterForeground();
+            break;
+        case SdlInput::Result::Resized:
+            resized();
+            break;
+        case SdlInput::Result::Handled:
+        case SdlInput::Result::Ignored:
+            break;
+        }
+    }
+    return keepGoing;
+}
+
+bool Loop::writeScreenshot()
+{
+    if (_options.screenshotPath.empty()) {
+        return true;
+    }
+    // A window's back buffer is undefined once presented, so the state as it is now is drawn
+    // once more (nothing advances) and read before anything else touches it.
+    Director* director = Director::getInstance();
+    _renderer->redrawNextFrame();
+    _renderer->drawFrame(director->getRunningScene(), director->getNotificationNode());
+    Image frame;
+    if (!_renderer->readFrame(frame) || !frame.saveToFile(_options.screenshotPath, false)) {
+        log::error(kTag, "cannot write the screenshot %s", _options.screenshotPath.c_str());
+        return false;
+    }
+    log::info(kTag, "screenshot %dx%d written to %s", frame.getWidth(), frame.getHeight(),
+              _options.screenshotPath.c_str());
+    return true;
+}
+
+bool Loop::writeQuadDump()
+{
+    if (_options.quadDumpPath.empty()) {
+        return true;
+    }
+    Director* director = Director::getInstance();
+    _renderer->drawFrame(director->getRunningScene(), director->getNotificationNode());
+    if (!_renderer->writeLastFrameQuads(_options.quadDumpPath)) {
+        return false;
+    }
+    log::info(kTag, "quads of the last frame written to %s", _options.quadDumpPath.c_str());
+    return true;
+}
+
+void Loop::firstFrameShown()
+{
+    // The mark start-up measurements look for (bench/compare_raw.py).
+    log::info(kTag, "first frame drawn");
+    if (_window && _window->isHidden()) {
+        // Mapped only now, so the first thing on screen is a drawn frame: the same state is
+        // drawn again into the mapped window (a back buffer is undefined after a present).
+        _window->show();
+        Director* director = Director::getInstance();
+        _renderer->redrawNextFrame();
+        _renderer->drawFrame(director->getRunningScene(), director->getNotificationNode());
+        _backend->present();
+    }
+    if (_options.openAudio) {
+        SdlMixerAudioBackend::openInBackground();
+    }
+}
+
+bool Loop::quit()
+{
+    if (_options.onQuit) {
+        _options.onQuit();
+    }
+    if (!UserDefault::getInstance()->flush()) {
+        log::error(kTag, "the settings could not be saved at exit");
+        return false;
+    }
+    return true;
+}
+
+int Loop::run()
+{
+    if (!start() || !launch()) {
+        return 1;
+    }
+    _ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    _previous = SDL_GetPerformanceCounter();
+    while (pollEvents()) {
+        if (_background && !_options.headless) {
+            showStill();
+            continue;
+        }
+        const double interval = frameInterval();
+        advance(nextStep(interval));
+        if ((_options.maxFrames != 0 && _frames >= _options.maxFrames) ||
+            Director::getInstance()->isEndRequested()) {
+            break;
+        }
+        waitOutFrame(interval);
+    }
+    return finish();
+}
+
+double Loop::frameInterval() const
+{
+    const double asked = Director::getInstance()->getAnimationInterval();
+    return asked > 0.0 ? asked : 1.0 / 60.0;
+}
+
+double Loop::nextStep(double interval)
+{
+    if (_options.headless) {
+        return interval;
+    }
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double elapsed = static_cast<double>(now - _previous) / _ticksPerSecond;
+    _previous = now;
+    return _frames == 0 ? interval : std::clamp(elapsed, 0.0, kLongestStep);
+}
+
+void Loop::advance(double dt)
+{
+    Director* director = Director::getInstance();
+    const uint64_t drawnBefore = _renderer->getFramesDrawn();
+    director->step(static_cast<float>(dt));
+    if (_renderer->getFramesDrawn() != drawnBefore) {
+        _backend->present();
+        if (drawnBefore == 0) {
+            firstFrameShown();
+        }
+    }
+    if (_options.openAudio) {
+        AudioEngine::getInstance()->pollOpenedDevice();
+    }
+    if (_options.afterFrame) {
+        _options.afterFrame();
+    }
+    ++_frames;
+}
+
+void Loop::showStill()
+{
+    Director* director = Director::getInstance();
+    _renderer->drawFrame(director->getRunningScene(), director->getNotificationNode());
+    _backend->present();
+    SDL_WaitEventTimeout(nullptr, kBackgroundWaitMs);
+    _previous = SDL_GetPerformanceCounter();
+}
+
+void Loop::waitOutFrame(double interval) const
+{
+    if (_options.headless) {
+        return;
+    }
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - _previous) / _ticksPerSecond;
+    if (spent < interval) {
+        SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
+    }
+}
+
+int Loop::finish()
+{
+    const bool screenshotWritten = writeScreenshot();
+    const bool quadsWritten = writeQuadDump();
+    const bool settingsSaved = quit();
+    if (_options.openAudio) {
+        AudioEngine::getInstance()->finishOpening();
+    }
+    log::info(kTag, "ended after %llu frames", static_cast<unsigned long long>(_frames));
+    return screenshotWritten && quadsWritten && settingsSaved ? 0 : 1;
+}
+
+} // namespace
+
+int runApp(const RunOptions& options)
+{
+    installBackends();
+    RunOptions named = options;
+    if (named.title.empty()) {
+        named.title = AppIdentity::current().windowTitle;
+    }
+    Loop loop(named);
+    return loop.run();
+}
+
+} // namespace engine

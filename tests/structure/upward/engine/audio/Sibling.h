@@ -1,0 +1,2 @@
+// Audio and the network are siblings: neither includes the other.
+#include "engine/net/HttpClient.h"
