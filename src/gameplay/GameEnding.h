@@ -47,7 +47,9 @@ public:
         PlayReport& report;
     };
 
-    GameEnding(const Parts& parts, engine::ProcessValue<bool>& gameOver) : _parts(parts), _gameOver(gameOver) {}
+    GameEnding(const Parts& parts, engine::ProcessValue<bool>& gameOver) : _parts(parts), _gameOver(gameOver)
+    {
+    }
 
     // Ends the game (delayShowPopupEndGame).
     void endGame();

@@ -79,8 +79,8 @@ public:
     // Draws the nodes (each with its subtree, in order, as they are now) into a width x height
     // image cleared to `clear`: straight alpha, rows from the top. False (logged) when the target
     // cannot be made or read.
-    [[nodiscard]] bool captureNodes(const std::vector<Node*>& nodes, int width, int height, const Color4B& clear,
-                      Image& out);
+    [[nodiscard]] bool captureNodes(const std::vector<Node*>& nodes, int width, int height,
+                                    const Color4B& clear, Image& out);
     // The frame drawn last (read a window before it is presented). `out` keeps its storage when
     // it already has the frame's size, so a caller that keeps its image reads without allocating.
     [[nodiscard]] bool readFrame(Image& out);
