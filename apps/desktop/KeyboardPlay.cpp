@@ -60,6 +60,8 @@ bool KeyboardPlay::onKey(engine::KeyCode key, SceneVexel* scene)
         }
         sendHome(scene);
         return true;
+    case engine::KeyCode::H:
+        return _block == nullptr && scene->showPlacementHint();
     default:
         return false;
     }

@@ -1,6 +1,7 @@
 // Playing with the keyboard on the desktop: 1, 2 and 3 pick the block in that slot of the tray,
 // the arrow keys move it one cell at a time over the board (the landing preview shows where it
-// would land), Enter drops it and Escape sends it home. Every step is a touch injected into the
+// would land), Enter drops it and Escape sends it home; H asks the scene for a hint
+// (SceneVexel::showPlacementHint) while no block is held. Every step is a touch injected into the
 // engine's event dispatcher as the mouse's finger (the only finger the game lets through), so the
 // game's own rules decide what a key does: a pick, a drop or a refusal is the same as with a
 // finger.

@@ -8,6 +8,7 @@
 #include "gameplay/GameEnding.h"
 #include "gameplay/GameSave.h"
 #include "gameplay/PlayReport.h"
+#include "gameplay/PointsFloat.h"
 #include "gameplay/ScoreUI.h"
 #include "gameplay/ThreeBlockUI.h"
 #include "gameplay/TileUI.h"
@@ -122,4 +123,7 @@ void BlockDrop::scoreDrop(BlockUI& block)
     _parts.score.updateScore(score.points());
     _parts.report.drop(block, cells, score, _parts.score.getScore());
     _parts.wave.clearFullTile();
+    if (_parts.points != nullptr) {
+        _parts.points->show(score);
+    }
 }

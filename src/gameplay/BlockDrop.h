@@ -2,9 +2,9 @@
 // the finger and enlarged), the finger drags it, and letting go lands it where it fits, or sends
 // it home when it does not fit, when the finger moved less than kMinimumTravel (a tap), or while
 // a wave is clearing or the game is over. A landing takes the cells, scores the drop and starts
-// the wave, takes the block off the tray (a new set when it was the last), ends the game when no
-// block on offer fits any more (once the wave, if any, has ended), and saves: a kill or a crash
-// loses at most this move.
+// the wave (its points rising over the lines it cleared), takes the block off the tray (a new set
+// when it was the last), ends the game when no block on offer fits any more (once the wave, if
+// any, has ended), and saves: a kill or a crash loses at most this move.
 //
 // One block is held at a time, whichever finger holds it. A save that cannot be written is
 // logged by the storage and leaves the last one that counted; the next drop tries again.
@@ -24,6 +24,7 @@ class ClearingWave;
 class GameEnding;
 class GameSave;
 class PlayReport;
+class PointsFloat;
 class ScoreUI;
 class ThreeBlockUI;
 class TrayDeal;
@@ -45,6 +46,7 @@ public:
         PlayReport& report;
         GameEnding& ending;
         const GameSave& save;
+        PointsFloat* points; // nullptr without the score's font
     };
 
     BlockDrop(const Parts& parts, const bool& gameOver) : _parts(parts), _gameOver(gameOver) {}

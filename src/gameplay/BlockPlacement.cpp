@@ -70,36 +70,59 @@ bool BlockPlacement::isBlockAvailable(BlockUI& block) const
 
 bool BlockPlacement::isPlayNext(bool keep) const
 {
+    for (BlockUI* block : _tray.getBlockList()) {
+        if (fitsSomewhere(*block, keep)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+BlockUI* BlockPlacement::findFirstFit(std::vector<BoardCell>& cells) const
+{
+    cells.clear();
+    for (BlockUI* block : _tray.getBlockList()) {
+        if (fitsSomewhere(*block, false)) {
+            // Put back, its tiles still hold the cells of the placement found.
+            for (const TileUI* tile : block->getTileList()) {
+                cells.push_back(tile->getCellInBoard());
+            }
+            return block;
+        }
+    }
+    return nullptr;
+}
+
+bool BlockPlacement::fitsSomewhere(BlockUI& block, bool keep) const
+{
     const engine::Vec2 halfCell(BoardGrid::kCellSize / 2, BoardGrid::kCellSize / 2);
     const std::vector<TileUI*>& backgrounds = _board.getTileBackgroundList();
-    for (BlockUI* block : _tray.getBlockList()) {
-        TileUI* first = block->getTileAtIndex(0);
-        if (first == nullptr) {
-            continue;
-        }
-        const engine::Vec2 remembered = block->getPosition();
-        // Every probe, the first included, is taken at full size: at the tray scale the first
-        // tile's offset is shrunk and the first probe would land on some other placement, never
-        // testing the one where the block's far corner lies on cell 0.
-        block->setScale(BlockUI::kZoomedOutScale);
-        for (TileUI* background : backgrounds) {
-            const engine::Vec2 target = background->getWorldBoundingBox().origin + halfCell;
-            const engine::Vec2 f = first->getWorldBoundingBox().origin + halfCell;
-            const engine::Vec2 blockInWorld = _tray.convertToWorldSpace(block->getPosition());
-            block->setPosition(_tray.convertToNodeSpace(target + (f - blockInWorld)));
-            block->setScale(BlockUI::kZoomedOutScale);
-            if (isBlockAvailable(*block)) {
-                if (!keep) {
-                    block->setPosition(remembered);
-                    block->setScale(BlockUI::kZoomedInScale);
-                }
-                return true;
+    TileUI* first = block.getTileAtIndex(0);
+    if (first == nullptr) {
+        return false;
+    }
+    const engine::Vec2 remembered = block.getPosition();
+    // Every probe, the first included, is taken at full size: at the tray scale the first
+    // tile's offset is shrunk and the first probe would land on some other placement, never
+    // testing the one where the block's far corner lies on cell 0.
+    block.setScale(BlockUI::kZoomedOutScale);
+    for (TileUI* background : backgrounds) {
+        const engine::Vec2 target = background->getWorldBoundingBox().origin + halfCell;
+        const engine::Vec2 f = first->getWorldBoundingBox().origin + halfCell;
+        const engine::Vec2 blockInWorld = _tray.convertToWorldSpace(block.getPosition());
+        block.setPosition(_tray.convertToNodeSpace(target + (f - blockInWorld)));
+        block.setScale(BlockUI::kZoomedOutScale);
+        if (isBlockAvailable(block)) {
+            if (!keep) {
+                block.setPosition(remembered);
+                block.setScale(BlockUI::kZoomedInScale);
             }
+            return true;
         }
-        if (!keep) {
-            block->setPosition(remembered);
-            block->setScale(BlockUI::kZoomedInScale);
-        }
+    }
+    if (!keep) {
+        block.setPosition(remembered);
+        block.setScale(BlockUI::kZoomedInScale);
     }
     return false;
 }

@@ -9,7 +9,11 @@
 // scene's, and outlive it.
 #pragma once
 
+#include "gameplay/BoardGrid.h"
+
 #include "engine/base/Geometry.h"
+
+#include <vector>
 
 namespace engine {
 class Node;
@@ -39,8 +43,16 @@ public:
     // True when some block on offer fits somewhere; with keep false every probed block is put
     // back where it was, at its tray size.
     bool isPlayNext(bool keep) const;
+    // The fit search's own answer for a hint: the first block on offer, in list order, that fits
+    // somewhere, with the cells (in tile order) of the first placement the search finds for it;
+    // nullptr when none fits. Every probed block is put back where it was, at its tray size.
+    BlockUI* findFirstFit(std::vector<BoardCell>& cells) const;
 
 private:
+    // Tries `block` on every cell in cell-index order; true at the first placement that fits, its
+    // tiles then holding their cells. Unless keep, the block goes back where it was.
+    bool fitsSomewhere(BlockUI& block, bool keep) const;
+
     const engine::Node& _scene;
     BoardUI& _board;
     ThreeBlockUI& _tray;

@@ -23,6 +23,9 @@ class BoardUI : public engine::Node
 {
 public:
     static constexpr float kSide = 1300.0f;
+    // Lines of text over the board (a clear's points, the hint's message): above every tile and
+    // the landing preview.
+    static constexpr int kTextZOrder = 20;
 
     [[nodiscard]] static BoardUI* create(const engine::Size& size);
 

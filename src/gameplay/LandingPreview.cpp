@@ -6,12 +6,14 @@
 #include "gameplay/ShapeTable.h"
 #include "gameplay/ThreeBlockUI.h"
 #include "gameplay/TileUI.h"
+#include "popups/PopupManager.h"
 #include "shell/ManagerAll.h"
 #include "storage/Setting.h"
 
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -61,8 +63,9 @@ bool LandingPreview::init()
     return true;
 }
 
-void LandingPreview::update(float)
+void LandingPreview::update(float dt)
 {
+    _hintLeft = std::max(_hintLeft - dt, 0.0f);
     refresh(ManagerAll::sceneVexel);
 }
 
@@ -75,13 +78,33 @@ void LandingPreview::refresh(SceneVexel* scene)
     updateDimming(scene, on);
 
     BlockUI* block = scene->getTray()->getCurBlockSelected();
+    // A hint stands for the board it was found on, while nothing else shows.
+    if (block != nullptr || scene->isClearing() || SceneVexel::isGameOver ||
+        PopupManager::getInstance()->getCurrentPopup() != nullptr ||
+        scene->getBoard()->getGrid().flags() != _hintBoard) {
+        _hintLeft = 0.0f;
+    }
+    if (_hintLeft > 0.0f) {
+        return;
+    }
     std::array<BoardCell, kMaxTiles> cells{};
     const int count = on && block != nullptr ? landingCells(scene, block, cells) : 0;
     if (count == 0) {
         hideLanding();
         return;
     }
-    showLanding(scene, block, cells, count);
+    showLanding(scene->getBoard()->getGrid(), block->getColor(), cells, count);
+}
+
+void LandingPreview::showHint(const BoardGrid& grid, TileType colour, const std::vector<BoardCell>& cells,
+                              float seconds)
+{
+    std::array<BoardCell, kMaxTiles> shown{};
+    const int count = static_cast<int>(std::min(cells.size(), shown.size()));
+    std::copy_n(cells.begin(), count, shown.begin());
+    showLanding(grid, colour, shown, count);
+    _hintLeft = count > 0 ? seconds : 0.0f;
+    _hintBoard = grid.flags();
 }
 
 int LandingPreview::landingCells(SceneVexel* scene, BlockUI* block,
@@ -100,10 +123,10 @@ int LandingPreview::landingCells(SceneVexel* scene, BlockUI* block,
     return count;
 }
 
-void LandingPreview::showLanding(SceneVexel* scene, BlockUI* block,
+void LandingPreview::showLanding(const BoardGrid& grid, TileType tileColour,
                                  const std::array<BoardCell, kMaxTiles>& cells, int count)
 {
-    const engine::Color3B colour = TileUI::getFaceColour(block->getColor());
+    const engine::Color3B colour = TileUI::getFaceColour(tileColour);
     for (int i = 0; i < kMaxTiles; ++i) {
         engine::Sprite* outline = _outlines[static_cast<size_t>(i)];
         engine::Sprite* ring = _rings[static_cast<size_t>(i)];
@@ -119,7 +142,6 @@ void LandingPreview::showLanding(SceneVexel* scene, BlockUI* block,
     _outlineCount = count;
 
     // The board after the drop, then every line through a landing cell that would be full.
-    const BoardGrid& grid = scene->getBoard()->getGrid();
     std::array<bool, BoardGrid::kCellCount> filled{};
     for (int index = 0; index < BoardGrid::kCellCount; ++index) {
         filled[static_cast<size_t>(index)] = !grid.isFree(index);

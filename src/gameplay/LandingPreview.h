@@ -11,10 +11,16 @@
 // test, so it shows exactly the cells a drop would fill, and nothing once the block is dropped
 // or sent home. Its sprites (one outline per tile of the largest block, one glow per cell) are
 // made with it, so a frame only moves, tints, shows and hides them and allocates nothing.
+//
+// The same look shows a hint for a while (PlacementHint): a placement that fits, with the lines it
+// would complete, for a block left on the tray. It shows whatever the setting says (it was asked
+// for), and goes when its time is up, when a block is picked, when the board changes, when a
+// popup opens or when the game ends.
 #pragma once
 
 #include "gameplay/BlockType.h"
 #include "gameplay/BoardGrid.h"
+#include "gameplay/TileType.h"
 
 #include "engine/scene/Node.h"
 
@@ -46,6 +52,11 @@ public:
     // scene of this board).
     void refresh(SceneVexel* scene);
 
+    // Shows for `seconds` that a block of `colour` would land on `cells` (at most kMaxTiles, in tile
+    // order) of `grid`, while no block is held.
+    void showHint(const BoardGrid& grid, TileType colour, const std::vector<BoardCell>& cells, float seconds);
+    bool isShowingHint() const { return _hintLeft > 0.0f; }
+
     // True when a block of this shape and rotation fits somewhere on the grid.
     static bool fitsSomewhere(const BoardGrid& grid, BlockType type, float angle);
 
@@ -60,7 +71,7 @@ protected:
 private:
     // The cells `block` would fill if let go now; 0 when it would be refused.
     int landingCells(SceneVexel* scene, BlockUI* block, std::array<BoardCell, kMaxTiles>& cells) const;
-    void showLanding(SceneVexel* scene, BlockUI* block, const std::array<BoardCell, kMaxTiles>& cells,
+    void showLanding(const BoardGrid& grid, TileType colour, const std::array<BoardCell, kMaxTiles>& cells,
                      int count);
     void hideLanding();
     void updateDimming(SceneVexel* scene, bool on);
@@ -70,4 +81,6 @@ private:
     std::array<engine::Sprite*, kMaxTiles> _rings{};
     std::array<engine::Sprite*, BoardGrid::kCellCount> _glows{};
     int _outlineCount = 0;
+    float _hintLeft = 0.0f; // seconds
+    std::array<bool, BoardGrid::kCellCount> _hintBoard{}; // the free cells the hint was found on
 };

@@ -8,7 +8,9 @@
 #include "gameplay/ClearingWave.h"
 #include "gameplay/GameEnding.h"
 #include "gameplay/GameSave.h"
+#include "gameplay/PlacementHint.h"
 #include "gameplay/PlayReport.h"
+#include "gameplay/PointsFloat.h"
 #include "gameplay/ScoreUI.h"
 #include "gameplay/ScreenShotShare.h"
 #include "gameplay/ThreeBlockUI.h"
@@ -220,6 +222,12 @@ bool SceneVexel::initBlocks()
 
 void SceneVexel::makeParts()
 {
+    const bool night = Setting::getInstance()->isNightMode();
+    _points = PointsFloat::create();
+    if (_points != nullptr) {
+        _points->applyNightLook(night);
+        _board->addChild(_points, BoardUI::kTextZOrder);
+    }
     _report = std::make_unique<PlayReport>(*_tray);
     _wave = std::make_unique<ClearingWave>(*_board, *_tray);
     _placement = std::make_unique<BlockPlacement>(*this, *_board, *_tray);
@@ -228,9 +236,12 @@ void SceneVexel::makeParts()
     _ending = std::make_unique<GameEnding>(
         GameEnding::Parts{*this, *_board, *_tray, *_score, *_cover, *_wave, *_placement, *_deal, *_report},
         isGameOver);
-    _drop = std::make_unique<BlockDrop>(
-        BlockDrop::Parts{*_board, *_tray, *_score, *_placement, *_wave, *_deal, *_report, *_ending, *_save},
-        isGameOver);
+    _drop = std::make_unique<BlockDrop>(BlockDrop::Parts{*_board, *_tray, *_score, *_placement, *_wave,
+                                                         *_deal, *_report, *_ending, *_save, _points},
+                                        isGameOver);
+    _hint = std::make_unique<PlacementHint>(PlacementHint::Parts{*_placement, *_tray, *_wave, *_board},
+                                            isGameOver);
+    _hint->makeMessage(night);
 }
 
 void SceneVexel::initPause()
@@ -465,6 +476,12 @@ void SceneVexel::applyNightMode(bool night)
     if (_board != nullptr) {
         _board->updateBackgroundWithNight();
     }
+    if (_points != nullptr) {
+        _points->applyNightLook(night);
+    }
+    if (_hint != nullptr) {
+        _hint->applyNightLook(night);
+    }
 }
 
 void SceneVexel::updateBackgroundDayModeLoaded(float)
@@ -527,6 +544,16 @@ void SceneVexel::onBtnSnow(engine::Ref*)
         _btnSnow->setNormalImage(
             engine::Sprite::createWithSpriteFrameName(on ? kFrameSnowOn : kFrameSnowOff));
     }
+}
+
+bool SceneVexel::showPlacementHint()
+{
+    return _hint != nullptr && _hint->show() != PlacementHint::Answer::Refused;
+}
+
+HaloLabel* SceneVexel::getHintMessage() const
+{
+    return _hint != nullptr ? _hint->getMessage() : nullptr;
 }
 
 void SceneVexel::screenShot(engine::Ref*)

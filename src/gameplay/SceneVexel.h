@@ -13,6 +13,8 @@
 //   ScreenShotShare   the screenshot to share (screenShot)
 //   GameSave          the save and the restore (saveDataGameOnLocal)
 //   PlayReport        what a watcher of the game hears (setPlayObserver)
+//   PointsFloat       a clear's points rising over the cleared lines (shown by BlockDrop)
+//   PlacementHint     a placement that fits, shown on request (showPlacementHint)
 //
 // The scene framework makes it once and keeps it for the whole run. While it exists
 // ManagerAll::sceneVexel points to it (tiles report the end of their vanishing through it);
@@ -47,10 +49,13 @@ class ClearingWave;
 class GameEnding;
 class GamePlayObserver;
 class GameSave;
+class HaloLabel;
 class LayerSnowFlake;
 class MenuEx;
 class MenuItemSpriteEx;
+class PlacementHint;
 class PlayReport;
+class PointsFloat;
 class ScoreUI;
 class ScreenShotShare;
 class ThreeBlockUI;
@@ -138,6 +143,12 @@ public:
     // bottom strip never goes above, whatever the host's banner ratio.
     float getRoomBelowTray() const;
 
+    // The hint the desktop's H key and a controller's Y ask for: for a second the landing preview
+    // shows where the first block on offer that fits somewhere would land (the block stays on
+    // the tray), or a line on the board says that no block fits. False, showing nothing, while a
+    // block is held, a wave clears, a popup is open or the game is over.
+    bool showPlacementHint();
+
     void onBtnPause(engine::Ref* sender);
     void onBtnSnow(engine::Ref* sender);
     // Saves the screen without the tray (and with the share line) as the screenshot file, and
@@ -155,6 +166,9 @@ public:
     MenuItemSpriteEx* getPauseButton() const { return _btnPause; }
     MenuItemSpriteEx* getSnowButton() const { return _btnSnow; }
     engine::Label* getShareLabel() const;
+    // nullptr without the score's font.
+    PointsFloat* getPointsFloat() const { return _points; }
+    HaloLabel* getHintMessage() const;
     const std::vector<TileUI*>& getClearingTiles() const;
     const std::vector<TileUI*>& getTriggerTiles() const;
     bool isClearing() const;
@@ -190,6 +204,7 @@ private:
     MenuEx* _menu = nullptr;
     MenuItemSpriteEx* _btnPause = nullptr;
     MenuItemSpriteEx* _btnSnow = nullptr;
+    PointsFloat* _points = nullptr;
     std::unique_ptr<BannerAndSnow> _cover;
     std::unique_ptr<PlayReport> _report;
     std::unique_ptr<ClearingWave> _wave;
@@ -199,4 +214,5 @@ private:
     std::unique_ptr<GameEnding> _ending;
     std::unique_ptr<BlockDrop> _drop;
     std::unique_ptr<ScreenShotShare> _share;
+    std::unique_ptr<PlacementHint> _hint;
 };

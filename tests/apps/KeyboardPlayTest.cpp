@@ -4,6 +4,8 @@
 #include "GameSceneFixture.h"
 
 #include "gameplay/BlockUI.h"
+#include "gameplay/BoardUI.h"
+#include "gameplay/LandingPreview.h"
 #include "gameplay/SceneVexel.h"
 #include "gameplay/ScoreUI.h"
 #include "gameplay/ThreeBlockUI.h"
@@ -123,6 +125,33 @@ TEST_F(KeyboardPlayTest, EscapeSendsTheBlockHomeAndKeysOutsideTheBoardAreRefused
     // Without a block held, the arrows and Enter do nothing.
     EXPECT_FALSE(_keys.onKey(KeyCode::Up, scene()));
     EXPECT_FALSE(_keys.onKey(KeyCode::Enter, scene()));
+}
+
+TEST_F(KeyboardPlayTest, HShowsTheHintWhileNoBlockIsHeld)
+{
+    makeScene();
+    offer({{BlockType::Square2}, {BlockType::Line5, 0.0f}, {BlockType::Line2}});
+    LandingPreview* preview = board()->getLandingPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(_keys.onKey(KeyCode::H, scene()));
+    EXPECT_TRUE(preview->isShowingHint());
+    EXPECT_EQ(preview->getOutlinedCells().size(), 4u) << "the square, first on offer, fits";
+    frames(70);
+    EXPECT_FALSE(preview->isShowingHint());
+
+    // With a block held it shows that block's landing, and H leaves the block where it is.
+    press(KeyCode::Digit2);
+    ASSERT_TRUE(_keys.isHolding());
+    frames(30);
+    const std::vector<BoardCell> landing = preview->getOutlinedCells();
+    ASSERT_EQ(landing.size(), 5u);
+    EXPECT_FALSE(_keys.onKey(KeyCode::H, scene()));
+    frames(1);
+    EXPECT_FALSE(preview->isShowingHint());
+    EXPECT_EQ(preview->getOutlinedCells(), landing);
+    EXPECT_FLOAT_EQ(tray()->getCurBlockSelected()->getScale(), BlockUI::kZoomedOutScale);
+    press(KeyCode::Back);
+    frames(30);
 }
 
 } // namespace

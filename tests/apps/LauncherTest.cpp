@@ -114,6 +114,7 @@ TEST(Launcher, HelpListsTheOptionsAndABadOptionIsRefused)
          {"--data-dir=DIR", "--headless", "--autoplay=N", "--screenshot=FILE", "--seed=S", "--trace=FILE"}) {
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
     }
+    EXPECT_NE(help.output.find("H shows"), std::string::npos) << "the hint's key";
     const ChildRun bad = runVexel("--autoplay=lots");
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.output.find("--autoplay=lots"), std::string::npos);

@@ -199,6 +199,15 @@ TEST_F(SdlInputTest, EscapeAndAndroidBackAreTheBackKey)
     EXPECT_EQ(_keys, expected);
 }
 
+TEST_F(SdlInputTest, HIsAKeyOfItsOwn)
+{
+    EXPECT_EQ(_input.translate(key(SDL_KEYDOWN, SDLK_h)), SdlInput::Result::Handled);
+    _input.translate(key(SDL_KEYDOWN, SDLK_h, 1));
+    _input.translate(key(SDL_KEYUP, SDLK_h));
+    const std::vector<std::pair<KeyCode, bool>> expected = {{KeyCode::H, true}, {KeyCode::H, false}};
+    EXPECT_EQ(_keys, expected);
+}
+
 TEST_F(SdlInputTest, FocusChangesAndQuitComeBackToTheLoop)
 {
     _input.translate(finger(SDL_FINGERDOWN, 3));

@@ -53,7 +53,7 @@ void registerStandInFrames()
         {"tile_green_muted.png", 130, 130},  {"tile_red_muted.png", 130, 130},
         {"tile_orange_muted.png", 130, 130}, {"tile_green2_muted.png", 130, 130},
         {"tile_yellow_muted.png", 130, 130}, {"tile_green3_muted.png", 130, 130},
-        {"tile_blue2_muted.png", 130, 130},
+        {"tile_blue2_muted.png", 130, 130},  {"btn_layout.png", 165, 165},
     };
     auto* cache = engine::SpriteFrameCache::getInstance();
     for (const Frame& frame : frames) {

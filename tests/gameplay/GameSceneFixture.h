@@ -29,7 +29,8 @@ class RecordingAudioBackend;
 namespace gameplay_test {
 
 // Plain frames under every name the game scene asks for: tiles 130 x 130, the trophy 180 x 200,
-// the pause and snow buttons 200 x 200, a snowflake 48 x 48.
+// the pause and snow buttons 200 x 200, a snowflake 48 x 48, the plate of the hint's message
+// 165 x 165.
 void registerStandInFrames();
 
 struct Offered

@@ -81,7 +81,12 @@ TEST_F(SceneChildren, WithoutItsExtrasAWholeGameIsPlayed)
     EXPECT_EQ(scene()->getPauseButton(), nullptr);
     EXPECT_EQ(scene()->getSnowButton(), nullptr);
     EXPECT_EQ(scene()->getShareLabel(), nullptr);
+    EXPECT_EQ(scene()->getPointsFloat(), nullptr);
+    EXPECT_EQ(scene()->getHintMessage(), nullptr);
     EXPECT_TRUE(log.contains("game", "pause or snow button"));
+    EXPECT_TRUE(log.contains("game", "cleared lines show no points"));
+    // The hint still shows where a block fits.
+    EXPECT_TRUE(scene()->showPlacementHint());
 
     // The end of the game, a continue, its end again and a replay.
     std::vector<BoardCell> cells;

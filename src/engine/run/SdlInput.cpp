@@ -47,6 +47,8 @@ KeyCode keyFor(SDL_Keycode key)
         return KeyCode::Up;
     case SDLK_DOWN:
         return KeyCode::Down;
+    case SDLK_h:
+        return KeyCode::H;
     default:
         return KeyCode::Unknown;
     }

@@ -37,6 +37,7 @@ enum class KeyCode
     Right,
     Up,
     Down,
+    H,
 };
 
 class EventCustom : public Event
