@@ -3,6 +3,7 @@
 #include "engine/Application.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
+#include "engine/FrameTimeRecorder.h"
 #include "engine/HeadlessBackend.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
@@ -16,6 +17,7 @@
 #include "engine/View.h"
 
 #include <algorithm>
+#include <ctime> // Required for: clock_gettime() of the main thread's CPU time
 #include <memory>
 
 namespace engine {
@@ -28,6 +30,13 @@ constexpr const char* kTag = "app";
 constexpr double kLongestStep = 0.1;
 // How often a backgrounded window redraws its last frame while waiting for focus.
 constexpr int kBackgroundWaitMs = 100;
+
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 class Loop
 {
@@ -268,8 +277,16 @@ int Loop::run()
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 previous = SDL_GetPerformanceCounter();
     uint64_t frames = 0;
+    // Only a window's frames are timed: a headless run does not pace itself.
+    FrameTimeRecorder* const frameTimes = _options.headless ? nullptr : _options.frameTimes;
+    const auto seconds = [ticksPerSecond](Uint64 ticks) {
+        return static_cast<double>(ticks) / ticksPerSecond;
+    };
     while (pollEvents()) {
         if (_background && !_options.headless) {
+            if (frameTimes) {
+                frameTimes->restart();
+            }
             // Nothing advances; keep the window showing the last frame without spinning.
             _renderer->drawFrame(director->getRunningScene(), director->getNotificationNode());
             _backend->present();
@@ -296,6 +313,10 @@ int Loop::run()
                 firstFrameShown();
             }
         }
+        if (frameTimes) {
+            // Also when nothing changed and nothing was presented: the screen shows this frame.
+            frameTimes->frameEnded(seconds(SDL_GetPerformanceCounter()), threadCpuSeconds());
+        }
         if (_options.openAudio) {
             AudioEngine::getInstance()->pollMixerBackend();
         }
@@ -310,7 +331,11 @@ int Loop::run()
             // Vsync usually did the waiting already; without it, sleep off the rest of the frame.
             const double spent = static_cast<double>(SDL_GetPerformanceCounter() - previous) / ticksPerSecond;
             if (spent < frameInterval) {
+                const Uint64 sleepStart = SDL_GetPerformanceCounter();
                 SDL_Delay(static_cast<Uint32>((frameInterval - spent) * 1000.0));
+                if (frameTimes) {
+                    frameTimes->slept(seconds(SDL_GetPerformanceCounter() - sleepStart));
+                }
             }
         }
     }
