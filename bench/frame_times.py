@@ -4,6 +4,7 @@ same quads, both pinned to two cores:
 
     bench/frame_times.py [--build build] [--display :81] [--minutes 10] [--chunks 2]
                          [--sizes 340x470,768x1152] [--cores 0,1] [--tolerance-ms 1.0] [--keep DIR]
+    bench/frame_times.py --from DIR     (the report again, from the files --keep kept)
 
 The game (build/apps/desktop/vexel) plays with its built-in player (--autoplay: drops through real
 touches, waves, the end-game popup's continue and replay) at 60 Hz with the snow on, and records
@@ -27,8 +28,16 @@ on time lasts 15.7 to 16.7 ms plus the time the kernel takes to wake the thread.
 the part of the interval the main thread did not sleep (the update, the draw, the present, the
 player's touches and what they set off, such as a drop's save); "CPU" is the main thread's own CPU
 time in the interval, so work well above CPU is time spent waiting (GL, the disk, other processes).
+
+The late frames are told apart by cause. The loop paces the start of each frame and Xvfb has no
+vsync, so a present moves with the work before it: a frame that works 1.5 ms longer than the one
+before is late by that much even though its work fits the frame (on a display with vsync it would
+not be). "Its work over 16.7 ms" are the frames that would be late with vsync too; "work fit, over
+the last" those late only by working longer than the frame before; "the sleep woke late" the rest
+(the thread woke or got a core late).
 """
 import argparse
+import json
 import math
 import os
 import plistlib
@@ -111,7 +120,7 @@ def snow_on(data):
 
 
 class Turns:
-    """The records of one program at one size, over its turns."""
+    """The records of one program at one size, over its turns: (interval, work, cpu, marks, why late)."""
 
     def __init__(self):
         self.records = []
@@ -119,21 +128,37 @@ class Turns:
         self.turns = []  # per turn: the records kept
         self.names = []
 
-    def add(self, path):
+    def add(self, path, late_ms):
         self.names, records = read_times(path)
+        kept = []
+        for index in range(START_FRAMES, len(records)):
+            interval, work, cpu, marks = records[index]
+            kept.append((interval, work, cpu, marks, why_late(interval, work, records[index - 1][1], late_ms)))
         self.start += records[:START_FRAMES]
-        self.turns.append(records[START_FRAMES:])
-        self.records += records[START_FRAMES:]
+        self.turns.append(kept)
+        self.records += kept
 
 
-def late_counts(records, late_ms):
-    intervals = [r[0] for r in records]
-    return (sum(i > BUDGET_MS for i in intervals), sum(i > late_ms for i in intervals),
-            sum(i > 2 * BUDGET_MS for i in intervals))
+def why_late(interval, work, previous_work, late_ms):
+    """None for a frame on time. The loop paces the start of each frame, so a frame that works
+    longer than the one before presents that much later even when its work fits the frame: without
+    vsync (Xvfb has none) the present moves with the work."""
+    if interval <= late_ms:
+        return None
+    if work > BUDGET_MS:
+        return "overran"  # its own work took longer than a frame: late with vsync too
+    if work - previous_work > late_ms - BUDGET_MS:
+        return "grew"
+    return "woke late"  # the sleep overshot, or the thread waited for a core
+
+
+def count(records, what):
+    return sum(1 for r in records if what(r))
 
 
 def report(size, game, plain, late_ms):
     print("\n== %s ==" % size)
+    late = lambda r: r[4] is not None
     rows = [("frames", lambda t: "%d" % len(t.records)),
             ("interval ms (median / p99 / max)", lambda t: spread([r[0] for r in t.records])),
             ("work ms (median / p99 / max)", lambda t: spread([r[1] for r in t.records])),
@@ -141,30 +166,50 @@ def report(size, game, plain, late_ms):
             ("work p99 / max, share of 16.7 ms", lambda t: "%.2f / %.2f" % (
                 percentile([r[1] for r in t.records], 0.99) / BUDGET_MS,
                 max([r[1] for r in t.records] or [0.0]) / BUDGET_MS)),
-            ("over 16.7 ms", lambda t: "%d" % late_counts(t.records, late_ms)[0]),
-            ("late: over %.1f ms" % late_ms, lambda t: "%d" % late_counts(t.records, late_ms)[1]),
+            ("over 16.7 ms", lambda t: "%d" % count(t.records, lambda r: r[0] > BUDGET_MS)),
+            ("late: over %.1f ms" % late_ms, lambda t: "%d" % count(t.records, late)),
             ("  per turn (min / median / max)", lambda t: "%d / %g / %d" % (
-                min(late_counts(x, late_ms)[1] for x in t.turns),
-                statistics.median(late_counts(x, late_ms)[1] for x in t.turns),
-                max(late_counts(x, late_ms)[1] for x in t.turns))),
-            ("missed a refresh: over 33.3 ms", lambda t: "%d" % late_counts(t.records, late_ms)[2]),
+                min(count(x, late) for x in t.turns), statistics.median(count(x, late) for x in t.turns),
+                max(count(x, late) for x in t.turns))),
+            ("  its work over 16.7 ms", lambda t: "%d" % count(t.records, lambda r: r[4] == "overran")),
+            ("  work fit, > %.1f ms over the last" % (late_ms - BUDGET_MS),
+             lambda t: "%d" % count(t.records, lambda r: r[4] == "grew")),
+            ("  work fit, the sleep woke late", lambda t: "%d" % count(t.records, lambda r: r[4] == "woke late")),
+            ("missed a refresh: over 33.3 ms", lambda t: "%d" % count(t.records, lambda r: r[0] > 2 * BUDGET_MS)),
             ("start-up frames left out, max ms", lambda t: "%d, %.1f" % (
                 len(t.start), max([r[0] for r in t.start] or [0.0])))]
     print("%-36s %-26s %s" % ("", "game", "plain"))
     for label, figure in rows:
         print("%-36s %-26s %s" % (label, figure(game), figure(plain)))
-    beyond = late_counts(game.records, late_ms)[1] - late_counts(plain.records, late_ms)[1]
-    print("late beyond the plain program's: %d" % beyond)
+    print("late beyond the plain program's: %d (work over 16.7 ms: %d beyond)" % (
+        count(game.records, late) - count(plain.records, late),
+        count(game.records, lambda r: r[4] == "overran") - count(plain.records, lambda r: r[4] == "overran")))
     print("game frames by what happened in them (a frame can hold several):")
-    print("  %-13s %8s %6s %8s  %s" % ("", "frames", "late", "max ms", "work ms (median / p99 / max)"))
+    print("  %-13s %8s %6s %9s %8s  %s" % ("", "frames", "late", "work>16.7", "max ms", "work ms (median / p99 / max)"))
     kinds = [("nothing", lambda m: m == 0)] + [
         (name, lambda m, bit=1 << index: m & bit) for index, name in enumerate(game.names)]
     for name, matches in kinds:
         chosen = [r for r in game.records if matches(r[3])]
         if not chosen:
             continue
-        print("  %-13s %8d %6d %8.2f  %s" % (name, len(chosen), late_counts(chosen, late_ms)[1],
-                                             max(r[0] for r in chosen), spread([r[1] for r in chosen])))
+        print("  %-13s %8d %6d %9d %8.2f  %s" % (name, len(chosen), count(chosen, late),
+                                                 count(chosen, lambda r: r[4] == "overran"),
+                                                 max(r[0] for r in chosen), spread([r[1] for r in chosen])))
+
+
+def report_all(run_info, folder):
+    late_ms = BUDGET_MS + run_info["tolerance_ms"]
+    for size in run_info["sizes"]:
+        game, plain = Turns(), Turns()
+        for turn in range(run_info["chunks"]):
+            game.add(os.path.join(folder, "game-%s-%d.txt" % (size, turn)), late_ms)
+            plain.add(os.path.join(folder, "plain-%s-%d.txt" % (size, turn)), late_ms)
+        print("\n(%s: renderer %s for both)" % (size, run_info["renderers"].get(size) or "unknown"), end="")
+        report(size, game, plain, late_ms)
+    one_minute = [load[0] for load in run_info["loads"]]
+    print("\ncores %d, pinned to %s; load (1 min) at the start and after each turn: %s (min / median / max "
+          "%.2f / %.2f / %.2f)" % (run_info["cores"], run_info["pinned"], " ".join("%.1f" % l for l in one_minute),
+                                   min(one_minute), statistics.median(one_minute), max(one_minute)))
 
 
 def main():
@@ -178,7 +223,12 @@ def main():
     parser.add_argument("--tolerance-ms", type=float, default=1.0)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--keep", help="keep the frame-time files in this folder")
+    parser.add_argument("--from", dest="source", help="only report again on the files a run kept here")
     args = parser.parse_args()
+    if args.source:
+        with open(os.path.join(args.source, "run.json")) as file:
+            report_all(json.load(file), args.source)
+        return
     build = os.path.abspath(args.build)
     vexel = os.path.join(build, "apps", "desktop", "vexel")
     raw = os.path.join(build, "bench", "raw_frame")
@@ -215,8 +265,6 @@ def main():
             run([vexel, "--headless", "--frames=4000", "--size=" + size, "--data-dir=" + dump,
                  "--dump-quads=" + quads[size]], quiet, 300, "dumping the quads")
             snow_on(os.path.join(work, "data-" + size))
-        game = {size: Turns() for size in sizes}
-        plain = {size: Turns() for size in sizes}
         timeout = 3 * frames / 60.0 + 120
         for turn in range(args.chunks):
             for size in sizes:
@@ -225,7 +273,6 @@ def main():
                               "--data-dir=" + os.path.join(work, "data-" + size), "--autoplay=1000000",
                               "--frames=%d" % frames, "--seed=%d" % (args.seed + turn),
                               "--frame-times=" + times], dict(env, VEXEL_LOG_LEVEL="info"), timeout, "the game")
-                game[size].add(times)
                 match = RENDERER_LINE.search(result.stderr)
                 renderers.setdefault(size, match.group(1) if match else None)
                 width, height = dims[size]
@@ -238,20 +285,18 @@ def main():
                 if renderers[size]:
                     command.append("--renderer=" + renderers[size])
                 run(command, dict(env, LP_NUM_THREADS=str(threads)), timeout, "the plain program")
-                plain[size].add(times)
                 loads.append(os.getloadavg())
                 print("turn %d at %s done, load %.2f %.2f %.2f" % ((turn + 1, size) + loads[-1]), flush=True)
-        for size in sizes:
-            print("\n(%s: renderer %s for both)" % (size, renderers[size] or "unknown"), end="")
-            report(size, game[size], plain[size], late_ms)
-        one_minute = [load[0] for load in loads]
-        print("\nload (1 min) over the run: %.2f / %.2f / %.2f (min / median / max of %d readings); at the end "
-              "%.2f %.2f %.2f" % ((min(one_minute), statistics.median(one_minute), max(one_minute), len(loads))
-                                  + os.getloadavg()))
+        run_info = {"sizes": sizes, "chunks": args.chunks, "tolerance_ms": args.tolerance_ms,
+                    "renderers": renderers, "loads": loads, "cores": os.cpu_count() or 0, "pinned": args.cores,
+                    "frames_per_turn": frames}
+        with open(os.path.join(work, "run.json"), "w") as file:
+            json.dump(run_info, file)
+        report_all(run_info, work)
         if args.keep:
             os.makedirs(args.keep, exist_ok=True)
             for name in os.listdir(work):
-                if name.endswith(".txt") or name.endswith(".quads"):
+                if name.endswith(".txt") or name.endswith(".quads") or name == "run.json":
                     shutil.copy(os.path.join(work, name), args.keep)
     finally:
         xvfb.terminate()
