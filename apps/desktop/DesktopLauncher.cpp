@@ -1,6 +1,7 @@
 #include "DesktopLauncher.h"
 
 #include "AutoPlayer.h"
+#include "FrameMarks.h"
 #include "GameTrace.h"
 
 #include "app/CallCPlus.h"
@@ -20,6 +21,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
 #include "engine/run/AppRunner.h"
+#include "engine/run/FrameTimeRecorder.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/EventListener.h"
@@ -36,6 +38,13 @@ constexpr const char* kTag = "desktop";
 // in <prefix>/bin, the resources in <prefix>/share/vexel). The build tree's come after both.
 constexpr const char* kResourcesBesideProgram = "resources";
 constexpr const char* kInstalledResources = "../share/vexel";
+// Room for the frame times of about 4.8 hours at 60 Hz (16 MiB reserved, of which only the
+// pages written become resident: 0.6 MiB in ten minutes).
+constexpr size_t kFrameTimeCapacity = size_t{1} << 20;
+// The summary at exit leaves out the first second: the first textured frames compile shaders.
+constexpr size_t kStartFrames = 60;
+// One 60 Hz frame.
+constexpr double kFrameBudgetMs = 1000.0 / 60.0;
 
 // The main layer of the scene on stage (nullptr during a fade, whose scene has none).
 SceneInterface* layerOnStage()
@@ -108,6 +117,14 @@ int DesktopLauncher::run()
     run.windowHeight = _options.windowHeight;
     run.screenshotPath = _options.screenshotPath;
     run.maxFrames = _options.frames;
+    if (!_options.frameTimesPath.empty()) {
+        if (_options.headless) {
+            engine::log::warn(kTag, "--frame-times times a window's frames; a headless run writes none");
+        } else {
+            _frameTimes = std::make_unique<engine::FrameTimeRecorder>(kFrameTimeCapacity);
+            run.frameTimes = _frameTimes.get();
+        }
+    }
     if (run.maxFrames == 0 && _options.headless && _options.autoplay == 0) {
         run.maxFrames = LauncherOptions::kDefaultHeadlessFrames;
     }
@@ -118,7 +135,8 @@ int DesktopLauncher::run()
     run.onQuit = [this] { quit(); };
     const int code = engine::runApp(run);
     engine::TextureCache::getInstance()->finishBackgroundDecoding();
-    return _launchFailed ? 1 : code;
+    const bool timesWritten = writeFrameTimes();
+    return _launchFailed ? 1 : (timesWritten ? code : 1);
 }
 
 std::unique_ptr<platform::HostBridge> DesktopLauncher::makeHostBridge()
@@ -143,6 +161,9 @@ bool DesktopLauncher::launch()
 
     if (!_options.tracePath.empty()) {
         _trace = std::make_unique<GameTrace>(_options.tracePath);
+    }
+    if (_frameTimes) {
+        _marks = std::make_unique<FrameMarks>(*_frameTimes, _trace.get());
     }
     if (_options.autoplay > 0) {
         _player = std::make_unique<AutoPlayer>(_options.autoplay);
@@ -179,10 +200,11 @@ void DesktopLauncher::watchScenes()
     if (_trace) {
         _trace->onSceneChanged(static_cast<int>(layer->getSceneID()));
     }
-    // The game scene is made on its first request and kept: the trace watches it from then on.
-    if (auto* game = dynamic_cast<SceneVexel*>(layer); game != nullptr && _trace && !_traceWatchesGame) {
-        game->setPlayObserver(_trace.get());
-        _traceWatchesGame = true;
+    // The game scene is made on its first request and kept: it is watched from then on.
+    GamePlayObserver* const observer = _marks ? static_cast<GamePlayObserver*>(_marks.get()) : _trace.get();
+    if (auto* game = dynamic_cast<SceneVexel*>(layer); game != nullptr && observer && !_watchingGame) {
+        game->setPlayObserver(observer);
+        _watchingGame = true;
     }
 }
 
@@ -205,7 +227,15 @@ void DesktopLauncher::onBackKey()
 
 void DesktopLauncher::afterFrame()
 {
+    const SceneInterface* before = _layerOnStage;
     watchScenes();
+    if (_marks) {
+        // Before the player's touches of this frame, which belong to the next one.
+        const SceneVexel* game = scene();
+        _marks->frameShown(PopupManager::getInstance()->getCurrentPopup(),
+                           game != nullptr && layerOnStage() == game && game->isClearing(),
+                           _layerOnStage != before);
+    }
     _keyboard.onFrame(dynamic_cast<SceneVexel*>(layerOnStage()));
     if (_player) {
         _player->onFrame();
@@ -225,13 +255,31 @@ void DesktopLauncher::enterForeground()
     _application.applicationWillEnterForeground();
 }
 
+bool DesktopLauncher::writeFrameTimes() const
+{
+    if (!_frameTimes) {
+        return true;
+    }
+    const engine::FrameTimeRecorder::Summary summary = _frameTimes->summarize(kFrameBudgetMs, kStartFrames);
+    engine::log::info(kTag,
+                      "frame times after the first %zu: %zu frames, interval %.2f / %.2f / %.2f ms "
+                      "(median / p99 / max), work %.2f / %.2f / %.2f ms, %zu longer than %.1f ms",
+                      kStartFrames, summary.frames, summary.interval.median, summary.interval.p99,
+                      summary.interval.max, summary.work.median, summary.work.p99, summary.work.max,
+                      summary.late, kFrameBudgetMs);
+    if (_frameTimes->lost() > 0) {
+        engine::log::warn(kTag, "%zu frames were not timed: the buffer was full", _frameTimes->lost());
+    }
+    return _frameTimes->writeTo(_options.frameTimesPath, FrameMarks::names());
+}
+
 void DesktopLauncher::quit()
 {
     // A save that fails leaves the last one that counted, board and score, for the next start.
     const bool saved = CallCPlus::saveDataGameOnLocal();
     engine::UserDefault::getInstance()->flushOrKeepPending(); // and once more at the exit
     // Without a game scene there was no game to save.
-    if (_trace && _traceWatchesGame) {
+    if (_trace && _watchingGame) {
         _trace->onQuit(saved && !SceneVexel::isGameOver);
     }
 }

@@ -2,9 +2,10 @@
 // (a window, or an off-screen target when headless), the sound device and the desktop stand-in
 // for the host, starts the game through GameApplication, and saves the game in progress when the
 // window closes or loses focus, as the host does on a phone. The built-in player, the trace of
-// --autoplay and --trace and the replay keys hang off the same loop.
+// --autoplay and --trace, the frame times of --frame-times and the replay keys hang off the same
+// loop.
 //
-// It owns the trace and the player; the scene belongs to the director.
+// It owns the trace, the player and the frame times; the scene belongs to the director.
 #pragma once
 
 #include "KeyboardPlay.h"
@@ -15,13 +16,15 @@
 #include <memory>
 
 class AutoPlayer;
+class FrameMarks;
 class GameTrace;
 class SceneInterface;
 class SceneVexel;
 
 namespace engine {
 class EventListenerKeyboard;
-}
+class FrameTimeRecorder;
+} // namespace engine
 namespace platform {
 class HostBridge;
 }
@@ -51,6 +54,8 @@ private:
     void enterForeground();
     void quit();
     void afterFrame();
+    // Writes the --frame-times file and logs its summary; false when it could not be written.
+    bool writeFrameTimes() const;
     // Notes a new scene on stage in the trace, and has the trace watch the game scene once it
     // exists.
     void watchScenes();
@@ -60,9 +65,12 @@ private:
     LauncherOptions _options;
     GameApplication _application;
     std::unique_ptr<GameTrace> _trace;
+    std::unique_ptr<engine::FrameTimeRecorder> _frameTimes;
+    // The game scene's observer when frames are timed; it passes every call on to the trace.
+    std::unique_ptr<FrameMarks> _marks;
     std::unique_ptr<AutoPlayer> _player;
     KeyboardPlay _keyboard;
     bool _launchFailed = false;
     SceneInterface* _layerOnStage = nullptr; // compared only, never dereferenced after a change
-    bool _traceWatchesGame = false;
+    bool _watchingGame = false; // the trace or the marks observe the game scene
 };

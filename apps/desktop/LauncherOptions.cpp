@@ -67,6 +67,9 @@ std::optional<LauncherOptions> LauncherOptions::parse(const std::vector<std::str
         } else if (name == "--dump-quads") {
             options.quadDumpPath = value;
             ok = hasValue && !value.empty();
+        } else if (name == "--frame-times") {
+            options.frameTimesPath = value;
+            ok = hasValue && !value.empty();
         } else if (name == "--verbose" || name == "-v") {
             options.verbose = true;
             ok = !hasValue;
@@ -117,6 +120,8 @@ std::string LauncherOptions::usage(const std::string& program)
            "  --verbose          also the debug lines (every drop's host calls); VEXEL_LOG_LEVEL\n"
            "                     names any level\n"
            "  --dump-quads=FILE  write the quads of the last frame on exit, for bench/raw_frame\n"
+           "  --frame-times=FILE write every frame's time in the window (present to present, and\n"
+           "                     the work in it) to FILE on exit, with what happened in the frame\n"
            "  --no-preview       no landing preview while dragging, and blocks that fit nowhere\n"
            "                     are not dimmed (this run only)\n";
 }

@@ -24,6 +24,8 @@ struct LauncherOptions
     std::string tracePath;
     // The quads of the last frame, for replaying it outside the engine (bench/raw_frame).
     std::string quadDumpPath;
+    // Each windowed frame's times, written here at exit (bench/frame_times.py reads them).
+    std::string frameTimesPath;
     // Debug lines too (each drop's host calls); otherwise the log starts at info.
     bool verbose = false;
     // 0 = until the window closes (or the built-in player is done). A headless run without a

@@ -1,7 +1,7 @@
 // The floor the game's frame is measured against: plain SDL and GL, none of the engine.
 //
 //   raw_frame QUADS ATLAS FRAMES [--read-back]
-//   raw_frame QUADS ATLAS --window
+//   raw_frame QUADS ATLAS --window [--frames=N] [--frame-times=FILE] [--renderer=NAME]
 //
 // Opens what the game's headless run opens (SDL's offscreen driver, a hidden 16 x 16 window,
 // the GLES2 renderer, an RGBA target texture of the frame's size), loads the atlas PNG, and
@@ -14,8 +14,11 @@
 // glReadPixels (the first frame is always read: FRAMES = 1 is a cold start to a frame in hand).
 //
 // With --window it is instead the plain windowed program: a window of the frame's size on the
-// default video driver, the default renderer with vsync, the atlas, and the quads drawn and
-// presented at 60 Hz until the window is closed (bench/window_start.py watches it from outside).
+// default video driver, the default renderer (or the one named) with vsync, the atlas, and the
+// quads drawn and presented at 60 Hz, paced as the game's run loop paces its window, until the
+// window is closed or N frames were shown (bench/window_start.py watches it from outside). With
+// --frame-times it writes every frame's time as the game's --frame-times does
+// (bench/frame_times.py).
 //
 // Prints one line: frames, the wall and main-thread CPU time per frame in microseconds, and the
 // time from the start of main() to the first frame read back.
@@ -130,8 +133,76 @@ void useWhiteTexel(Frame& frame, SDL_FPoint white)
     }
 }
 
-int runWindow(Frame& frame, const char* atlasPath)
+// One line per frame for bench/frame_times.py, in the game's --frame-times format: present to
+// present, the part of it not slept, the main thread's CPU over it. Kept in a buffer reserved up
+// front and written at the end, so that recording does no I/O and no allocation in a frame.
+class FrameTimes
 {
+public:
+    explicit FrameTimes(size_t capacity) { _records.reserve(capacity); }
+
+    void frameEnded(double now, double cpuNow)
+    {
+        if (_started && _records.size() < _records.capacity()) {
+            const double interval = now - _lastEnd;
+            _records.push_back(
+                {interval * 1000.0, std::max(interval - _slept, 0.0) * 1000.0, (cpuNow - _lastCpu) * 1000.0});
+        } else if (_started) {
+            ++_lost;
+        }
+        _started = true;
+        _lastEnd = now;
+        _lastCpu = cpuNow;
+        _slept = 0.0;
+    }
+    void slept(double seconds) { _slept += seconds; }
+
+    bool writeTo(const char* path) const
+    {
+        FILE* file = std::fopen(path, "w");
+        if (file == nullptr) {
+            return false;
+        }
+        std::fprintf(file, "vexel-frame-times 1\nmarks\nframes %zu lost %zu\n", _records.size(), _lost);
+        for (const Record& record : _records) {
+            std::fprintf(file, "%.3f %.3f %.3f 0\n", record.intervalMs, record.workMs, record.cpuMs);
+        }
+        return std::fclose(file) == 0;
+    }
+
+private:
+    struct Record
+    {
+        double intervalMs;
+        double workMs;
+        double cpuMs;
+    };
+    std::vector<Record> _records;
+    size_t _lost = 0;
+    bool _started = false;
+    double _lastEnd = 0.0;
+    double _lastCpu = 0.0;
+    double _slept = 0.0;
+};
+
+struct WindowOptions
+{
+    long frames = 0; // 0 = until the window is closed
+    const char* frameTimesPath = nullptr;
+    const char* renderer = nullptr; // SDL's render driver; nullptr = SDL's choice
+};
+
+int runWindow(Frame& frame, const char* atlasPath, const WindowOptions& options)
+{
+    if (options.renderer != nullptr) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, options.renderer);
+        if (std::strcmp(options.renderer, "opengles2") == 0) {
+            // As the game asks for it: the context before the window, so SDL need not remake it.
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        }
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
         return 1;
@@ -146,37 +217,60 @@ int runWindow(Frame& frame, const char* atlasPath)
         std::fprintf(stderr, "cannot set up: %s\n", SDL_GetError());
         return 1;
     }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    std::fprintf(stderr, "renderer %s\n", info.name);
     SDL_SetTextureBlendMode(atlas, SDL_BLENDMODE_BLEND);
     useWhiteTexel(frame, whiteTexel(rgba));
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(loaded);
     const std::vector<int> indices = quadIndices(frame.untextured.size());
+    // Room for every frame asked for, or for an hour at 60 Hz.
+    FrameTimes times(options.frames > 0 ? static_cast<size_t>(options.frames) : 216000);
+    // Paced as the game's run loop paces a window: the frame's time is taken before it is drawn,
+    // and what is left of 1/60 s is slept off in whole milliseconds.
+    constexpr double kInterval = 1.0 / 60.0;
+    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    const auto seconds = [ticksPerSecond](Uint64 ticks) {
+        return static_cast<double>(ticks) / ticksPerSecond;
+    };
     long frames = 0;
     const double cpuStart = threadCpuMicroseconds();
     for (bool running = true; running;) {
-        const Uint64 frameStart = SDL_GetTicks64();
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
             running = running && event.type != SDL_QUIT;
         }
+        const Uint64 frameStart = SDL_GetPerformanceCounter();
         SDL_SetRenderDrawColor(renderer, frame.clear.r, frame.clear.g, frame.clear.b, 255);
         SDL_RenderClear(renderer);
         SDL_RenderGeometry(renderer, atlas, frame.vertices.data(), static_cast<int>(frame.vertices.size()),
                            indices.data(), static_cast<int>(indices.size()));
         SDL_RenderPresent(renderer);
+        times.frameEnded(seconds(SDL_GetPerformanceCounter()), threadCpuMicroseconds() * 1e-6);
         ++frames;
-        const Uint64 spent = SDL_GetTicks64() - frameStart;
-        if (spent < 16) {
-            SDL_Delay(static_cast<Uint32>(16 - spent));
+        if (options.frames > 0 && frames >= options.frames) {
+            break;
+        }
+        const double spent = seconds(SDL_GetPerformanceCounter() - frameStart);
+        if (spent < kInterval) {
+            const Uint64 sleepStart = SDL_GetPerformanceCounter();
+            SDL_Delay(static_cast<Uint32>((kInterval - spent) * 1000.0));
+            times.slept(seconds(SDL_GetPerformanceCounter() - sleepStart));
         }
     }
     std::printf("frames %ld cpu_us_per_frame %.1f\n", frames,
                 (threadCpuMicroseconds() - cpuStart) / static_cast<double>(frames));
+    int code = 0;
+    if (options.frameTimesPath != nullptr && !times.writeTo(options.frameTimesPath)) {
+        std::fprintf(stderr, "cannot write the frame times to %s\n", options.frameTimesPath);
+        code = 1;
+    }
     SDL_DestroyTexture(atlas);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();
-    return 0;
+    return code;
 }
 
 } // namespace
@@ -198,7 +292,21 @@ int main(int argc, char** argv)
         return 1;
     }
     if (std::strcmp(argv[3], "--window") == 0) {
-        return runWindow(frame, argv[2]);
+        WindowOptions options;
+        for (int i = 4; i < argc; ++i) {
+            const std::string argument = argv[i];
+            if (argument.rfind("--frames=", 0) == 0) {
+                options.frames = std::max(0L, std::atol(argv[i] + 9));
+            } else if (argument.rfind("--frame-times=", 0) == 0) {
+                options.frameTimesPath = argv[i] + 14;
+            } else if (argument.rfind("--renderer=", 0) == 0) {
+                options.renderer = argv[i] + 11;
+            } else {
+                std::fprintf(stderr, "unknown option %s\n", argv[i]);
+                return 2;
+            }
+        }
+        return runWindow(frame, argv[2], options);
     }
     const int frames = std::max(1, std::atoi(argv[3]));
 

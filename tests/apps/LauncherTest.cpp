@@ -72,10 +72,10 @@ int countLines(const std::string& text, const std::string& needle)
 TEST(LauncherOptions, ParsesEveryOptionAndRefusesBadOnes)
 {
     std::string error;
-    const auto options = LauncherOptions::parse({"--headless", "--data-dir=/tmp/d", "--autoplay=12",
-                                                 "--seed=7", "--screenshot=s.png", "--trace=t.jsonl",
-                                                 "--frames=90", "--size=400x600", "--resources=/opt/vexel"},
-                                                error);
+    const auto options = LauncherOptions::parse(
+        {"--headless", "--data-dir=/tmp/d", "--autoplay=12", "--seed=7", "--screenshot=s.png",
+         "--trace=t.jsonl", "--frames=90", "--size=400x600", "--resources=/opt/vexel", "--frame-times=f.txt"},
+        error);
     ASSERT_TRUE(options.has_value()) << error;
     EXPECT_TRUE(options->headless);
     EXPECT_EQ(options->dataDir, "/tmp/d");
@@ -87,6 +87,7 @@ TEST(LauncherOptions, ParsesEveryOptionAndRefusesBadOnes)
     EXPECT_EQ(options->frames, 90u);
     EXPECT_EQ(options->windowWidth, 400);
     EXPECT_EQ(options->windowHeight, 600);
+    EXPECT_EQ(options->frameTimesPath, "f.txt");
 
     const auto defaults = LauncherOptions::parse({}, error);
     ASSERT_TRUE(defaults.has_value());
@@ -95,9 +96,9 @@ TEST(LauncherOptions, ParsesEveryOptionAndRefusesBadOnes)
     EXPECT_FALSE(defaults->seed.has_value());
 
     const char* const refused[] = {
-        "--autoplay=-1",  "--autoplay=x", "--autoplay", "--seed=",      "--seed=4294967296",
-        "--data-dir=",    "--resources=", "--frames=0", "--size=10x10", "--size=800",
-        "--headless=yes", "--colour=red", "play"};
+        "--autoplay=-1",  "--autoplay=x", "--autoplay", "--seed=",       "--seed=4294967296",
+        "--data-dir=",    "--resources=", "--frames=0", "--size=10x10",  "--size=800",
+        "--headless=yes", "--colour=red", "play",       "--frame-times="};
     for (const char* argument : refused) {
         SCOPED_TRACE(argument);
         error.clear();

@@ -13,12 +13,14 @@
 #include "engine/io/UserDefault.h"
 #include "engine/render/Renderer.h"
 #include "engine/run/Application.h"
+#include "engine/run/FrameTimeRecorder.h"
 #include "engine/run/SdlInput.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/View.h"
 
 #include <algorithm>
+#include <ctime> // Required for: clock_gettime() of the main thread's CPU time
 #include <memory>
 
 namespace engine {
@@ -31,6 +33,13 @@ constexpr const char* kTag = "app";
 constexpr double kLongestStep = 0.1;
 // How often a backgrounded window redraws its last frame while waiting for focus.
 constexpr int kBackgroundWaitMs = 100;
+
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 class Loop
 {
@@ -69,6 +78,9 @@ private:
     void waitOutFrame(double interval) const;
     // What the loop owes at its end: the screenshot, the quad dump, the settings; the exit code.
     int finish();
+    // Only a window's frames are timed: a headless run does not pace itself.
+    FrameTimeRecorder* frameTimes() const { return _options.headless ? nullptr : _options.frameTimes; }
+    double seconds(Uint64 ticks) const { return static_cast<double>(ticks) / _ticksPerSecond; }
 
     const RunOptions& _options;
     sdl::SubsystemGuard _events;
@@ -332,6 +344,10 @@ void Loop::advance(double dt)
             firstFrameShown();
         }
     }
+    if (FrameTimeRecorder* times = frameTimes()) {
+        // Also when nothing changed and nothing was presented: the screen shows this frame.
+        times->frameEnded(seconds(SDL_GetPerformanceCounter()), threadCpuSeconds());
+    }
     if (_options.openAudio) {
         AudioEngine::getInstance()->pollOpenedDevice();
     }
@@ -343,6 +359,9 @@ void Loop::advance(double dt)
 
 void Loop::showStill()
 {
+    if (FrameTimeRecorder* times = frameTimes()) {
+        times->restart();
+    }
     Director* director = Director::getInstance();
     _renderer->drawFrame(director->getRunningScene(), director->getNotificationNode());
     _backend->present();
@@ -357,7 +376,11 @@ void Loop::waitOutFrame(double interval) const
     }
     const double spent = static_cast<double>(SDL_GetPerformanceCounter() - _previous) / _ticksPerSecond;
     if (spent < interval) {
+        const Uint64 sleepStart = SDL_GetPerformanceCounter();
         SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
+        if (FrameTimeRecorder* times = frameTimes()) {
+            times->slept(seconds(SDL_GetPerformanceCounter() - sleepStart));
+        }
     }
 }
 

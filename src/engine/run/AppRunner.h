@@ -26,6 +26,8 @@
 
 namespace engine {
 
+class FrameTimeRecorder;
+
 struct RunOptions
 {
     // No window: SDL's "offscreen" video driver with a hidden window, or a software surface when
@@ -46,6 +48,10 @@ struct RunOptions
     // When set, the quads of the last frame are written here on exit (Renderer::writeLastFrameQuads),
     // for replaying the frame outside the engine.
     std::string quadDumpPath;
+    // When set (not owned; it must outlive the run), each windowed frame's times go to it: its
+    // end after the present, and the sleep before the next one. The frames of a window in the
+    // background are not timed.
+    FrameTimeRecorder* frameTimes = nullptr;
     // Opens the sound device (SDL_mixer) once the first frame is on screen, on a worker thread,
     // so that neither a slow device nor a missing one holds up the first frame.
     bool openAudio = false;
