@@ -21,20 +21,19 @@ keeps its data folder from one turn to the next and goes on with the saved game.
 of every turn (start-up: the first textured frames compile shaders) is left out of the figures and
 shown apart. The snow starts anew with each turn of the game and is complete after a minute.
 
-A frame is late when its interval is longer than 16.7 ms by more than --tolerance-ms (1 ms): the
-pacing sleeps off the rest of the frame in whole milliseconds, waking up to 1 ms early, so a frame
-on time lasts 15.7 to 16.7 ms plus the time the kernel takes to wake the thread. The count over
+A frame is late when its interval is longer than 16.7 ms by more than --tolerance-ms (1 ms): where
+presents do not wait for the display (Xvfb), the loop sleeps before each present until its
+deadline, 1/60 s after the one before, and a frame on time lasts 16.7 ms plus the time the kernel
+takes to wake the thread (a tenth of a millisecond or so; more on a busy machine). The count over
 16.7 ms itself and the frames that missed a whole refresh (over 33.3 ms) are shown too. "Work" is
 the part of the interval the main thread did not sleep (the update, the draw, the present, the
 player's touches and what they set off, such as a drop's save); "CPU" is the main thread's own CPU
 time in the interval, so work well above CPU is time spent waiting (GL, the disk, other processes).
 
-The late frames are told apart by cause. The loop paces the start of each frame and Xvfb has no
-vsync, so a present moves with the work before it: a frame that works 1.5 ms longer than the one
-before is late by that much even though its work fits the frame (on a display with vsync it would
-not be). "Its work over 16.7 ms" are the frames that would be late with vsync too; "work fit, over
-the last" those late only by working longer than the frame before; "the sleep woke late" the rest
-(the thread woke or got a core late).
+The late frames are told apart by cause. "Its work over 16.7 ms" are the frames whose own work did
+not fit the frame (late with vsync too); "work fit, over the last" those whose work fit but grew
+past what was left of the frame after the one before ran long (the schedule goes on from a late
+frame); "the sleep woke late" the rest (the thread woke or got a core late).
 """
 import argparse
 import json
@@ -140,9 +139,8 @@ class Turns:
 
 
 def why_late(interval, work, previous_work, late_ms):
-    """None for a frame on time. The loop paces the start of each frame, so a frame that works
-    longer than the one before presents that much later even when its work fits the frame: without
-    vsync (Xvfb has none) the present moves with the work."""
+    """None for a frame on time; else why it was late: its own work overran the frame, its work fit
+    but grew by more than the slack over the frame before, or the thread woke late."""
     if interval <= late_ms:
         return None
     if work > BUDGET_MS:

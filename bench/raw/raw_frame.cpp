@@ -33,6 +33,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -227,8 +228,9 @@ int runWindow(Frame& frame, const char* atlasPath, const WindowOptions& options)
     const std::vector<int> indices = quadIndices(frame.untextured.size());
     // Room for every frame asked for, or for an hour at 60 Hz.
     FrameTimes times(options.frames > 0 ? static_cast<size_t>(options.frames) : 216000);
-    // Paced as the game's run loop paces a window: the frame's time is taken before it is drawn,
-    // and what is left of 1/60 s is slept off in whole milliseconds.
+    // Paced as the game's run loop paces a window whose presents do not wait for the display:
+    // deadlines 1/60 s apart on one schedule, each frame drawn as soon as the one before is shown
+    // and presented at its deadline; a frame past its deadline starts the schedule again.
     constexpr double kInterval = 1.0 / 60.0;
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     const auto seconds = [ticksPerSecond](Uint64 ticks) {
@@ -236,27 +238,30 @@ int runWindow(Frame& frame, const char* atlasPath, const WindowOptions& options)
     };
     long frames = 0;
     const double cpuStart = threadCpuMicroseconds();
+    double deadline = seconds(SDL_GetPerformanceCounter()) + kInterval;
     for (bool running = true; running;) {
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
             running = running && event.type != SDL_QUIT;
         }
-        const Uint64 frameStart = SDL_GetPerformanceCounter();
         SDL_SetRenderDrawColor(renderer, frame.clear.r, frame.clear.g, frame.clear.b, 255);
         SDL_RenderClear(renderer);
         SDL_RenderGeometry(renderer, atlas, frame.vertices.data(), static_cast<int>(frame.vertices.size()),
                            indices.data(), static_cast<int>(indices.size()));
+        if (const double now = seconds(SDL_GetPerformanceCounter()); now < deadline) {
+            std::this_thread::sleep_until(std::chrono::steady_clock::now() +
+                                          std::chrono::duration<double>(deadline - now));
+            times.slept(seconds(SDL_GetPerformanceCounter()) - now);
+        }
         SDL_RenderPresent(renderer);
+        deadline += kInterval;
+        if (const double now = seconds(SDL_GetPerformanceCounter()); deadline <= now) {
+            deadline = now + kInterval;
+        }
         times.frameEnded(seconds(SDL_GetPerformanceCounter()), threadCpuMicroseconds() * 1e-6);
         ++frames;
         if (options.frames > 0 && frames >= options.frames) {
             break;
-        }
-        const double spent = seconds(SDL_GetPerformanceCounter() - frameStart);
-        if (spent < kInterval) {
-            const Uint64 sleepStart = SDL_GetPerformanceCounter();
-            SDL_Delay(static_cast<Uint32>((kInterval - spent) * 1000.0));
-            times.slept(seconds(SDL_GetPerformanceCounter() - sleepStart));
         }
     }
     std::printf("frames %ld cpu_us_per_frame %.1f\n", frames,

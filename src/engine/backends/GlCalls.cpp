@@ -6,12 +6,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace engine {
 
 namespace {
 
 constexpr unsigned int kGlVersion = 0x1F02;
+constexpr unsigned int kGlRenderer = 0x1F01;
 constexpr unsigned int kSyncGpuCommandsComplete = 0x9117;
 constexpr unsigned int kSyncFlushCommandsBit = 0x1;
 constexpr unsigned int kTimeoutExpired = 0x911B;
@@ -37,6 +39,22 @@ bool versionHasFences(const char* version)
     const long major = std::strtol(number, &end, 10);
     const long minor = (end && *end == '.') ? std::strtol(end + 1, nullptr, 10) : 0;
     return es ? major >= 3 : (major > 3 || (major == 3 && minor >= 2));
+}
+
+// The renderer strings of Mesa's CPU rasterisers ("llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe",
+// "Software Rasterizer", swrast's).
+bool namesSoftwareRasteriser(const char* renderer)
+{
+    if (renderer == nullptr) {
+        return false;
+    }
+    const std::string name(renderer);
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+        if (name.find(software) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -70,6 +88,7 @@ bool GlCalls::load(SDL_Renderer* renderer)
         *this = GlCalls();
         return false;
     }
+    _softwareRasteriser = namesSoftwareRasteriser(reinterpret_cast<const char*>(getString(kGlRenderer)));
     if (versionHasFences(reinterpret_cast<const char*>(getString(kGlVersion)))) {
         _fenceSync = lookUp<FenceSyncFn>("glFenceSync");
         _clientWaitSync = lookUp<ClientWaitSyncFn>("glClientWaitSync");

@@ -26,6 +26,8 @@ public:
     bool isLoaded() const { return _readPixels != nullptr; }
     // Fences need GL 3.2 or GLES 3 (Mesa hands out ES 3 for an ES 2 request).
     bool hasFences() const { return _fenceSync != nullptr; }
+    // The context draws on the CPU (Mesa's llvmpipe, softpipe or swrast), not on a GPU.
+    bool isSoftwareRasteriser() const { return _softwareRasteriser; }
 
     void finish() const;
     void flush() const;
@@ -53,6 +55,7 @@ private:
     VoidFn _finish = nullptr;
     VoidFn _flush = nullptr;
     FenceSyncFn _fenceSync = nullptr;
+    bool _softwareRasteriser = false;
     ClientWaitSyncFn _clientWaitSync = nullptr;
     DeleteSyncFn _deleteSync = nullptr;
     ReadPixelsFn _readPixels = nullptr;

@@ -64,6 +64,9 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& ti
     backend->_description = std::string(info.name) +
                             ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? " (window, vsync)" : " (window)");
     backend->_gl.load(backend->_renderer.get());
+    // Mesa's software rasterisers accept vsync and never wait for the screen.
+    backend->_displayPaces = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && !backend->_software &&
+                             !backend->_gl.isSoftwareRasteriser();
     backend->refreshSize();
     log::info(kTag, "window %dx%d points, %dx%d pixels on %s", width, height, backend->_pixelWidth,
               backend->_pixelHeight, backend->_description.c_str());

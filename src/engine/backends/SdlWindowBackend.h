@@ -42,6 +42,7 @@ public:
     const std::string& getDescription() const override { return _description; }
     bool isSoftware() const override { return _software; }
     bool keepsPresentedFrame() const override { return true; }
+    bool presentWaitsForDisplay() const override { return _displayPaces; }
     void frameSubmitted() override { _throttle.frameSubmitted(); }
 
 private:
@@ -56,6 +57,7 @@ private:
     float _ratioX = 1.0f;
     float _ratioY = 1.0f;
     bool _software = false;
+    bool _displayPaces = false;
     std::string _description;
     // Declared so that they go in reverse: the throttle's fence, renderer, window, video.
     sdl::SubsystemGuard _video;

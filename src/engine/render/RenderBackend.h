@@ -44,6 +44,9 @@ public:
     // would draw exactly the same pixels need not be drawn at all. Off screen every frame is drawn,
     // so that what is measured and read back is a drawn frame.
     virtual bool keepsPresentedFrame() const { return false; }
+    // present() blocks until the display takes the frame (vsync a GPU keeps), so the display
+    // paces the frames; false where a present returns at once (software rasterisers, off screen).
+    virtual bool presentWaitsForDisplay() const { return false; }
 };
 
 } // namespace engine

@@ -13,6 +13,7 @@
 #include "engine/io/UserDefault.h"
 #include "engine/render/Renderer.h"
 #include "engine/run/Application.h"
+#include "engine/run/FramePacer.h"
 #include "engine/run/FrameTimeRecorder.h"
 #include "engine/run/SdlInput.h"
 #include "engine/scene/Director.h"
@@ -74,8 +75,9 @@ private:
     void advance(double dt);
     // In the background nothing advances: the window shows its last frame without spinning.
     void showStill();
-    // Vsync usually did the waiting already; without it, sleeps off the rest of the frame.
-    void waitOutFrame(double interval) const;
+    // Between frames: the pacer keeps the window's frames 1/60 s apart (nothing headless).
+    void waitOutFrame();
+    void recordSleep(double seconds);
     // What the loop owes at its end: the screenshot, the quad dump, the settings; the exit code.
     int finish();
     // Only a window's frames are timed: a headless run does not pace itself.
@@ -93,6 +95,8 @@ private:
     bool _background = false;
     // SDL's performance counter at the last frame, and its rate.
     Uint64 _previous = 0;
+    FramePacer _pacer;
+    bool _presented = false; // the frame just stepped was presented
     double _ticksPerSecond = 1.0;
     uint64_t _frames = 0;
 };
@@ -300,18 +304,20 @@ int Loop::run()
     }
     _ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     _previous = SDL_GetPerformanceCounter();
+    _pacer.start(frameInterval(), _backend->presentWaitsForDisplay());
     while (pollEvents()) {
         if (_background && !_options.headless) {
             showStill();
             continue;
         }
         const double interval = frameInterval();
+        _pacer.setInterval(interval);
         advance(nextStep(interval));
         if ((_options.maxFrames != 0 && _frames >= _options.maxFrames) ||
             Director::getInstance()->isEndRequested()) {
             break;
         }
-        waitOutFrame(interval);
+        waitOutFrame();
     }
     return finish();
 }
@@ -338,8 +344,13 @@ void Loop::advance(double dt)
     Director* director = Director::getInstance();
     const uint64_t drawnBefore = _renderer->getFramesDrawn();
     director->step(static_cast<float>(dt));
-    if (_renderer->getFramesDrawn() != drawnBefore) {
+    _presented = _renderer->getFramesDrawn() != drawnBefore;
+    if (_presented) {
+        if (!_options.headless) {
+            recordSleep(_pacer.beforePresent());
+        }
         _backend->present();
+        _pacer.presented();
         if (drawnBefore == 0) {
             firstFrameShown();
         }
@@ -367,20 +378,20 @@ void Loop::showStill()
     _backend->present();
     SDL_WaitEventTimeout(nullptr, kBackgroundWaitMs);
     _previous = SDL_GetPerformanceCounter();
+    _pacer.restart();
 }
 
-void Loop::waitOutFrame(double interval) const
+void Loop::waitOutFrame()
 {
-    if (_options.headless) {
-        return;
+    if (!_options.headless) {
+        recordSleep(_pacer.beforeNextFrame(_presented));
     }
-    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - _previous) / _ticksPerSecond;
-    if (spent < interval) {
-        const Uint64 sleepStart = SDL_GetPerformanceCounter();
-        SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
-        if (FrameTimeRecorder* times = frameTimes()) {
-            times->slept(seconds(SDL_GetPerformanceCounter() - sleepStart));
-        }
+}
+
+void Loop::recordSleep(double seconds)
+{
+    if (FrameTimeRecorder* times = frameTimes(); times != nullptr && seconds > 0.0) {
+        times->slept(seconds);
     }
 }
 
