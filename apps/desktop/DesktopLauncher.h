@@ -7,7 +7,6 @@
 // It owns the trace and the player; the scene belongs to the director.
 #pragma once
 
-#include "KeyboardPlay.h"
 #include "LauncherOptions.h"
 
 #include "app/GameApplication.h"
@@ -15,12 +14,14 @@
 #include <memory>
 
 class AutoPlayer;
+class DesktopControls;
 class GameTrace;
+class WindowGeometryFile;
 class SceneInterface;
 class SceneVexel;
 
 namespace engine {
-class EventListenerKeyboard;
+struct RunOptions;
 }
 namespace platform {
 class HostBridge;
@@ -46,6 +47,9 @@ public:
     static std::unique_ptr<platform::HostBridge> makeHostBridge();
 
 private:
+    // Reads where the window was left (the size given on the command line wins) and has the run
+    // keep where it is left this time.
+    void rememberWindow(engine::RunOptions& run);
     bool launch();
     void enterBackground();
     void enterForeground();
@@ -61,7 +65,9 @@ private:
     GameApplication _application;
     std::unique_ptr<GameTrace> _trace;
     std::unique_ptr<AutoPlayer> _player;
-    KeyboardPlay _keyboard;
+    std::unique_ptr<DesktopControls> _controls;
+    // Where the window was left, for the next run (windowed runs only).
+    std::unique_ptr<WindowGeometryFile> _windowGeometry;
     bool _launchFailed = false;
     SceneInterface* _layerOnStage = nullptr; // compared only, never dereferenced after a change
     bool _traceWatchesGame = false;
