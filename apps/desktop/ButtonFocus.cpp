@@ -5,9 +5,11 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Menu.h"
+#include "engine/scene/Scale9Sprite.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -41,6 +43,49 @@ void collect(engine::Node& node, bool inEnabledMenu, std::vector<engine::MenuIte
         const auto* menu = dynamic_cast<const engine::Menu*>(child);
         collect(*child, menu != nullptr ? menu->isEnabled() : inEnabledMenu, out);
     }
+}
+
+void collectPanels(engine::Node& node, std::vector<engine::Rect>& out)
+{
+    for (engine::Node* child : node.getChildren()) {
+        if (!child->isVisible()) {
+            continue;
+        }
+        if (dynamic_cast<const engine::Scale9Sprite*>(child) != nullptr) {
+            out.push_back(worldRect(*child));
+        }
+        collectPanels(*child, out);
+    }
+}
+
+bool holds(const engine::Rect& outer, const engine::Rect& inner)
+{
+    constexpr float kSlack = 1.0f;
+    return inner.getMinX() >= outer.getMinX() - kSlack && inner.getMaxX() <= outer.getMaxX() + kSlack &&
+           inner.getMinY() >= outer.getMinY() - kSlack && inner.getMaxY() <= outer.getMaxY() + kSlack;
+}
+
+// What a player sees as the button: the tile drawn under its icon (the smallest nine-slice
+// panel that holds the button and no other one), else the button itself.
+engine::Rect visibleButtonRect(engine::Node& root, const engine::MenuItem& item)
+{
+    const engine::Rect button = worldRect(item);
+    std::vector<engine::Rect> panels;
+    collectPanels(root, panels);
+    const std::vector<engine::MenuItem*> others = ButtonFocus::pressableButtons(root);
+    std::optional<engine::Rect> best;
+    for (const engine::Rect& panel : panels) {
+        const bool another = std::any_of(others.begin(), others.end(), [&](const engine::MenuItem* other) {
+            return other != &item && panel.containsPoint(centreOf(*other));
+        });
+        if (another || !holds(panel, button)) {
+            continue;
+        }
+        if (!best || panel.size.width * panel.size.height < best->size.width * best->size.height) {
+            best = panel;
+        }
+    }
+    return best.value_or(button);
 }
 
 } // namespace
@@ -99,7 +144,7 @@ void ButtonFocus::highlight(engine::Node* root, engine::MenuItem* item)
     }
     _root = root;
     _item = item;
-    _ring->surround(worldRect(*item));
+    _ring->surround(visibleButtonRect(*root, *item));
 }
 
 void ButtonFocus::drop()
@@ -122,7 +167,7 @@ void ButtonFocus::onFrame(engine::Node* root)
         return;
     }
     // The popup may still be growing in, or the button moving.
-    _ring->surround(worldRect(*_item));
+    _ring->surround(visibleButtonRect(*root, *_item));
 }
 
 bool ButtonFocus::press(engine::Node* root, engine::MenuItem* preferred)

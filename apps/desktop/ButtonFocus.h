@@ -6,9 +6,9 @@
 //
 // Nothing is highlighted until the first such key; that key highlights the button the screen
 // is about (the one the caller names: play, resume, replay; else the biggest) instead of
-// acting. A ring (FocusRing) is drawn round the highlighted button, above everything else of
-// its root, and follows it; it goes when the button is hidden or disabled, or its root leaves
-// the screen.
+// acting. A ring (FocusRing) is drawn round the highlighted button as the player sees it (the
+// tile under its icon, when it has one), above everything else of its root, and follows it; it
+// goes when the button is hidden or disabled, or its root leaves the screen.
 //
 // It keeps the highlighted button and the ring alive (retained) while they are shown, and
 // compares its root only.
