@@ -2,6 +2,7 @@
 
 #include "AutoPlayer.h"
 
+#include "gameplay/BlockDrop.h"
 #include "gameplay/BlockUI.h"
 #include "gameplay/SceneVexel.h"
 #include "gameplay/ShapeTable.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -32,6 +34,7 @@ bool KeyboardPlay::onKey(engine::KeyCode key, SceneVexel* scene)
     if (scene == nullptr) {
         return false;
     }
+    resumeCancelledTouch();
     switch (key) {
     case engine::KeyCode::Digit1:
         return pick(0, scene);
@@ -194,6 +197,21 @@ bool KeyboardPlay::move(int dx, int dy, SceneVexel* scene)
     return true;
 }
 
+void KeyboardPlay::resumeCancelledTouch()
+{
+    if (_block == nullptr) {
+        return;
+    }
+    const std::vector<int> active = dispatcher()->activeTouchIds();
+    if (std::find(active.begin(), active.end(), kTouchId) != active.end()) {
+        return;
+    }
+    // The game keeps a block whose touch was cancelled lifted, for the next touch to carry on;
+    // this one begins a little below the finger and comes back, so that it counts as a drag.
+    dispatcher()->handleTouchBegan(kTouchId, _finger - engine::Vec2(0.0f, 2.0f * BlockDrop::kMinimumTravel));
+    dispatcher()->handleTouchMoved(kTouchId, _finger);
+}
+
 void KeyboardPlay::sendHome(SceneVexel*)
 {
     dispatcher()->handleTouchMoved(kTouchId, kHomeFinger);
@@ -232,6 +250,7 @@ void KeyboardPlay::onFrame(SceneVexel* scene)
         _releasePending = false;
         return;
     }
+    resumeCancelledTouch();
     // The drop test measures the tiles as drawn: let go only once the block has its full size.
     if (_releasePending && _block->getActionByTag(BlockUI::kZoomActionTag) == nullptr) {
         release(scene);

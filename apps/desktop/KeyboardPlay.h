@@ -9,7 +9,8 @@
 //
 // Picking another block while one is held sends the held one home first; the new one is taken
 // once the tray lets blocks be picked again (after the flight home), on the cell the other one
-// was on when it fits there.
+// was on when it fits there. A held block whose touch was cancelled (the window lost focus) is
+// taken on by a new touch, as the game lets a later finger do.
 //
 // It keeps no pointer into the scene between keys except the block it holds.
 #pragma once
@@ -62,6 +63,8 @@ private:
     // when it fits there, else in the middle of the board.
     bool pickNow(int slot, SceneVexel* scene, const std::optional<BoardCell>& anchor);
     bool move(int dx, int dy, SceneVexel* scene);
+    // When the window lost focus its touch was cancelled: a new one takes the held block on.
+    void resumeCancelledTouch();
     void sendHome(SceneVexel* scene);
     void release(SceneVexel* scene);
     // True when every cell the held block covers with its first tile on `anchor` is on the board.

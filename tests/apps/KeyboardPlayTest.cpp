@@ -152,4 +152,21 @@ TEST_F(KeyboardPlayTest, AnotherDigitWhileHoldingSendsTheBlockHomeAndTakesThatOn
     EXPECT_EQ(tray()->getCurBlockSelected(), nullptr);
 }
 
+TEST_F(KeyboardPlayTest, ABlockHeldWhenTheWindowLostFocusStillMovesAndDrops)
+{
+    makeScene();
+    offer({{BlockType::Single}, {BlockType::Line2, 0.0f}, {BlockType::Corner3}});
+    press(KeyCode::Digit1);
+    ASSERT_TRUE(_keys.isHolding());
+    // Losing focus cancels the touches in progress (SdlInput); the game keeps the block lifted.
+    touchCancelled(KeyboardPlay::kTouchId, engine::Vec2(768, 1152));
+    frames(1);
+    steer(0, {3, 4});
+    press(KeyCode::Enter);
+    frames(30);
+    EXPECT_FALSE(_keys.isHolding());
+    EXPECT_EQ(tray()->getCurBlockSelected(), nullptr);
+    EXPECT_EQ(occupiedCells(), (std::vector<BoardCell>{{3, 4}}));
+}
+
 } // namespace
