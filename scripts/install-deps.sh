@@ -29,8 +29,9 @@ test_packages=(
   fonts-dejavu-core
   # the JDK for the JNI library and the Java test host (headers, javac, java)
   default-jdk-headless
-  # manual play under a virtual display, and screenshots of its window (xwd | xwdtopnm | pnmtopng)
-  xvfb xdotool x11-apps netpbm
+  # manual play under a virtual display, and screenshots of its window (xwd | xwdtopnm | pnmtopng);
+  # a window manager on it, without which X has no full screen (F11) nor window decorations
+  xvfb xdotool x11-apps netpbm openbox
   # the installed game: its menu entry and metainfo checked by the validators, and the Debian
   # package (CPack finds its dependencies with dpkg-shlibdeps, which needs file)
   desktop-file-utils appstream dpkg-dev file

@@ -1,8 +1,10 @@
 #include "DesktopLauncher.h"
 
 #include "AutoPlayer.h"
+#include "DesktopControls.h"
 #include "FrameMarks.h"
 #include "GameTrace.h"
+#include "WindowGeometryFile.h"
 
 #include "app/CallCPlus.h"
 #include "gameplay/SceneVexel.h"
@@ -23,8 +25,6 @@
 #include "engine/run/AppRunner.h"
 #include "engine/run/FrameTimeRecorder.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/EventDispatcher.h"
-#include "engine/scene/EventListener.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Scene.h"
 
@@ -101,13 +101,16 @@ int DesktopLauncher::run()
     } else if (std::getenv("VEXEL_LOG_LEVEL") == nullptr) {
         engine::log::setLevel(engine::log::Level::Info);
     }
+    engine::RunOptions run;
     if (!_options.headless) {
+        rememberWindow(run);
+        const int width = run.rememberedWindow ? run.rememberedWindow->width : _options.windowWidth;
+        const int height = run.rememberedWindow ? run.rememberedWindow->height : _options.windowHeight;
         // Changes the environment, so before the decoding thread starts.
-        engine::softwareGl::limitThreadsForWindow(_options.windowWidth, _options.windowHeight);
+        engine::softwareGl::limitThreadsForWindow(width, height);
     }
     // The atlas decodes while the run loop makes the window (or the off-screen target).
     GameApplication::prefetchResources();
-    engine::RunOptions run;
     run.headless = _options.headless;
     run.noWindowAdvice = "start with --headless to play without one";
     // Headless runs never open a sound device: the recording backend stays.
@@ -137,6 +140,20 @@ int DesktopLauncher::run()
     engine::TextureCache::getInstance()->finishBackgroundDecoding();
     const bool timesWritten = writeFrameTimes();
     return _launchFailed ? 1 : (timesWritten ? code : 1);
+}
+
+void DesktopLauncher::rememberWindow(engine::RunOptions& run)
+{
+    _windowGeometry = std::make_unique<WindowGeometryFile>(
+        engine::FileUtils::getInstance()->getWritablePath() + WindowGeometryFile::kFileName);
+    run.rememberedWindow = _windowGeometry->load();
+    if (run.rememberedWindow && _options.sizeGiven) {
+        run.rememberedWindow->width = _options.windowWidth;
+        run.rememberedWindow->height = _options.windowHeight;
+    }
+    run.onWindowGeometry = [this](const engine::WindowGeometry& geometry) {
+        static_cast<void>(_windowGeometry->save(geometry));
+    };
 }
 
 std::unique_ptr<platform::HostBridge> DesktopLauncher::makeHostBridge()
@@ -171,20 +188,9 @@ bool DesktopLauncher::launch()
     if (!_options.preview) {
         Setting::getInstance()->setLandingPreviewForThisRun(false);
     }
-    // Keyboard play while the game scene is on the screen and no popup is open; Escape stands in
-    // for a phone's back key when it sends no held block home. Enter and Space start no game
-    // of their own: a new game starts from the end-game popup's replay.
-    auto* keys = engine::EventListenerKeyboard::create();
-    keys->onKeyPressed = [this](engine::KeyCode key, engine::Event*) {
-        const bool popupOpen = PopupManager::getInstance()->getCurrentPopup() != nullptr;
-        if (!popupOpen && _keyboard.onKey(key, dynamic_cast<SceneVexel*>(layerOnStage()))) {
-            return;
-        }
-        if (key == engine::KeyCode::Back) {
-            onBackKey();
-        }
-    };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(keys, 1);
+    // Keyboard and controller play, the highlight on the buttons of popups and the menu, and
+    // the back key.
+    _controls = std::make_unique<DesktopControls>();
     // The first scene is on stage already: the trace starts with it.
     watchScenes();
     return true;
@@ -236,7 +242,9 @@ void DesktopLauncher::afterFrame()
                            game != nullptr && layerOnStage() == game && game->isClearing(),
                            _layerOnStage != before);
     }
-    _keyboard.onFrame(dynamic_cast<SceneVexel*>(layerOnStage()));
+    if (_controls) { // none when the launch failed
+        _controls->onFrame();
+    }
     if (_player) {
         _player->onFrame();
     }

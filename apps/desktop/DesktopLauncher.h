@@ -8,7 +8,6 @@
 // It owns the trace, the player and the frame times; the scene belongs to the director.
 #pragma once
 
-#include "KeyboardPlay.h"
 #include "LauncherOptions.h"
 
 #include "app/GameApplication.h"
@@ -17,13 +16,15 @@
 
 class AutoPlayer;
 class FrameMarks;
+class DesktopControls;
 class GameTrace;
+class WindowGeometryFile;
 class SceneInterface;
 class SceneVexel;
 
 namespace engine {
-class EventListenerKeyboard;
 class FrameTimeRecorder;
+struct RunOptions;
 } // namespace engine
 namespace platform {
 class HostBridge;
@@ -49,6 +50,9 @@ public:
     static std::unique_ptr<platform::HostBridge> makeHostBridge();
 
 private:
+    // Reads where the window was left (the size given on the command line wins) and has the run
+    // keep where it is left this time.
+    void rememberWindow(engine::RunOptions& run);
     bool launch();
     void enterBackground();
     void enterForeground();
@@ -69,7 +73,9 @@ private:
     // The game scene's observer when frames are timed; it passes every call on to the trace.
     std::unique_ptr<FrameMarks> _marks;
     std::unique_ptr<AutoPlayer> _player;
-    KeyboardPlay _keyboard;
+    std::unique_ptr<DesktopControls> _controls;
+    // Where the window was left, for the next run (windowed runs only).
+    std::unique_ptr<WindowGeometryFile> _windowGeometry;
     bool _launchFailed = false;
     SceneInterface* _layerOnStage = nullptr; // compared only, never dereferenced after a change
     bool _watchingGame = false; // the trace or the marks observe the game scene

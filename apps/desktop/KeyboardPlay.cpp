@@ -2,6 +2,7 @@
 
 #include "AutoPlayer.h"
 
+#include "gameplay/BlockDrop.h"
 #include "gameplay/BlockUI.h"
 #include "gameplay/SceneVexel.h"
 #include "gameplay/ShapeTable.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -32,6 +34,7 @@ bool KeyboardPlay::onKey(engine::KeyCode key, SceneVexel* scene)
     if (scene == nullptr) {
         return false;
     }
+    resumeCancelledTouch();
     switch (key) {
     case engine::KeyCode::Digit1:
         return pick(0, scene);
@@ -56,7 +59,10 @@ bool KeyboardPlay::onKey(engine::KeyCode key, SceneVexel* scene)
         return true;
     case engine::KeyCode::Back:
         if (_block == nullptr) {
-            return false;
+            // A pick that waits is called off.
+            const bool waited = _waitingPick.has_value();
+            _waitingPick.reset();
+            return waited;
         }
         sendHome(scene);
         return true;
@@ -67,21 +73,79 @@ bool KeyboardPlay::onKey(engine::KeyCode key, SceneVexel* scene)
     }
 }
 
+int KeyboardPlay::slotOf(const BlockUI* block)
+{
+    for (int slot = 0; slot < 3; ++slot) {
+        if (std::fabs(block->getMyInitDraggingPos().x - ThreeBlockUI::slotPosition(slot).x) < 1.0f) {
+            return slot;
+        }
+    }
+    return -1;
+}
+
+BlockUI* KeyboardPlay::blockInSlot(int slot, const ThreeBlockUI& tray)
+{
+    const auto& blocks = tray.getBlockList();
+    const auto found = std::find_if(blocks.begin(), blocks.end(),
+                                    [slot](const BlockUI* block) { return slotOf(block) == slot; });
+    return found == blocks.end() ? nullptr : *found;
+}
+
+bool KeyboardPlay::pickNeighbour(int step, SceneVexel* scene)
+{
+    if (scene == nullptr || step == 0) {
+        return false;
+    }
+    step = step > 0 ? 1 : -1;
+    const int held = _block != nullptr ? slotOf(_block) : _waitingPick ? _waitingPick->slot : -1;
+    // Without a block held, counting starts just outside the tray on the side it comes from.
+    const int from = held >= 0 ? held : step > 0 ? -1 : 3;
+    for (int i = 1; i <= 3; ++i) {
+        const int slot = ((from + step * i) % 3 + 3) % 3;
+        if (slot == held) {
+            break;
+        }
+        if (blockInSlot(slot, *scene->getTray()) != nullptr) {
+            return pick(slot, scene);
+        }
+    }
+    return false;
+}
+
 bool KeyboardPlay::pick(int slot, SceneVexel* scene)
 {
     ThreeBlockUI* tray = scene->getTray();
-    if (_block != nullptr || tray->getCurBlockSelected() != nullptr) {
+    if (_block == nullptr && tray->getCurBlockSelected() != nullptr) {
+        // The mouse holds one.
         return false;
     }
-    const float slotX = ThreeBlockUI::slotPosition(slot).x;
-    const auto& blocks = tray->getBlockList();
-    const auto found = std::find_if(blocks.begin(), blocks.end(), [slotX](const BlockUI* block) {
-        return std::fabs(block->getMyInitDraggingPos().x - slotX) < 1.0f;
-    });
-    if (found == blocks.end()) {
+    if (blockInSlot(slot, *tray) == nullptr) {
         return false;
     }
-    BlockUI* block = *found;
+    if (_block == nullptr) {
+        if (_waitingPick) {
+            // The one held a moment ago is still flying home: this one is taken instead.
+            _waitingPick->slot = slot;
+            return true;
+        }
+        return pickNow(slot, scene, std::nullopt);
+    }
+    if (slotOf(_block) == slot) {
+        return false;
+    }
+    const BoardCell anchor = _anchor;
+    sendHome(scene);
+    _waitingPick = WaitingPick{slot, anchor, kPickWaitFrames};
+    return true;
+}
+
+bool KeyboardPlay::pickNow(int slot, SceneVexel* scene, const std::optional<BoardCell>& anchor)
+{
+    ThreeBlockUI* tray = scene->getTray();
+    BlockUI* block = blockInSlot(slot, *tray);
+    if (block == nullptr) {
+        return false;
+    }
     const engine::Vec2 home = tray->convertToWorldSpace(block->getMyInitDraggingPos());
     dispatcher()->handleTouchBegan(kTouchId, home);
     if (tray->getCurBlockSelected() != block) {
@@ -90,20 +154,24 @@ bool KeyboardPlay::pick(int slot, SceneVexel* scene)
         return false;
     }
     _block = block;
-    // Start with the block's cells centred on the board.
-    int minX = BoardGrid::kSide;
-    int minY = BoardGrid::kSide;
-    int maxX = -BoardGrid::kSide;
-    int maxY = -BoardGrid::kSide;
-    for (const BoardCell& cell :
-         ShapeTable::cellsCovered(block->getBlockType(), block->getRotation(), {0, 0})) {
-        minX = std::min(minX, cell.x);
-        minY = std::min(minY, cell.y);
-        maxX = std::max(maxX, cell.x);
-        maxY = std::max(maxY, cell.y);
+    if (anchor && staysOnBoard(*anchor)) {
+        _anchor = *anchor;
+    } else {
+        // Start with the block's cells centred on the board.
+        int minX = BoardGrid::kSide;
+        int minY = BoardGrid::kSide;
+        int maxX = -BoardGrid::kSide;
+        int maxY = -BoardGrid::kSide;
+        for (const BoardCell& cell :
+             ShapeTable::cellsCovered(block->getBlockType(), block->getRotation(), {0, 0})) {
+            minX = std::min(minX, cell.x);
+            minY = std::min(minY, cell.y);
+            maxX = std::max(maxX, cell.x);
+            maxY = std::max(maxY, cell.y);
+        }
+        _anchor = {(BoardGrid::kSide - (maxX - minX + 1)) / 2 - minX,
+                   (BoardGrid::kSide - (maxY - minY + 1)) / 2 - minY};
     }
-    _anchor = {(BoardGrid::kSide - (maxX - minX + 1)) / 2 - minX,
-               (BoardGrid::kSide - (maxY - minY + 1)) / 2 - minY};
     _finger = AutoPlayer::fingerFor(scene, block, _anchor);
     dispatcher()->handleTouchMoved(kTouchId, _finger);
     return true;
@@ -131,6 +199,21 @@ bool KeyboardPlay::move(int dx, int dy, SceneVexel* scene)
     return true;
 }
 
+void KeyboardPlay::resumeCancelledTouch()
+{
+    if (_block == nullptr) {
+        return;
+    }
+    const std::vector<int> active = dispatcher()->activeTouchIds();
+    if (std::find(active.begin(), active.end(), kTouchId) != active.end()) {
+        return;
+    }
+    // The game keeps a block whose touch was cancelled lifted, for the next touch to carry on;
+    // this one begins a little below the finger and comes back, so that it counts as a drag.
+    dispatcher()->handleTouchBegan(kTouchId, _finger - engine::Vec2(0.0f, 2.0f * BlockDrop::kMinimumTravel));
+    dispatcher()->handleTouchMoved(kTouchId, _finger);
+}
+
 void KeyboardPlay::sendHome(SceneVexel*)
 {
     dispatcher()->handleTouchMoved(kTouchId, kHomeFinger);
@@ -148,7 +231,19 @@ void KeyboardPlay::release(SceneVexel*)
 
 void KeyboardPlay::onFrame(SceneVexel* scene)
 {
-    if (_block == nullptr || scene == nullptr) {
+    if (scene == nullptr) {
+        return;
+    }
+    if (_waitingPick) {
+        const ThreeBlockUI* tray = scene->getTray();
+        if (tray->getCurBlockSelected() != nullptr || --_waitingPick->framesLeft <= 0) {
+            // The mouse took a block meanwhile, or the tray stayed closed.
+            _waitingPick.reset();
+        } else if (tray->canDetectBlock() && pickNow(_waitingPick->slot, scene, _waitingPick->anchor)) {
+            _waitingPick.reset();
+        }
+    }
+    if (_block == nullptr) {
         return;
     }
     if (scene->getTray()->getCurBlockSelected() != _block) {
@@ -157,6 +252,7 @@ void KeyboardPlay::onFrame(SceneVexel* scene)
         _releasePending = false;
         return;
     }
+    resumeCancelledTouch();
     // The drop test measures the tiles as drawn: let go only once the block has its full size.
     if (_releasePending && _block->getActionByTag(BlockUI::kZoomActionTag) == nullptr) {
         release(scene);

@@ -78,6 +78,7 @@ std::optional<LauncherOptions> LauncherOptions::parse(const std::vector<std::str
                  parseNumber<uint64_t>(value, 1, std::numeric_limits<uint64_t>::max(), options.frames);
         } else if (name == "--size") {
             ok = hasValue && parseSize(value, options.windowWidth, options.windowHeight);
+            options.sizeGiven = true;
         } else {
             error = "unknown option " + argument;
             return std::nullopt;
@@ -95,11 +96,21 @@ std::string LauncherOptions::usage(const std::string& program)
     return "Usage: " + program +
            " [options]\n"
            "Plays Vexel, the 10 x 10 block puzzle: drag blocks from the tray onto the board.\n"
-           "Keys: 1, 2, 3 pick the block in that slot of the tray; the arrow keys move it one\n"
-           "cell at a time over the board; Enter drops it; Escape sends it back to the tray.\n"
-           "Without a held block Escape opens the pause popup, or closes the popup on show,\n"
-           "and H shows for a second where a block on offer fits (or says that none does);\n"
-           "a new game starts from the end-game popup's replay.\n"
+           "Keys: 1, 2, 3 pick the block in that slot of the tray (another while one is held\n"
+           "sends that one back); the arrow keys move it one cell at a time over the board;\n"
+           "Enter drops it; Escape sends it back to the tray. Without a held block Escape\n"
+           "opens the pause popup, or closes the popup on show, and H shows for a second\n"
+           "where a block on offer fits (or says that none does); a new game starts from the\n"
+           "end-game popup's replay. On a popup or the menu the arrow keys move a highlight\n"
+           "between the buttons and Enter presses the highlighted one (the first press only\n"
+           "shows it). F11 switches between full screen and the window; the window opens\n"
+           "where it was left (place, size and full screen; --size wins over the size).\n"
+           "Game controller: the right and left shoulder buttons pick the first and the last\n"
+           "block on offer, and the next one along while one is held; the d-pad or the left\n"
+           "stick moves it a cell; A drops it; B sends it back; Y shows the hint as H does;\n"
+           "Start pauses (a held block goes back first). With a popup open B and Start close\n"
+           "it as Escape does, and the d-pad and A work the highlight. A touch screen plays\n"
+           "as the mouse, one finger at a time.\n"
            "\n"
            "  --help             show this text and exit\n"
            "  --data-dir=DIR     the writable directory for settings and the saved game\n"
@@ -116,7 +127,8 @@ std::string LauncherOptions::usage(const std::string& program)
            "  --trace=FILE       write one JSON object per line for deals, drops, clearings and the\n"
            "                     end of the game (see README.md, \"Playing on the desktop\")\n"
            "  --frames=N         stop after N frames (headless default without --autoplay: 300)\n"
-           "  --size=WxH         window size in screen points (default 768x1152)\n"
+           "  --size=WxH         window size in screen points (default: where the window was\n"
+           "                     left, else 768x1152)\n"
            "  --verbose          also the debug lines (every drop's host calls); VEXEL_LOG_LEVEL\n"
            "                     names any level\n"
            "  --dump-quads=FILE  write the quads of the last frame on exit, for bench/raw_frame\n"

@@ -36,6 +36,8 @@ struct LauncherOptions
     bool preview = true;
     int windowWidth = 768;
     int windowHeight = 1152;
+    // --size was given: it wins over the size the window was left at.
+    bool sizeGiven = false;
 
     static constexpr uint64_t kDefaultHeadlessFrames = 300;
 

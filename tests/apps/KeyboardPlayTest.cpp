@@ -154,4 +154,48 @@ TEST_F(KeyboardPlayTest, HShowsTheHintWhileNoBlockIsHeld)
     frames(30);
 }
 
+TEST_F(KeyboardPlayTest, AnotherDigitWhileHoldingSendsTheBlockHomeAndTakesThatOneOnTheSameCell)
+{
+    makeScene();
+    offer({{BlockType::Single}, {BlockType::Line2, 0.0f}, {BlockType::Corner3}});
+    BlockUI* single = tray()->getBlockList()[0];
+    press(KeyCode::Digit1);
+    press(KeyCode::Left);
+    press(KeyCode::Up);
+    const BoardCell cell = _keys.getAnchor();
+    press(KeyCode::Digit1); // the one held: nothing
+    EXPECT_FALSE(_keys.isPickWaiting());
+    press(KeyCode::Digit2);
+    EXPECT_TRUE(_keys.isPickWaiting());
+    press(KeyCode::Digit3); // changed its mind while the first flies home
+    frames(30);
+    EXPECT_FALSE(_keys.isPickWaiting());
+    EXPECT_EQ(tray()->getCurBlockSelected(), tray()->getBlockList()[2]);
+    EXPECT_EQ(_keys.getAnchor(), cell);
+    EXPECT_EQ(single->getPosition(), single->getMyInitDraggingPos());
+    // Escape while a pick waits calls it off.
+    press(KeyCode::Digit1);
+    press(KeyCode::Back);
+    frames(30);
+    EXPECT_FALSE(_keys.isHolding());
+    EXPECT_EQ(tray()->getCurBlockSelected(), nullptr);
+}
+
+TEST_F(KeyboardPlayTest, ABlockHeldWhenTheWindowLostFocusStillMovesAndDrops)
+{
+    makeScene();
+    offer({{BlockType::Single}, {BlockType::Line2, 0.0f}, {BlockType::Corner3}});
+    press(KeyCode::Digit1);
+    ASSERT_TRUE(_keys.isHolding());
+    // Losing focus cancels the touches in progress (SdlInput); the game keeps the block lifted.
+    touchCancelled(KeyboardPlay::kTouchId, engine::Vec2(768, 1152));
+    frames(1);
+    steer(0, {3, 4});
+    press(KeyCode::Enter);
+    frames(30);
+    EXPECT_FALSE(_keys.isHolding());
+    EXPECT_EQ(tray()->getCurBlockSelected(), nullptr);
+    EXPECT_EQ(occupiedCells(), (std::vector<BoardCell>{{3, 4}}));
+}
+
 } // namespace

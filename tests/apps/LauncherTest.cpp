@@ -1,9 +1,11 @@
 // The desktop launcher: its options, and whole headless runs of `vexel` as a child process.
 #include "LauncherOptions.h"
 #include "SanitizerPreload.h"
+#include "WindowGeometryFile.h"
 
 #include "support/CraftedSnapshot.h"
 #include "support/TempDataDir.h"
+#include "support/WindowDisplay.h"
 
 #include "engine/gfx/Image.h"
 
@@ -88,12 +90,14 @@ TEST(LauncherOptions, ParsesEveryOptionAndRefusesBadOnes)
     EXPECT_EQ(options->windowWidth, 400);
     EXPECT_EQ(options->windowHeight, 600);
     EXPECT_EQ(options->frameTimesPath, "f.txt");
+    EXPECT_TRUE(options->sizeGiven);
 
     const auto defaults = LauncherOptions::parse({}, error);
     ASSERT_TRUE(defaults.has_value());
     EXPECT_FALSE(defaults->headless);
     EXPECT_EQ(defaults->autoplay, 0);
     EXPECT_FALSE(defaults->seed.has_value());
+    EXPECT_FALSE(defaults->sizeGiven);
 
     const char* const refused[] = {
         "--autoplay=-1",  "--autoplay=x", "--autoplay", "--seed=",       "--seed=4294967296",
@@ -136,6 +140,33 @@ TEST(Launcher, WithoutADisplayItSaysSoInOneLineAndEnds)
     EXPECT_EQ(countLines(run.output, ""), 1) << run.output;
     EXPECT_NE(run.output.find("cannot open a window"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("--headless"), std::string::npos) << run.output;
+}
+
+// In a window (skipped without a display): the window opens where the last run left it, a size
+// given on the command line wins over the one kept, and a headless run keeps no place at all.
+TEST(Launcher, AWindowOpensWhereItWasLeftASizeGivenWinsAndHeadlessKeepsNoPlace)
+{
+    if (!engine::test::windowDisplayAvailable()) {
+        GTEST_SKIP() << "no display to open a window on";
+    }
+    engine::test::TempDataDir data;
+    const std::string place = data.file(WindowGeometryFile::kFileName);
+    ASSERT_TRUE(WindowGeometryFile(place).save({50, 40, 320, 400, false}));
+    const std::string dataDir = " --data-dir='" + data.path() + "'";
+
+    const ChildRun sized = runVexel("--frames=20 --size=360x480" + dataDir, "info");
+    ASSERT_EQ(sized.exitCode, 0) << sized.output;
+    EXPECT_NE(sized.output.find("window 360x480 points"), std::string::npos) << sized.output;
+    EXPECT_EQ(WindowGeometryFile(place).load(), (engine::WindowGeometry{50, 40, 360, 480, false}));
+
+    const ChildRun kept = runVexel("--frames=20" + dataDir, "info");
+    ASSERT_EQ(kept.exitCode, 0) << kept.output;
+    EXPECT_NE(kept.output.find("window 360x480 points"), std::string::npos) << kept.output;
+
+    std::filesystem::remove(place);
+    const ChildRun headless = runVexel("--headless --frames=5" + dataDir);
+    ASSERT_EQ(headless.exitCode, 0) << headless.output;
+    EXPECT_FALSE(std::filesystem::exists(place));
 }
 
 TEST(Launcher, TheFirstFrameLoadsNeitherTheSoundNorTheWebLibraries)

@@ -1,6 +1,8 @@
 // SDL events to engine input: touches in design coordinates through the letterbox, finger
-// numbering as a phone does it, touch-made mouse events ignored, keys, focus and quit.
+// numbering as a phone does it, touch-made mouse events ignored, keys, game controllers (a
+// virtual one plugged in and out), the full screen key, focus and quit.
 #include "engine/run/SdlInput.h"
+#include "engine/gfx/SdlHandles.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/EventListener.h"
@@ -98,6 +100,31 @@ protected:
         e.key.keysym.sym = sym;
         e.key.repeat = repeat;
         return e;
+    }
+    static SDL_Event button(Uint32 type, Uint8 which)
+    {
+        SDL_Event e{};
+        e.type = type;
+        e.cbutton.which = 7;
+        e.cbutton.button = which;
+        return e;
+    }
+    static SDL_Event axis(Uint8 which, Sint16 value, SDL_JoystickID controller = 7)
+    {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.which = controller;
+        e.caxis.axis = which;
+        e.caxis.value = value;
+        return e;
+    }
+    // Everything SDL has queued goes through the input.
+    void pump()
+    {
+        SDL_Event e;
+        while (SDL_PollEvent(&e) != 0) {
+            _input.translate(e);
+        }
     }
 
     View* _view = nullptr;
@@ -206,6 +233,114 @@ TEST_F(SdlInputTest, HIsAKeyOfItsOwn)
     _input.translate(key(SDL_KEYUP, SDLK_h));
     const std::vector<std::pair<KeyCode, bool>> expected = {{KeyCode::H, true}, {KeyCode::H, false}};
     EXPECT_EQ(_keys, expected);
+}
+
+TEST_F(SdlInputTest, F11AsksTheLoopForFullScreenAndTheGameNeverSeesIt)
+{
+    EXPECT_EQ(_input.translate(key(SDL_KEYDOWN, SDLK_F11)), SdlInput::Result::ToggleFullScreen);
+    // Held down, the key repeats: one switch per press.
+    EXPECT_EQ(_input.translate(key(SDL_KEYDOWN, SDLK_F11, 1)), SdlInput::Result::Ignored);
+    EXPECT_EQ(_input.translate(key(SDL_KEYUP, SDLK_F11)), SdlInput::Result::Ignored);
+    EXPECT_TRUE(_keys.empty());
+}
+
+TEST_F(SdlInputTest, ControllerButtonsArriveAsKeysTheDpadAsTheArrowsBackAsTheBackKey)
+{
+    const std::pair<Uint8, KeyCode> buttons[] = {
+        {SDL_CONTROLLER_BUTTON_A, KeyCode::ButtonA},
+        {SDL_CONTROLLER_BUTTON_B, KeyCode::ButtonB},
+        {SDL_CONTROLLER_BUTTON_X, KeyCode::ButtonX},
+        {SDL_CONTROLLER_BUTTON_Y, KeyCode::ButtonY},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, KeyCode::ShoulderLeft},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, KeyCode::ShoulderRight},
+        {SDL_CONTROLLER_BUTTON_START, KeyCode::Start},
+        {SDL_CONTROLLER_BUTTON_BACK, KeyCode::Back},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, KeyCode::Left},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, KeyCode::Right},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, KeyCode::Up},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, KeyCode::Down},
+    };
+    for (const auto& [sdlButton, code] : buttons) {
+        SCOPED_TRACE(static_cast<int>(sdlButton));
+        _keys.clear();
+        EXPECT_EQ(_input.translate(button(SDL_CONTROLLERBUTTONDOWN, sdlButton)), SdlInput::Result::Handled);
+        EXPECT_EQ(_input.translate(button(SDL_CONTROLLERBUTTONUP, sdlButton)), SdlInput::Result::Handled);
+        const std::vector<std::pair<KeyCode, bool>> expected = {{code, true}, {code, false}};
+        EXPECT_EQ(_keys, expected);
+    }
+    _keys.clear();
+    EXPECT_EQ(_input.translate(button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_GUIDE)),
+              SdlInput::Result::Ignored);
+    EXPECT_TRUE(_keys.empty());
+}
+
+TEST_F(SdlInputTest, TheLeftStickIsAnArrowPushedPastHalfWayAndLetGoWithinTheDeadZone)
+{
+    const struct
+    {
+        Uint8 axis;
+        Sint16 value;
+        std::vector<std::pair<KeyCode, bool>> keys;
+    } steps[] = {
+        {SDL_CONTROLLER_AXIS_LEFTX, 6000, {}}, // resting slack
+        {SDL_CONTROLLER_AXIS_LEFTX, 20000, {{KeyCode::Right, true}}},
+        {SDL_CONTROLLER_AXIS_LEFTX, 32767, {}}, // held over: no repeat
+        {SDL_CONTROLLER_AXIS_LEFTX, 12000, {}}, // between: still pushed
+        {SDL_CONTROLLER_AXIS_LEFTX, 3000, {{KeyCode::Right, false}}},
+        {SDL_CONTROLLER_AXIS_LEFTX, -32768, {{KeyCode::Left, true}}},
+        {SDL_CONTROLLER_AXIS_LEFTX, 32767, {{KeyCode::Left, false}, {KeyCode::Right, true}}},
+        {SDL_CONTROLLER_AXIS_LEFTY, 30000, {{KeyCode::Down, true}}}, // SDL's y points down
+        {SDL_CONTROLLER_AXIS_LEFTY, -30000, {{KeyCode::Down, false}, {KeyCode::Up, true}}},
+        {SDL_CONTROLLER_AXIS_RIGHTX, 32767, {}}, // the right stick plays no part
+        {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, {}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::to_string(step.axis) + " at " + std::to_string(step.value));
+        _keys.clear();
+        _input.translate(axis(step.axis, step.value));
+        EXPECT_EQ(_keys, step.keys);
+    }
+    // Each controller's stick is its own.
+    _keys.clear();
+    _input.translate(axis(SDL_CONTROLLER_AXIS_LEFTX, 32767, 8));
+    EXPECT_EQ(_keys, (std::vector<std::pair<KeyCode, bool>>{{KeyCode::Right, true}}));
+}
+
+TEST_F(SdlInputTest, AControllerPluggedInIsOpenedPlaysAndUnpluggedLetsItsStickGo)
+{
+    const sdl::SubsystemGuard controllers(SDL_INIT_GAMECONTROLLER);
+    ASSERT_TRUE(controllers.ok()) << SDL_GetError();
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    pump();
+    EXPECT_EQ(_input.openControllers(), 1);
+    // SDL may announce it once more (the subsystem's start lists what is plugged in).
+    SDL_Event again{};
+    again.type = SDL_CONTROLLERDEVICEADDED;
+    again.cdevice.which = device;
+    EXPECT_EQ(_input.translate(again), SdlInput::Result::Ignored);
+    EXPECT_EQ(_input.openControllers(), 1);
+
+    SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+    ASSERT_NE(stick, nullptr);
+    _keys.clear();
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    pump();
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, SDL_RELEASED);
+    pump();
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    pump();
+    const std::vector<std::pair<KeyCode, bool>> played = {
+        {KeyCode::ButtonA, true}, {KeyCode::ButtonA, false}, {KeyCode::Left, true}};
+    EXPECT_EQ(_keys, played);
+
+    // Out with the stick still over to the left: the arrow is let go.
+    _keys.clear();
+    ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0) << SDL_GetError();
+    pump();
+    EXPECT_EQ(_input.openControllers(), 0);
+    EXPECT_EQ(_keys, (std::vector<std::pair<KeyCode, bool>>{{KeyCode::Left, false}}));
 }
 
 TEST_F(SdlInputTest, FocusChangesAndQuitComeBackToTheLoop)

@@ -39,6 +39,15 @@ void keepGlLibrariesMapped()
 }
 
 } // namespace
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker's suppressions built into every test program: the block libdbus keeps of the
+// session bus connection SDL opens when a display is named (tests/sanitizers/lsan-display.supp,
+// which the programs a test starts are given, says more).
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+#endif
 
 int main(int argc, char** argv)
 {

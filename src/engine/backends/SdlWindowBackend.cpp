@@ -4,6 +4,7 @@
 #include "engine/gfx/Image.h"
 #include "engine/gfx/Texture2D.h"
 
+#include <algorithm>
 #include <cstdlib> // Required for: std::getenv()
 
 namespace engine {
@@ -41,10 +42,41 @@ std::string driversThatShowAWindow()
     return list;
 }
 
+std::vector<SDL_Rect> connectedDisplays()
+{
+    std::vector<SDL_Rect> displays;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(i, &bounds) == 0) {
+            displays.push_back(bounds);
+        }
+    }
+    return displays;
+}
+
+// Centred at the size asked for, unless the remembered place still lies on a display.
+WindowGeometry chooseGeometry(int width, int height, const std::optional<WindowGeometry>& remembered)
+{
+    WindowGeometry geometry{static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                            static_cast<int>(SDL_WINDOWPOS_CENTERED), width, height, false};
+    if (!remembered) {
+        return geometry;
+    }
+    geometry.fullScreen = remembered->fullScreen;
+    if (!remembered->fitsOneOf(connectedDisplays())) {
+        log::info(kTag, "the window's last place (%d,%d %dx%d) is on no display now: centred", remembered->x,
+                  remembered->y, remembered->width, remembered->height);
+        return geometry;
+    }
+    geometry = *remembered;
+    return geometry;
+}
+
 } // namespace
 
 std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& title, int width, int height,
-                                                           std::string& failure)
+                                                           std::string& failure,
+                                                           const std::optional<WindowGeometry>& remembered)
 {
     if (width <= 0 || height <= 0) {
         failure = "refusing a size of ";
@@ -54,7 +86,8 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& ti
         return nullptr;
     }
     std::unique_ptr<SdlWindowBackend> backend(new SdlWindowBackend());
-    if (!backend->startVideo(failure) || !backend->makeWindow(title, width, height, failure) ||
+    if (!backend->startVideo(failure) ||
+        !backend->makeWindow(title, chooseGeometry(width, height, remembered), failure) ||
         !backend->makeRenderer(failure)) {
         return nullptr;
     }
@@ -68,8 +101,9 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& ti
     backend->_displayPaces = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && !backend->_software &&
                              !backend->_gl.isSoftwareRasteriser();
     backend->refreshSize();
-    log::info(kTag, "window %dx%d points, %dx%d pixels on %s", width, height, backend->_pixelWidth,
-              backend->_pixelHeight, backend->_description.c_str());
+    log::info(kTag, "window %dx%d points, %dx%d pixels on %s%s", backend->_windowed.width,
+              backend->_windowed.height, backend->_pixelWidth, backend->_pixelHeight,
+              backend->_description.c_str(), backend->isFullScreen() ? ", full screen" : "");
     if (backend->_software) {
         log::warn(kTag, "no GL renderer: drawing with SDL's software renderer");
     }
@@ -93,7 +127,8 @@ bool SdlWindowBackend::startVideo(std::string& failure)
     return true;
 }
 
-bool SdlWindowBackend::makeWindow(const std::string& title, int width, int height, std::string& failure)
+bool SdlWindowBackend::makeWindow(const std::string& title, const WindowGeometry& geometry,
+                                  std::string& failure)
 {
     // GLES 2 first, as on the phone and off screen: SDL's GLES 2 renderer compiles a shader when a
     // frame first needs it, where its desktop GL one compiles them all up front (3 MiB more on
@@ -103,13 +138,17 @@ bool SdlWindowBackend::makeWindow(const std::string& title, int width, int heigh
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    _window.reset(SDL_CreateWindow(
-        title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN));
+    // Full screen from the start, so that the first frame is drawn at the size it is shown at.
+    const Uint32 fullScreen = geometry.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    _window.reset(SDL_CreateWindow(title.c_str(), geometry.x, geometry.y, geometry.width, geometry.height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL |
+                                       SDL_WINDOW_HIDDEN | fullScreen));
     if (!_window) {
         failure = SDL_GetError();
         return false;
     }
+    _windowed = geometry;
+    _windowed.fullScreen = false;
     return true;
 }
 
@@ -160,6 +199,61 @@ bool SdlWindowBackend::isHidden() const
 void SdlWindowBackend::show()
 {
     SDL_ShowWindow(_window.get());
+}
+
+bool SdlWindowBackend::isFullScreen() const
+{
+    return (SDL_GetWindowFlags(_window.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+bool SdlWindowBackend::setFullScreen(bool fullScreen)
+{
+    if (fullScreen == isFullScreen()) {
+        return true;
+    }
+    if (fullScreen) {
+        _windowed = liveGeometry();
+    }
+    if (SDL_SetWindowFullscreen(_window.get(), fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log::warn(kTag, "cannot %s full screen: %s", fullScreen ? "go" : "leave", SDL_GetError());
+        return false;
+    }
+    log::info(kTag, fullScreen ? "full screen" : "back in a window");
+    return true;
+}
+
+WindowGeometry SdlWindowBackend::liveGeometry() const
+{
+    WindowGeometry geometry;
+    SDL_GetWindowPosition(_window.get(), &geometry.x, &geometry.y);
+    SDL_GetWindowSize(_window.get(), &geometry.width, &geometry.height);
+    // SDL gives the drawing area's corner; the window manager places the frame's.
+    int top = 0;
+    int left = 0;
+    if (SDL_GetWindowBordersSize(_window.get(), &top, &left, nullptr, nullptr) == 0) {
+        geometry.x -= left;
+        geometry.y -= top;
+    }
+    return geometry;
+}
+
+WindowGeometry SdlWindowBackend::getGeometry() const
+{
+    if (!isFullScreen()) {
+        return liveGeometry();
+    }
+    WindowGeometry geometry = _windowed;
+    geometry.fullScreen = true;
+    if (geometry.x == static_cast<int>(SDL_WINDOWPOS_CENTERED) ||
+        geometry.y == static_cast<int>(SDL_WINDOWPOS_CENTERED)) {
+        // Full screen since the start, never placed: centred on its display.
+        SDL_Rect display{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(_window.get())), &display) == 0) {
+            geometry.x = display.x + (display.w - geometry.width) / 2;
+            geometry.y = display.y + (display.h - geometry.height) / 2;
+        }
+    }
+    return geometry;
 }
 
 bool SdlWindowBackend::refreshSize()

@@ -6,14 +6,20 @@
 //
 // The window is made for GL from the start (SDL would otherwise destroy it and make another for
 // its GL renderer, mapping two windows) and opens hidden: show() it once a frame is drawn.
+//
+// It opens where the player left it when that place still lies on a connected display, else
+// centred; full screen is SDL's desktop kind (the display's own mode, no mode switch), and the
+// size change it makes reaches the run loop as any resize does.
 #pragma once
 
 #include "engine/backends/FrameThrottle.h"
 #include "engine/backends/GlCalls.h"
+#include "engine/backends/WindowGeometry.h"
 #include "engine/gfx/SdlHandles.h"
 #include "engine/render/RenderBackend.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -24,12 +30,20 @@ public:
     // width x height in screen points. nullptr without a display or a renderer, with the reason
     // in `failure` for the caller's one line (which says what to do instead). A video driver
     // that shows nothing (SDL's offscreen, its fallback without a display) counts as no display.
+    // `remembered`, when it lies on a display, gives the place and size instead; its full screen
+    // is kept either way.
     static std::unique_ptr<SdlWindowBackend> create(const std::string& title, int width, int height,
-                                                    std::string& failure);
+                                                    std::string& failure,
+                                                    const std::optional<WindowGeometry>& remembered = {});
     ~SdlWindowBackend() override;
 
     bool isHidden() const;
     void show();
+    bool isFullScreen() const;
+    // False when SDL refused (logged); the window stays as it was.
+    bool setFullScreen(bool fullScreen);
+    // Where the window is now; while full screen, the place and size it goes back to.
+    WindowGeometry getGeometry() const;
     SDL_Renderer* getSdlRenderer() const override { return _renderer.get(); }
     int getPixelWidth() const override { return _pixelWidth; }
     int getPixelHeight() const override { return _pixelHeight; }
@@ -49,7 +63,9 @@ private:
     SdlWindowBackend() = default;
     // The steps of create(); false with the reason in `failure`.
     bool startVideo(std::string& failure);
-    bool makeWindow(const std::string& title, int width, int height, std::string& failure);
+    bool makeWindow(const std::string& title, const WindowGeometry& geometry, std::string& failure);
+    // The window's place as it is now, full screen or not.
+    WindowGeometry liveGeometry() const;
     bool makeRenderer(std::string& failure);
 
     int _pixelWidth = 0;
@@ -59,6 +75,8 @@ private:
     bool _software = false;
     bool _displayPaces = false;
     std::string _description;
+    // Where the window goes back to from full screen (x and y may be SDL's "centred").
+    WindowGeometry _windowed;
     // Declared so that they go in reverse: the throttle's fence, renderer, window, video.
     sdl::SubsystemGuard _video;
     sdl::WindowPtr _window;

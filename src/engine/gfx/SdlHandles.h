@@ -1,6 +1,7 @@
 // Owning handles for every SDL and SDL_ttf object the engine creates: each frees its
 // object with the matching call when it goes out of scope, so no early return can leak a
-// surface, a texture, a font or a file. SDL_mixer's own sit with its backend (SdlMixerAudioBackend).
+// surface, a texture, a font, a file or a game controller. SDL_mixer's own sit with its
+// backend (SdlMixerAudioBackend).
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -34,6 +35,10 @@ struct FileDeleter
 {
     void operator()(SDL_RWops* file) const { SDL_RWclose(file); }
 };
+struct GameControllerDeleter
+{
+    void operator()(SDL_GameController* controller) const { SDL_GameControllerClose(controller); }
+};
 
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
@@ -41,6 +46,7 @@ using RendererPtr = std::unique_ptr<SDL_Renderer, RendererDeleter>;
 using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
 using FontPtr = std::unique_ptr<TTF_Font, FontDeleter>;
 using FilePtr = std::unique_ptr<SDL_RWops, FileDeleter>;
+using GameControllerPtr = std::unique_ptr<SDL_GameController, GameControllerDeleter>;
 
 // Holds one reference to an SDL subsystem (SDL_InitSubSystem / SDL_QuitSubSystem are counted).
 class SubsystemGuard

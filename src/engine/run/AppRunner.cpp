@@ -57,6 +57,11 @@ private:
     void enterBackground();
     void enterForeground();
     void resized();
+    void toggleFullScreen();
+    // Tells onWindowGeometry where the window is (windowed runs).
+    void reportGeometry();
+    // The game controller subsystem, whose start announces the controllers already plugged in.
+    void openControllers();
     // false when a screenshot was asked for and could not be written.
     [[nodiscard]] bool writeScreenshot();
     // false when a quad dump was asked for and could not be written.
@@ -91,6 +96,8 @@ private:
     SdlWindowBackend* _window = nullptr;
     std::unique_ptr<Renderer> _renderer;
     RefPtr<View> _view;
+    // Before the input, which holds the open controllers: they close before the subsystem ends.
+    sdl::SubsystemGuard _controllers;
     SdlInput _input;
     bool _background = false;
     // SDL's performance counter at the last frame, and its rate.
@@ -124,8 +131,8 @@ bool Loop::start()
             SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, surface.multisamplingCount);
         }
         std::string failure;
-        auto window =
-            SdlWindowBackend::create(_options.title, _options.windowWidth, _options.windowHeight, failure);
+        auto window = SdlWindowBackend::create(_options.title, _options.windowWidth, _options.windowHeight,
+                                               failure, _options.rememberedWindow);
         _window = window.get();
         _backend = std::move(window);
         if (!_backend) {
@@ -172,6 +179,7 @@ void Loop::enterBackground()
 {
     _background = true;
     Director::getInstance()->pause();
+    reportGeometry();
     if (!UserDefault::getInstance()->flush()) {
         // Kept pending: the next flush (or the one at exit) tries again.
         log::error(kTag, "the settings could not be saved on entering the background");
@@ -203,6 +211,29 @@ void Loop::resized()
     _input.setPixelRatio(_backend->getPixelRatioX(), _backend->getPixelRatioY());
 }
 
+void Loop::toggleFullScreen()
+{
+    // The size change that follows arrives as a resize.
+    if (_window) {
+        static_cast<void>(_window->setFullScreen(!_window->isFullScreen()));
+    }
+}
+
+void Loop::reportGeometry()
+{
+    if (_window && _options.onWindowGeometry) {
+        _options.onWindowGeometry(_window->getGeometry());
+    }
+}
+
+void Loop::openControllers()
+{
+    _controllers = sdl::SubsystemGuard(SDL_INIT_GAMECONTROLLER);
+    if (!_controllers.ok()) {
+        log::info(kTag, "no game controllers: %s", SDL_GetError());
+    }
+}
+
 bool Loop::pollEvents()
 {
     SDL_Event event;
@@ -224,6 +255,9 @@ bool Loop::pollEvents()
             break;
         case SdlInput::Result::Resized:
             resized();
+            break;
+        case SdlInput::Result::ToggleFullScreen:
+            toggleFullScreen();
             break;
         case SdlInput::Result::Handled:
         case SdlInput::Result::Ignored:
@@ -283,10 +317,14 @@ void Loop::firstFrameShown()
     if (_options.openAudio) {
         SdlMixerAudioBackend::openInBackground();
     }
+    if (_window) {
+        openControllers();
+    }
 }
 
 bool Loop::quit()
 {
+    reportGeometry();
     if (_options.onQuit) {
         _options.onQuit();
     }

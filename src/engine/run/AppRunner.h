@@ -18,10 +18,17 @@
 // Focus loss pauses the director, flushes the settings store and calls onEnterBackground;
 // regaining focus resumes it and calls onEnterForeground. Closing the window, SDL_QUIT or
 // Director::end() call onQuit, flush the settings store and return exit code 0.
+//
+// In a window, F11 switches between full screen and the window (the View refits as on any
+// resize), and game controllers are opened once the first frame is on screen (scanning for
+// them holds up nothing) and whenever one is plugged in; a headless run opens none.
 #pragma once
+
+#include "engine/backends/WindowGeometry.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -37,6 +44,13 @@ struct RunOptions
     // headless target's size in pixels.
     int windowWidth = 768;
     int windowHeight = 1152;
+    // Where the window was left in an earlier run: used when it still lies on a connected
+    // display, else the window opens centred at windowWidth x windowHeight (full screen as it
+    // was, either way). Windowed runs only.
+    std::optional<WindowGeometry> rememberedWindow;
+    // Told where the window is at each loss of focus and when the run ends, so that the next run
+    // can put it back there. Windowed runs only.
+    std::function<void(const WindowGeometry&)> onWindowGeometry;
     // Empty: the application's (AppIdentity::windowTitle).
     std::string title;
     // What the one line that says no window could be opened (no display) tells the user to do.

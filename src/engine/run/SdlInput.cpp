@@ -13,6 +13,10 @@ namespace {
 constexpr const char* kTag = "input";
 // The mouse is always touch 0.
 constexpr int kMouseTouchId = 0;
+// The left stick counts as pushed past half way, and as let go once back within the dead zone
+// most controllers need (their rest position wanders by up to a quarter).
+constexpr int kStickPushed = 16384;
+constexpr int kStickDeadZone = 8000;
 
 EventDispatcher* dispatcher()
 {
@@ -52,6 +56,51 @@ KeyCode keyFor(SDL_Keycode key)
     default:
         return KeyCode::Unknown;
     }
+}
+
+KeyCode keyForButton(Uint8 button)
+{
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+        return KeyCode::ButtonA;
+    case SDL_CONTROLLER_BUTTON_B:
+        return KeyCode::ButtonB;
+    case SDL_CONTROLLER_BUTTON_X:
+        return KeyCode::ButtonX;
+    case SDL_CONTROLLER_BUTTON_Y:
+        return KeyCode::ButtonY;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        return KeyCode::ShoulderLeft;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        return KeyCode::ShoulderRight;
+    case SDL_CONTROLLER_BUTTON_START:
+        return KeyCode::Start;
+    case SDL_CONTROLLER_BUTTON_BACK:
+        return KeyCode::Back;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return KeyCode::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return KeyCode::Right;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return KeyCode::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return KeyCode::Down;
+    default:
+        return KeyCode::Unknown;
+    }
+}
+
+// Where a stick axis points now: past half way it points, within the dead zone it does not,
+// and in between it keeps what it did, so a stick held near the threshold does not flicker.
+int stickDirection(int value, int before)
+{
+    if (value >= kStickPushed) {
+        return 1;
+    }
+    if (value <= -kStickPushed) {
+        return -1;
+    }
+    return value > -kStickDeadZone && value < kStickDeadZone ? 0 : before;
 }
 
 } // namespace
@@ -147,6 +196,15 @@ SdlInput::Result SdlInput::translate(const SDL_Event& event)
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         return translateKey(event.key, event.type == SDL_KEYDOWN);
+    case SDL_CONTROLLERDEVICEADDED:
+        return controllerAdded(event.cdevice.which);
+    case SDL_CONTROLLERDEVICEREMOVED:
+        return controllerRemoved(event.cdevice.which);
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        return translateControllerButton(event.cbutton, event.type == SDL_CONTROLLERBUTTONDOWN);
+    case SDL_CONTROLLERAXISMOTION:
+        return translateControllerAxis(event.caxis);
     default:
         return Result::Ignored;
     }
@@ -228,11 +286,103 @@ SdlInput::Result SdlInput::translateFingerMoveOrUp(const SDL_TouchFingerEvent& t
 
 SdlInput::Result SdlInput::translateKey(const SDL_KeyboardEvent& key, bool down)
 {
+    if (key.repeat != 0) {
+        return Result::Ignored;
+    }
+    if (key.keysym.sym == SDLK_F11) {
+        return down ? Result::ToggleFullScreen : Result::Ignored;
+    }
     const KeyCode code = keyFor(key.keysym.sym);
-    if (code == KeyCode::Unknown || key.repeat != 0) {
+    if (code == KeyCode::Unknown) {
         return Result::Ignored;
     }
     dispatcher()->dispatchKey(code, down);
+    return Result::Handled;
+}
+
+int SdlInput::openControllers() const
+{
+    int open = 0;
+    for (const auto& controller : _controllers) {
+        open += controller.second.handle ? 1 : 0;
+    }
+    return open;
+}
+
+SdlInput::Result SdlInput::controllerAdded(int device)
+{
+    const SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(device);
+    if (instance < 0) {
+        return Result::Ignored;
+    }
+    Controller& controller = _controllers[instance];
+    if (controller.handle) {
+        // SDL announces the controllers present at its start, which may include one just seen.
+        return Result::Ignored;
+    }
+    controller.handle.reset(SDL_GameControllerOpen(device));
+    if (!controller.handle) {
+        log::warn(kTag, "cannot open the game controller %d: %s", device, SDL_GetError());
+        return Result::Ignored;
+    }
+    const char* name = SDL_GameControllerName(controller.handle.get());
+    log::info(kTag, "game controller connected: %s", name ? name : "(no name)");
+    return Result::Handled;
+}
+
+SdlInput::Result SdlInput::controllerRemoved(SDL_JoystickID instance)
+{
+    const auto found = _controllers.find(instance);
+    if (found == _controllers.end()) {
+        return Result::Ignored;
+    }
+    // A stick held over to one side when the cable came out is let go.
+    const Controller& gone = found->second;
+    if (gone.stickX != 0) {
+        dispatcher()->dispatchKey(gone.stickX < 0 ? KeyCode::Left : KeyCode::Right, false);
+    }
+    if (gone.stickY != 0) {
+        dispatcher()->dispatchKey(gone.stickY < 0 ? KeyCode::Up : KeyCode::Down, false);
+    }
+    if (gone.handle) {
+        log::info(kTag, "game controller disconnected");
+    }
+    _controllers.erase(found);
+    return Result::Handled;
+}
+
+SdlInput::Result SdlInput::translateControllerButton(const SDL_ControllerButtonEvent& button, bool down)
+{
+    const KeyCode code = keyForButton(button.button);
+    if (code == KeyCode::Unknown) {
+        return Result::Ignored;
+    }
+    dispatcher()->dispatchKey(code, down);
+    return Result::Handled;
+}
+
+SdlInput::Result SdlInput::translateControllerAxis(const SDL_ControllerAxisEvent& axis)
+{
+    const bool across = axis.axis == SDL_CONTROLLER_AXIS_LEFTX;
+    if (!across && axis.axis != SDL_CONTROLLER_AXIS_LEFTY) {
+        return Result::Ignored;
+    }
+    Controller& controller = _controllers[axis.which];
+    int& direction = across ? controller.stickX : controller.stickY;
+    const int now = stickDirection(axis.value, direction);
+    if (now == direction) {
+        return Result::Ignored;
+    }
+    // SDL's y axis points down, as the screen's does.
+    const KeyCode negative = across ? KeyCode::Left : KeyCode::Up;
+    const KeyCode positive = across ? KeyCode::Right : KeyCode::Down;
+    if (direction != 0) {
+        dispatcher()->dispatchKey(direction < 0 ? negative : positive, false);
+    }
+    direction = now;
+    if (now != 0) {
+        dispatcher()->dispatchKey(now < 0 ? negative : positive, true);
+    }
     return Result::Handled;
 }
 

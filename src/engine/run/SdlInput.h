@@ -1,6 +1,7 @@
 // Turns SDL events into the engine's input: the mouse as touch 0 and fingers as touches in
 // design coordinates (through the View's letterbox), the Escape and Android back keys as the
-// back key, and focus changes and quit requests as results for the run loop.
+// back key, game controllers' buttons as keys, and focus changes, quit requests and the full
+// screen key (F11) as results for the run loop.
 //
 // Fingers are numbered as a phone numbers its pointers: the first finger down while nothing
 // else touches is 0, each further finger takes the lowest free number, and a lifted finger's
@@ -8,11 +9,18 @@
 // synthesises from touches are ignored, so one finger is never two touches. Losing focus
 // cancels the touches in progress, since their ends will never arrive.
 //
+// Game controllers are opened as SDL announces them (at the start of the game controller
+// subsystem, and whenever one is plugged in) and closed when they go. As on Android, the d-pad
+// is the arrow keys and the back (select) button the back key; the left stick pushed past half
+// way is the arrow key of that side, let go again once it is back within the dead zone (no
+// repeat: a cell per push). A, B, X, Y, the shoulder buttons and Start have keys of their own.
+//
 // Touches go to the director's event dispatcher. translate() may be called directly with
 // synthetic events (tests). Main thread only.
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "engine/gfx/SdlHandles.h"
 
 #include <SDL2/SDL.h>
 
@@ -32,6 +40,7 @@ public:
         EnterBackground,
         EnterForeground,
         Resized,
+        ToggleFullScreen,
     };
 
     // Screen points to frame pixels for mouse positions (the window's HiDPI ratio).
@@ -41,6 +50,8 @@ public:
     void cancelAllTouches();
     // The engine's number of an SDL finger that is down, or -1.
     int touchIdForFinger(SDL_FingerID finger) const;
+    // How many game controllers are open.
+    int openControllers() const;
 
 private:
     Vec2 mouseToDesign(int x, int y) const;
@@ -56,6 +67,11 @@ private:
     Result translateFingerMoveOrUp(const SDL_TouchFingerEvent& touch, bool up);
     // Key repeats are skipped.
     Result translateKey(const SDL_KeyboardEvent& key, bool down);
+    // `device` is a device index when added, an instance id when removed.
+    Result controllerAdded(int device);
+    Result controllerRemoved(SDL_JoystickID instance);
+    Result translateControllerButton(const SDL_ControllerButtonEvent& button, bool down);
+    Result translateControllerAxis(const SDL_ControllerAxisEvent& axis);
 
     float _ratioX = 1.0f;
     float _ratioY = 1.0f;
@@ -67,6 +83,14 @@ private:
         Vec2 last;
     };
     std::map<SDL_FingerID, Finger> _fingers;
+    struct Controller
+    {
+        sdl::GameControllerPtr handle; // none for a controller only seen through its events
+        // Where the left stick points on each axis: -1, 0 or 1.
+        int stickX = 0;
+        int stickY = 0;
+    };
+    std::map<SDL_JoystickID, Controller> _controllers;
     bool _inBackground = false;
 };
 

@@ -38,6 +38,15 @@ enum class KeyCode
     Up,
     Down,
     H,
+    // A game controller's buttons that no key stands for (its d-pad and left stick arrive as the
+    // arrow keys, its back button as Back).
+    ButtonA,
+    ButtonB,
+    ButtonX,
+    ButtonY,
+    ShoulderLeft,
+    ShoulderRight,
+    Start,
 };
 
 class EventCustom : public Event
