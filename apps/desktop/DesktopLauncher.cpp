@@ -1,15 +1,20 @@
 #include "DesktopLauncher.h"
 
 #include "AutoPlayer.h"
+#include "FinishedGames.h"
 #include "GameTrace.h"
 
 #include "app/CallCPlus.h"
 #include "gameplay/SceneVexel.h"
 #include "menu/SceneMenu.h"
 #include "platform/DesktopHostBridge.h"
+#include "platform/LocalGameService.h"
+#include "popups/PopupAchievements.h"
 #include "popups/PopupEndGame.h"
+#include "popups/PopupLeaderboard.h"
 #include "popups/PopupManager.h"
 #include "popups/PopupPause.h"
+#include "popups/Toast.h"
 #include "shell/ManagerAll.h"
 #include "storage/Setting.h"
 
@@ -121,19 +126,29 @@ int DesktopLauncher::run()
     return _launchFailed ? 1 : code;
 }
 
-std::unique_ptr<platform::HostBridge> DesktopLauncher::makeHostBridge()
+std::unique_ptr<platform::HostBridge>
+DesktopLauncher::makeHostBridge(std::shared_ptr<platform::LocalGameService> service)
 {
     platform::DesktopHostBridge::Callbacks callbacks;
     callbacks.rewardForUser = CallCPlus::rewardForUser;
     callbacks.shareClosed = CallCPlus::unblockGameOver;
-    return std::make_unique<platform::DesktopHostBridge>(std::move(callbacks));
+    // The service's screens are the game's own popups; they wait behind one already on show.
+    callbacks.showLeaderboard = [](const platform::GameServiceRecords& records) {
+        PopupManager::getInstance()->showPopup(PopupLeaderboard::create(records), PopupPriorityQueue);
+    };
+    callbacks.showAchievements = [](const platform::GameServiceRecords& records) {
+        PopupManager::getInstance()->showPopup(PopupAchievements::create(records), PopupPriorityQueue);
+    };
+    callbacks.showNotice = [](const std::string& text) { Toast::show(text); };
+    return std::make_unique<platform::DesktopHostBridge>(std::move(callbacks), std::move(service));
 }
 
 bool DesktopLauncher::launch()
 {
     // Which copy of the resources a run uses is the first thing to know about a wrong look.
     engine::log::info(kTag, "resources %s", engine::FileUtils::getInstance()->getResourceRoot().c_str());
-    platform::setHostBridge(makeHostBridge());
+    _gameService = std::make_shared<platform::LocalGameService>();
+    platform::setHostBridge(makeHostBridge(_gameService));
     if (_options.seed) {
         _application.setSeed(*_options.seed);
     }
@@ -143,7 +158,10 @@ bool DesktopLauncher::launch()
 
     if (!_options.tracePath.empty()) {
         _trace = std::make_unique<GameTrace>(_options.tracePath);
+        _observers.add(_trace.get());
     }
+    _finishedGames = std::make_unique<FinishedGames>(*_gameService);
+    _observers.add(_finishedGames.get());
     if (_options.autoplay > 0) {
         _player = std::make_unique<AutoPlayer>(_options.autoplay);
     }
@@ -179,10 +197,10 @@ void DesktopLauncher::watchScenes()
     if (_trace) {
         _trace->onSceneChanged(static_cast<int>(layer->getSceneID()));
     }
-    // The game scene is made on its first request and kept: the trace watches it from then on.
-    if (auto* game = dynamic_cast<SceneVexel*>(layer); game != nullptr && _trace && !_traceWatchesGame) {
-        game->setPlayObserver(_trace.get());
-        _traceWatchesGame = true;
+    // The game scene is made on its first request and kept: it is watched from then on.
+    if (auto* game = dynamic_cast<SceneVexel*>(layer); game != nullptr && !_gameWatched) {
+        game->setPlayObserver(&_observers);
+        _gameWatched = true;
     }
 }
 
@@ -230,8 +248,11 @@ void DesktopLauncher::quit()
     // A save that fails leaves the last one that counted, board and score, for the next start.
     const bool saved = CallCPlus::saveDataGameOnLocal();
     engine::UserDefault::getInstance()->flushOrKeepPending(); // and once more at the exit
+    if (_gameService) {
+        static_cast<void>(_gameService->flush()); // a failure is logged; the last file written stands
+    }
     // Without a game scene there was no game to save.
-    if (_trace && _traceWatchesGame) {
+    if (_trace && _gameWatched) {
         _trace->onQuit(saved && !SceneVexel::isGameOver);
     }
 }
