@@ -114,6 +114,9 @@ TEST(Launcher, HelpListsTheOptionsAndABadOptionIsRefused)
          {"--data-dir=DIR", "--headless", "--autoplay=N", "--screenshot=FILE", "--seed=S", "--trace=FILE"}) {
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
     }
+    for (const char* button : {"rate the game", "ten best games", "Escape closes them", "~/Pictures"}) {
+        EXPECT_NE(help.output.find(button), std::string::npos) << button;
+    }
     const ChildRun bad = runVexel("--autoplay=lots");
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.output.find("--autoplay=lots"), std::string::npos);
