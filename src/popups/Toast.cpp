@@ -18,7 +18,7 @@ const engine::Rect kBandInsets(10.0f, 10.0f, 90.0f, 90.0f);
 // from the night screen's (15, 15, 15) by its lightness and from the day screen by its darkness.
 const engine::Color3B kBandColour(50, 56, 78);
 constexpr uint8_t kBandOpacity = 240;
-const engine::Size kPadding(70.0f, 44.0f);
+const engine::Size kPadding(70.0f, 30.0f);
 
 engine::Node* parentForToasts()
 {

@@ -23,7 +23,9 @@ class Toast : public engine::Node
 public:
     static constexpr float kShowSeconds = 2.0f; // from its first frame until it is gone
     static constexpr float kFadeSeconds = 0.2f; // in, and out, within those two seconds
-    static constexpr float kBottomGap = 240.0f; // its centre above the bottom of the screen
+    // Its centre above the bottom of the screen: two lines stay clear of the end-game popup's
+    // continue tile and beside its view button.
+    static constexpr float kBottomGap = 130.0f;
     static constexpr float kFontSize = 58.0f;
     static constexpr float kMargin = 120.0f; // the narrowest gap to the screen's sides
     static constexpr int kTag = 0x7045; // how the overlay finds the toast on show
