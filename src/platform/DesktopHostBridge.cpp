@@ -33,7 +33,7 @@ std::string shownFolder(const std::string& folder, const std::string& home)
 {
     if (!home.empty() && home != "/" && folder.compare(0, home.size(), home) == 0 &&
         (folder.size() == home.size() || folder[home.size()] == '/')) {
-        return "~" + folder.substr(home.size());
+        return std::string("~").append(folder, home.size(), std::string::npos);
     }
     return folder;
 }

@@ -282,8 +282,11 @@ std::string LocalGameService::setAside(const std::string& path)
 {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     for (int number = 1; number <= kMostSetAsideNames; ++number) {
-        const std::string aside =
-            path + ".bad" + (number == 1 ? std::string() : "-" + std::to_string(number));
+        std::string aside = path + ".bad";
+        if (number > 1) {
+            aside += '-';
+            aside += std::to_string(number);
+        }
         if (files->isFileExist(aside)) {
             continue;
         }

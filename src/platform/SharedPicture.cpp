@@ -18,7 +18,8 @@ std::string SharedPicture::nameFor(std::time_t when, int attempt, const std::str
         name += std::to_string(when); // a time the calendar cannot show
     }
     if (attempt > 1) {
-        name += "-" + std::to_string(attempt);
+        name += '-';
+        name += std::to_string(attempt);
     }
     return name + extension;
 }
