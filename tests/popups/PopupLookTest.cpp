@@ -139,12 +139,10 @@ protected:
     std::unique_ptr<engine::test::HeadlessRender> _render;
 };
 
-// Ten finished games of which the first holds the best, with dates shown in UTC, and the
-// achievements of a best score of 7,500.
+// Ten finished games of which the first holds the best, and the achievements of a best score of
+// 7,500.
 platform::GameServiceRecords sampleRecords()
 {
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
     platform::GameServiceRecords records;
     const int scores[] = {7500, 6120, 4875, 3300, 3300, 2010, 1480, 960, 455, 120};
     for (int i = 0; i < 10; ++i) {
