@@ -2,6 +2,7 @@
 
 #include "AutoPlayer.h"
 #include "DesktopControls.h"
+#include "FinishedGames.h"
 #include "FrameMarks.h"
 #include "GameTrace.h"
 #include "WindowGeometryFile.h"
@@ -10,9 +11,13 @@
 #include "gameplay/SceneVexel.h"
 #include "menu/SceneMenu.h"
 #include "platform/DesktopHostBridge.h"
+#include "platform/LocalGameService.h"
+#include "popups/PopupAchievements.h"
 #include "popups/PopupEndGame.h"
+#include "popups/PopupLeaderboard.h"
 #include "popups/PopupManager.h"
 #include "popups/PopupPause.h"
+#include "popups/Toast.h"
 #include "shell/ManagerAll.h"
 #include "storage/Setting.h"
 
@@ -156,19 +161,29 @@ void DesktopLauncher::rememberWindow(engine::RunOptions& run)
     };
 }
 
-std::unique_ptr<platform::HostBridge> DesktopLauncher::makeHostBridge()
+std::unique_ptr<platform::HostBridge>
+DesktopLauncher::makeHostBridge(std::shared_ptr<platform::LocalGameService> service)
 {
     platform::DesktopHostBridge::Callbacks callbacks;
     callbacks.rewardForUser = CallCPlus::rewardForUser;
     callbacks.shareClosed = CallCPlus::unblockGameOver;
-    return std::make_unique<platform::DesktopHostBridge>(std::move(callbacks));
+    // The service's screens are the game's own popups; they wait behind one already on show.
+    callbacks.showLeaderboard = [](const platform::GameServiceRecords& records) {
+        PopupManager::getInstance()->showPopup(PopupLeaderboard::create(records), PopupPriorityQueue);
+    };
+    callbacks.showAchievements = [](const platform::GameServiceRecords& records) {
+        PopupManager::getInstance()->showPopup(PopupAchievements::create(records), PopupPriorityQueue);
+    };
+    callbacks.showNotice = [](const std::string& text) { Toast::show(text); };
+    return std::make_unique<platform::DesktopHostBridge>(std::move(callbacks), std::move(service));
 }
 
 bool DesktopLauncher::launch()
 {
     // Which copy of the resources a run uses is the first thing to know about a wrong look.
     engine::log::info(kTag, "resources %s", engine::FileUtils::getInstance()->getResourceRoot().c_str());
-    platform::setHostBridge(makeHostBridge());
+    _gameService = std::make_shared<platform::LocalGameService>();
+    platform::setHostBridge(makeHostBridge(_gameService));
     if (_options.seed) {
         _application.setSeed(*_options.seed);
     }
@@ -179,9 +194,15 @@ bool DesktopLauncher::launch()
     if (!_options.tracePath.empty()) {
         _trace = std::make_unique<GameTrace>(_options.tracePath);
     }
+    // The frame marks pass every call on to the trace, so the trace is watched through them.
     if (_frameTimes) {
         _marks = std::make_unique<FrameMarks>(*_frameTimes, _trace.get());
+        _observers.add(_marks.get());
+    } else if (_trace) {
+        _observers.add(_trace.get());
     }
+    _finishedGames = std::make_unique<FinishedGames>(*_gameService);
+    _observers.add(_finishedGames.get());
     if (_options.autoplay > 0) {
         _player = std::make_unique<AutoPlayer>(_options.autoplay);
     }
@@ -207,9 +228,8 @@ void DesktopLauncher::watchScenes()
         _trace->onSceneChanged(static_cast<int>(layer->getSceneID()));
     }
     // The game scene is made on its first request and kept: it is watched from then on.
-    GamePlayObserver* const observer = _marks ? static_cast<GamePlayObserver*>(_marks.get()) : _trace.get();
-    if (auto* game = dynamic_cast<SceneVexel*>(layer); game != nullptr && observer && !_watchingGame) {
-        game->setPlayObserver(observer);
+    if (auto* game = dynamic_cast<SceneVexel*>(layer); game != nullptr && !_watchingGame) {
+        game->setPlayObserver(&_observers);
         _watchingGame = true;
     }
 }
@@ -286,6 +306,9 @@ void DesktopLauncher::quit()
     // A save that fails leaves the last one that counted, board and score, for the next start.
     const bool saved = CallCPlus::saveDataGameOnLocal();
     engine::UserDefault::getInstance()->flushOrKeepPending(); // and once more at the exit
+    if (_gameService) {
+        static_cast<void>(_gameService->flush()); // a failure is logged; the last file written stands
+    }
     // Without a game scene there was no game to save.
     if (_trace && _watchingGame) {
         _trace->onQuit(saved && !SceneVexel::isGameOver);

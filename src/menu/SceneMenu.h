@@ -68,6 +68,9 @@ public:
     engine::LayerColor* getLayerReservedAds() const { return layerReservedAds; }
     engine::Label* getBestScoreLabel() const { return lblBestScore; }
     MenuItemSpriteEx* getPlayButton() const { return btnPlay; }
+    MenuItemSpriteEx* getReviewButton() const { return btnReview; }
+    MenuItemSpriteEx* getAchievementButton() const { return btnAchievement; }
+    MenuItemSpriteEx* getLeaderboardButton() const { return btnLeaderboard; }
     MenuItemSpriteEx* getSoundButton() const { return btnSound; }
     MenuItemSpriteEx* getMusicButton() const { return btnMusic; }
     MenuItemSpriteEx* getModeButton() const { return btnMode; }

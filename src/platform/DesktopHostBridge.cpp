@@ -1,12 +1,15 @@
 #include "platform/DesktopHostBridge.h"
 
 #include "engine/base/Log.h"
-#include "engine/base/Value.h"
 #include "engine/io/FileUtils.h"
+#include "engine/net/TaskPool.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
 #include "platform/HostCallText.h"
 #include "platform/HostSignature.h"
+#include "platform/PictureFolder.h"
+#include "platform/SharedPicture.h"
+#include "platform/XdgUserDir.h"
 
 #include <filesystem>
 #include <system_error>
@@ -19,18 +22,20 @@ namespace {
 constexpr const char* kTag = "host";
 constexpr const char* kRewardKey = "desktopHostRewardedVideo";
 constexpr const char* kShareSheetKey = "desktopHostShareSheet";
-constexpr int kMostSharedPictures = 100000; // names tried before giving up on a full folder
-constexpr const char* kBestScoreKey = "bestScore";
-constexpr const char* kAchievementsKey = "achievements";
 
 engine::Scheduler* scheduler()
 {
     return engine::Director::getInstance()->getScheduler();
 }
 
-std::string recordsPath()
+// A folder as the player knows it: the home folder as "~".
+std::string shownFolder(const std::string& folder, const std::string& home)
 {
-    return engine::FileUtils::getInstance()->getWritablePath() + DesktopHostBridge::kFileName;
+    if (!home.empty() && home != "/" && folder.compare(0, home.size(), home) == 0 &&
+        (folder.size() == home.size() || folder[home.size()] == '/')) {
+        return std::string("~").append(folder, home.size(), std::string::npos);
+    }
+    return folder;
 }
 
 } // namespace
@@ -61,7 +66,11 @@ const DesktopHostBridge::Method DesktopHostBridge::kMethods[] = {
     {"keepScreenOn", "(Z)V", &DesktopHostBridge::keepScreenOn, false},
 };
 
-DesktopHostBridge::DesktopHostBridge(Callbacks callbacks) : _callbacks(std::move(callbacks))
+DesktopHostBridge::DesktopHostBridge(Callbacks callbacks, std::shared_ptr<LocalGameService> service,
+                                     Pictures pictures)
+    : _callbacks(std::move(callbacks)),
+      _service(service ? std::move(service) : std::make_shared<LocalGameService>()),
+      _pictures(std::move(pictures))
 {
 }
 
@@ -101,19 +110,6 @@ std::optional<HostValue> DesktopHostBridge::callStatic(const std::string& classN
     }
     engine::log::warn(kTag, "no host method %s%s (desktop): skipped", methodName.c_str(), signature.c_str());
     return std::nullopt;
-}
-
-int DesktopHostBridge::getBestScore()
-{
-    loadRecords();
-    return _bestScore;
-}
-
-float DesktopHostBridge::getAchievementProgress(const std::string& id)
-{
-    loadRecords();
-    const auto found = _achievements.find(id);
-    return found == _achievements.end() ? 0.0f : found->second;
 }
 
 HostValue DesktopHostBridge::beAdmobFunc(const std::vector<HostValue>&)
@@ -195,51 +191,46 @@ HostValue DesktopHostBridge::getScreenRateGame(const std::vector<HostValue>&)
 HostValue DesktopHostBridge::submitScore(const std::vector<HostValue>& args)
 {
     const int32_t score = std::get<int32_t>(args[0]);
-    loadRecords();
-    if (score > _bestScore) {
-        _bestScore = score;
-        saveRecords();
-    }
-    engine::log::debug(kTag, "submitScore(%d): leaderboard best %d", score, _bestScore);
+    _service->submitScore(score);
+    engine::log::debug(kTag, "submitScore(%d): leaderboard best %d", score, _service->bestScore());
     return {};
 }
 
 HostValue DesktopHostBridge::showLeaderboards(const std::vector<HostValue>&)
 {
-    engine::log::info(kTag, "showLeaderboards(): would open the leaderboard, best score %d", getBestScore());
+    const GameServiceRecords records = _service->records();
+    if (!_callbacks.showLeaderboard) {
+        engine::log::info(kTag, "showLeaderboards(): would open the leaderboard, best score %d",
+                          records.bestScore);
+        return {};
+    }
+    engine::log::info(kTag, "showLeaderboards(): the %zu best games of this machine, best score %d",
+                      records.topScores.size(), records.bestScore);
+    _callbacks.showLeaderboard(records);
     return {};
 }
 
 HostValue DesktopHostBridge::showAchievement(const std::vector<HostValue>&)
 {
-    loadRecords();
-    engine::log::info(kTag, "showAchievement(): would open the achievements (%zu with progress)",
-                      _achievements.size());
-    for (const auto& [id, progress] : _achievements) {
-        engine::log::info(kTag, "  %s: %g", id.c_str(), static_cast<double>(progress));
+    const GameServiceRecords records = _service->records();
+    if (!_callbacks.showAchievements) {
+        engine::log::info(kTag, "showAchievement(): would open the achievements (%zu with progress)",
+                          records.achievements.size());
+        for (const auto& [id, progress] : records.achievements) {
+            engine::log::info(kTag, "  %s: %g", id.c_str(), static_cast<double>(progress));
+        }
+        return {};
     }
+    engine::log::info(kTag, "showAchievement(): the achievements (%zu with progress)",
+                      records.achievements.size());
+    _callbacks.showAchievements(records);
     return {};
 }
 
 HostValue DesktopHostBridge::reportAchievement(const std::vector<HostValue>& args)
 {
-    const std::string& id = std::get<std::string>(args[0]);
-    const float progress = std::get<float>(args[1]);
     engine::log::info(kTag, "%s", formatHostCall("reportAchievement", args).c_str());
-    if (id.empty()) {
-        engine::log::warn(kTag, "reportAchievement without an identifier: ignored");
-        return {};
-    }
-    loadRecords();
-    // An identifier never reported is at 0 already: the game reports every achievement at each
-    // menu, most at 0, and rewriting the file (and syncing it) for nothing would hold up the
-    // first frame of a first launch.
-    const auto found = _achievements.find(id);
-    const float stored = found == _achievements.end() ? 0.0f : found->second;
-    if (progress > stored) {
-        _achievements[id] = progress;
-        saveRecords();
-    }
+    _service->reportAchievement(std::get<std::string>(args[0]), std::get<float>(args[1]));
     return {};
 }
 
@@ -263,7 +254,8 @@ HostValue DesktopHostBridge::trackEventJNI(const std::vector<HostValue>& args)
 
 HostValue DesktopHostBridge::rateGame(const std::vector<HostValue>&)
 {
-    engine::log::info(kTag, "rateGame(): would open the game's page in the store");
+    engine::log::info(kTag, "rateGame(): there is no store on the desktop");
+    showNotice(kNoStoreNotice);
     return {};
 }
 
@@ -272,10 +264,7 @@ HostValue DesktopHostBridge::shareFB(const std::vector<HostValue>& args)
     const std::string& text = std::get<std::string>(args[0]);
     std::error_code error;
     if (!text.empty() && std::filesystem::is_regular_file(text, error)) {
-        const std::string kept = keepSharedPicture(text);
-        if (!kept.empty()) {
-            engine::log::info(kTag, "shareFB: the picture is kept at %s", kept.c_str());
-        }
+        keepSharedPicture(text);
     } else {
         engine::log::info(kTag, "shareFB(%s): would open the share sheet with this text",
                           formatHostValue(args[0]).c_str());
@@ -296,33 +285,43 @@ HostValue DesktopHostBridge::keepScreenOn(const std::vector<HostValue>& args)
     return {};
 }
 
-std::string DesktopHostBridge::keepSharedPicture(const std::string& source)
+void DesktopHostBridge::keepSharedPicture(const std::string& source)
 {
-    const std::filesystem::path directory =
-        std::filesystem::path(engine::FileUtils::getInstance()->getWritablePath()) / kSharedDirectory;
-    std::error_code error;
-    std::filesystem::create_directories(directory, error);
-    if (error) {
-        engine::log::error(kTag, "shareFB: could not make %s (%s); the picture is not kept",
-                           directory.c_str(), error.message().c_str());
-        return {};
+    const std::time_t when = _pictures.clock ? _pictures.clock() : std::time(nullptr);
+    std::function<std::optional<std::string>()> ask = _pictures.askUserPictures;
+    if (!ask) {
+        ask = [] { return XdgUserDir::query("PICTURES"); };
     }
-    const std::string extension = std::filesystem::path(source).extension().string();
-    for (int number = 1; number <= kMostSharedPictures; ++number) {
-        const std::filesystem::path target = directory / ("vexel-" + std::to_string(number) + extension);
-        if (std::filesystem::exists(target, error)) {
-            continue;
-        }
-        std::filesystem::copy_file(source, target, error);
-        if (error) {
-            engine::log::error(kTag, "shareFB: could not copy %s to %s (%s)", source.c_str(), target.c_str(),
-                               error.message().c_str());
-            return {};
-        }
-        return target.string();
-    }
-    engine::log::error(kTag, "shareFB: %s holds too many pictures; this one is not kept", directory.c_str());
-    return {};
+    const std::string home = _pictures.home.empty() ? PictureFolder::homeFolder() : _pictures.home;
+    const std::string writable = engine::FileUtils::getInstance()->getWritablePath();
+    struct Outcome
+    {
+        PictureFolder::Choice folder;
+        SharedPicture::Kept kept;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    // Asking xdg-user-dir starts a program and the copy writes a few hundred kilobytes: neither
+    // belongs in a frame. The answer holds no pointer to the bridge, which may be gone by then.
+    engine::TaskPool::getInstance()->enqueue(
+        [outcome, ask = std::move(ask), home, writable, source, when] {
+            outcome->folder = PictureFolder::choose(ask(), home, writable);
+            outcome->kept = SharedPicture::keep(source, outcome->folder.path, when);
+        },
+        [outcome, home, notice = _callbacks.showNotice] {
+            const std::string folder = shownFolder(outcome->folder.path, home);
+            std::string text;
+            if (outcome->kept.ok) {
+                engine::log::info(kTag, "shareFB: the picture is kept at %s", outcome->kept.path.c_str());
+                text = "Picture saved in " + folder + "\n" +
+                       std::filesystem::path(outcome->kept.path).filename().string();
+            } else {
+                engine::log::error(kTag, "shareFB: the picture is not kept: %s", outcome->kept.error.c_str());
+                text = "Could not save the picture in " + folder;
+            }
+            if (notice) {
+                notice(text);
+            }
+        });
 }
 
 void DesktopHostBridge::onRewardedVideoFinished()
@@ -333,50 +332,10 @@ void DesktopHostBridge::onRewardedVideoFinished()
     }
 }
 
-void DesktopHostBridge::loadRecords()
+void DesktopHostBridge::showNotice(const std::string& text)
 {
-    if (_recordsLoaded) {
-        return;
-    }
-    _recordsLoaded = true;
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    const std::string path = recordsPath();
-    if (!files->isFileExist(path)) {
-        return;
-    }
-    const engine::ValueMap records = files->getValueMapFromFile(path);
-    if (records.empty()) {
-        // Keep what was there for a look by hand instead of overwriting it at the next score.
-        std::error_code error;
-        std::filesystem::rename(path, path + ".bad", error);
-        engine::log::warn(kTag, "%s is damaged: moved aside%s, the desktop leaderboard starts empty",
-                          path.c_str(), error ? " (failed)" : "");
-        return;
-    }
-    const auto best = records.find(kBestScoreKey);
-    if (best != records.end()) {
-        _bestScore = best->second.asInt();
-    }
-    const auto achievements = records.find(kAchievementsKey);
-    if (achievements != records.end()) {
-        for (const auto& [id, progress] : achievements->second.asValueMap()) {
-            _achievements[id] = progress.asFloat();
-        }
-    }
-}
-
-void DesktopHostBridge::saveRecords()
-{
-    engine::ValueMap achievements;
-    for (const auto& [id, progress] : _achievements) {
-        achievements.emplace(id, engine::Value(progress));
-    }
-    engine::ValueMap records;
-    records.emplace(kBestScoreKey, engine::Value(_bestScore));
-    records.emplace(kAchievementsKey, engine::Value(std::move(achievements)));
-    const std::string path = recordsPath();
-    if (!engine::FileUtils::getInstance()->writeValueMapToFile(records, path)) {
-        engine::log::error(kTag, "could not write the desktop leaderboard to %s", path.c_str());
+    if (_callbacks.showNotice) {
+        _callbacks.showNotice(text);
     }
 }
 

@@ -15,16 +15,17 @@ public:
     {
         const char* id; // as registered with the game service
         int threshold; // best score that completes it
+        const char* name; // as the player reads it where the game shows it (the desktop's service)
     };
     // In the order in which they are reported.
     static constexpr std::array<Achievement, 7> kAchievements = {{
-        {"achievement_nice_player", 1000},
-        {"achievement_good_player", 5000},
-        {"achievement_Vexel_idol", 15000},
-        {"achievement_king_of_tiles", 20000},
-        {"achievement_king_of_blocks", 25000},
-        {"achievement_king_of_kings", 50000},
-        {"achievement_gods_level", 200000},
+        {"achievement_nice_player", 1000, "Nice Player"},
+        {"achievement_good_player", 5000, "Good Player"},
+        {"achievement_Vexel_idol", 15000, "Vexel Idol"},
+        {"achievement_king_of_tiles", 20000, "King of Tiles"},
+        {"achievement_king_of_blocks", 25000, "King of Blocks"},
+        {"achievement_king_of_kings", 50000, "King of Kings"},
+        {"achievement_gods_level", 200000, "Gods Level"},
     }};
 
     // The host's last report on a score submission; nothing in the game reads it.

@@ -22,6 +22,7 @@
 #include "popups/PopupManager.h"
 #include "popups/PopupMenuHelper.h"
 #include "popups/PopupPause.h"
+#include "popups/Toast.h"
 #include "shell/LayerSnowFlake.h"
 #include "shell/ManagerAll.h"
 #include "shell/SceneInterface.h"
@@ -30,10 +31,13 @@
 #include "support/EngineFixture.h"
 #include "support/GameScreen.h"
 #include "support/TempDataDir.h"
+#include "support/TempHome.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/io/FileUtils.h"
+#include "engine/net/TaskPool.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 
@@ -170,6 +174,7 @@ int dropUntilGameOver(SceneVexel* game, int most = 400)
 TEST(FullGame, MenuPlayGameOverContinueReplayPauseModeHomeAndBack)
 {
     TempDataDir data;
+    TempHome home(data);
     prepareLaunch();
     GameApplication application;
     // No saved game: the menu, whose play button leads to a fresh game.
@@ -193,13 +198,20 @@ TEST(FullGame, MenuPlayGameOverContinueReplayPauseModeHomeAndBack)
     const int tilesAtTheEnd = game->getBoard()->getCountTileListInBoard();
     const int scoreAtTheEnd = game->getScoreUI()->getScore();
 
-    // The screenshot: the desktop host keeps the picture and its "share sheet" closes at once,
-    // so the buttons are back long before the share wait would end.
+    // The screenshot: the desktop host keeps the picture in the pictures folder and says where
+    // at the bottom of the screen; its "share sheet" closes at once, so the buttons are back
+    // long before the share wait would end.
     tapButton(end->getScreenShotButton());
     EXPECT_FALSE(end->getButtonMenu()->isEnabled());
     stepSeconds(0.2f);
-    EXPECT_TRUE(std::filesystem::exists(data.file("shared/vexel-1.png")));
+    engine::TaskPool::getInstance()->waitIdle(); // the copy, on a worker
+    stepFrames(1);
     EXPECT_TRUE(end->getButtonMenu()->isEnabled());
+    const std::vector<std::string> pictures = namesIn(home.path() + "/Pictures");
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0].rfind("Vexel ", 0), 0u) << pictures[0];
+    ASSERT_NE(Toast::current(), nullptr);
+    EXPECT_EQ(Toast::current()->getLabel()->getString(), "Picture saved in ~/Pictures\n" + pictures[0]);
 
     // Continue: the host's video plays for 2 s behind the loading panel, then half the tiles go
     // and a new set comes.

@@ -120,6 +120,9 @@ TEST(Launcher, HelpListsTheOptionsAndABadOptionIsRefused)
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
     }
     EXPECT_NE(help.output.find("H shows"), std::string::npos) << "the hint's key";
+    for (const char* button : {"rate the game", "ten best games", "Escape closes them", "~/Pictures"}) {
+        EXPECT_NE(help.output.find(button), std::string::npos) << button;
+    }
     const ChildRun bad = runVexel("--autoplay=lots");
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.output.find("--autoplay=lots"), std::string::npos);

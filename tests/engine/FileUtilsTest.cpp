@@ -325,3 +325,45 @@ TEST(FileUtils, AWriteNeverFollowsALinkPlantedAtItsTemporaryName)
     ASSERT_EQ(::lstat(path.c_str(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode)) << "the link at the path itself is replaced, not followed";
 }
+
+// A copy into a folder the player owns: it takes a free name or none, never replaces what is
+// there (a file, a link, a folder), and leaves nothing half-made or temporary behind.
+TEST(FileUtils, AnExclusiveCopyTakesOnlyAFreeNameAndLeavesNoTrace)
+{
+    engine::test::TempDataDir dir;
+    FileUtils* files = FileUtils::getInstance();
+    std::string picture(300 * 1024, 'p'); // more than one read of the copy
+    picture[12345] = 'x';
+    ASSERT_TRUE(files->writeStringToFile(picture, dir.file("source.png")));
+    ASSERT_TRUE(files->writeStringToFile("keep me", dir.file("victim")));
+    fs::create_directory(dir.file("out"));
+    ASSERT_TRUE(files->writeStringToFile("an older picture", dir.file("out/taken.png")));
+    ASSERT_EQ(::symlink(dir.file("victim").c_str(), dir.file("out/link.png").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.file("nowhere").c_str(), dir.file("out/dangling.png").c_str()), 0);
+    fs::create_directory(dir.file("out/folder.png"));
+
+    using Copy = FileUtils::ExclusiveCopy;
+    struct Case
+    {
+        const char* name;
+        Copy expected;
+    };
+    for (const Case& c : {Case{"free.png", Copy::Copied}, Case{"taken.png", Copy::NameTaken},
+                          Case{"link.png", Copy::NameTaken}, Case{"dangling.png", Copy::NameTaken},
+                          Case{"folder.png", Copy::NameTaken}}) {
+        EXPECT_EQ(files->copyFileExclusively(dir.file("source.png"), dir.file("out/") + c.name), c.expected)
+            << c.name;
+    }
+    EXPECT_EQ(files->getStringFromFile(dir.file("out/free.png")), picture);
+    EXPECT_EQ(files->getStringFromFile(dir.file("out/taken.png")), "an older picture");
+    EXPECT_EQ(files->getStringFromFile(dir.file("victim")), "keep me");
+    EXPECT_FALSE(fs::exists(dir.file("nowhere"))) << "a dangling link is not followed";
+    EXPECT_EQ(files->copyFileExclusively(dir.file("source.png"), dir.file("out/free.png")), Copy::NameTaken)
+        << "a second copy under the same name";
+
+    EXPECT_EQ(files->copyFileExclusively(dir.file("missing.png"), dir.file("out/other.png")), Copy::Failed);
+    EXPECT_EQ(files->copyFileExclusively(dir.file("source.png"), dir.file("no-folder/other.png")),
+              Copy::Failed);
+    EXPECT_EQ(namesIn(dir.file("out")),
+              (std::vector<std::string>{"dangling.png", "folder.png", "free.png", "link.png", "taken.png"}));
+}

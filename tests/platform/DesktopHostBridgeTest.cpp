@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/net/TaskPool.h"
 #include "engine/scene/Director.h"
 #include "support/EngineFixture.h"
 #include "support/TempDataDir.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,6 +40,14 @@ protected:
         return result && std::get<bool>(*result);
     }
     static void step(float seconds) { engine::Director::getInstance()->step(seconds); }
+    static DesktopHostBridge::Callbacks callbacks(DesktopHostBridge::Callback reward,
+                                                  DesktopHostBridge::Callback shareClosed)
+    {
+        DesktopHostBridge::Callbacks made;
+        made.rewardForUser = std::move(reward);
+        made.shareClosed = std::move(shareClosed);
+        return made;
+    }
 
     // The bridge's own log lines, in order.
     std::vector<Line> hostLines() const
@@ -82,7 +93,7 @@ TEST_F(DesktopHostBridgeTest, HasNoBannerHoweverLongItIsAskedFor)
 TEST_F(DesktopHostBridgeTest, RewardedVideoIsLoadedAndRewardsThePlayerAfterItsDelay)
 {
     int rewards = 0;
-    DesktopHostBridge bridge({[&] { ++rewards; }, {}});
+    DesktopHostBridge bridge(callbacks([&] { ++rewards; }, {}));
     EXPECT_TRUE(query(bridge, "isRewardVideoLoaded"));
     ASSERT_TRUE(call(bridge, "showRewardedVideo", "()V"));
     call(bridge, "showRewardedVideo", "()V"); // pressed again while it plays: still one reward
@@ -103,7 +114,7 @@ TEST_F(DesktopHostBridgeTest, DestroyedBridgeLeavesNoPendingCallbacks)
     int rewards = 0;
     int closed = 0;
     {
-        DesktopHostBridge bridge({[&] { ++rewards; }, [&] { ++closed; }});
+        DesktopHostBridge bridge(callbacks([&] { ++rewards; }, [&] { ++closed; }));
         call(bridge, "showRewardedVideo", "()V");
         call(bridge, "shareFB", "(Ljava/lang/String;)V", {std::string("text")});
     }
@@ -180,6 +191,7 @@ TEST_F(DesktopHostBridgeTest, ReportsThatChangeNoProgressWriteNothing)
     EXPECT_FALSE(engine::FileUtils::getInstance()->isFileExist(path));
     call(bridge, "reportAchievement", "(Ljava/lang/String;F)V",
          {std::string("achievement_nice_player"), 0.5f});
+    EXPECT_TRUE(bridge.gameService().flush());
     EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(path));
     EXPECT_FLOAT_EQ(DesktopHostBridge().getAchievementProgress("achievement_nice_player"), 0.5f);
 }
@@ -199,6 +211,7 @@ TEST_F(DesktopHostBridgeTest, DamagedLeaderboardFileIsKeptAsideAndStartsEmpty)
     EXPECT_NE(warning, lines.end());
 
     call(bridge, "submitScore", "(I)V", {int32_t{42}});
+    EXPECT_TRUE(bridge.gameService().flush());
     EXPECT_EQ(DesktopHostBridge().getBestScore(), 42);
 }
 
@@ -239,53 +252,142 @@ TEST_F(DesktopHostBridgeTest, AnswersOnlyTheHostMethodsItKnows)
     }
 }
 
-TEST_F(DesktopHostBridgeTest, RateAndShareLogWhatTheHostWouldOpen)
+TEST_F(DesktopHostBridgeTest, RateSaysOnScreenThatTheDesktopHasNoStore)
 {
-    DesktopHostBridge bridge;
+    std::vector<std::string> notices;
+    DesktopHostBridge::Callbacks shown;
+    shown.showNotice = [&](const std::string& text) { notices.push_back(text); };
+    DesktopHostBridge bridge(shown);
     call(bridge, "rateGame", "()V");
+    EXPECT_EQ(notices, std::vector<std::string>{DesktopHostBridge::kNoStoreNotice});
+    EXPECT_NE(findLine("rateGame(): there is no store on the desktop"), std::string::npos);
     call(bridge, "shareFB", "(Ljava/lang/String;)V", {std::string("I scored 1200 in Vexel")});
-    EXPECT_NE(findLine("rateGame(): would open the game's page in the store"), std::string::npos);
     EXPECT_NE(findLine("shareFB(\"I scored 1200 in Vexel\"): would open the share sheet"), std::string::npos);
+    EXPECT_EQ(notices.size(), 1u) << "a text to share is no picture to keep";
 }
 
-TEST_F(DesktopHostBridgeTest, ASharedPictureIsKeptUnderANewNameAndTheSheetClosesOnTheNextFrame)
+TEST_F(DesktopHostBridgeTest, TheServiceScreensGetWhatTheServiceHolds)
 {
-    int closed = 0;
-    DesktopHostBridge bridge({{}, [&] { ++closed; }});
-    const std::string picture = _data.file("savefile1.png");
-    const auto write = [&](const std::string& bytes) { std::ofstream(picture, std::ios::binary) << bytes; };
-    const auto read = [](const std::string& path) {
+    std::vector<platform::GameServiceRecords> leaderboards;
+    std::vector<platform::GameServiceRecords> achievements;
+    DesktopHostBridge::Callbacks shown;
+    shown.showLeaderboard = [&](const platform::GameServiceRecords& records) {
+        leaderboards.push_back(records);
+    };
+    shown.showAchievements = [&](const platform::GameServiceRecords& records) {
+        achievements.push_back(records);
+    };
+    DesktopHostBridge bridge(shown);
+    call(bridge, "submitScore", "(I)V", {int32_t{700}});
+    bridge.gameService().recordFinishedGame(bridge.gameService().newGameNumber(), 650, 1000);
+    call(bridge, "reportAchievement", "(Ljava/lang/String;F)V",
+         {std::string("achievement_nice_player"), 0.7f});
+
+    call(bridge, "showLeaderboards", "()V");
+    ASSERT_EQ(leaderboards.size(), 1u);
+    EXPECT_EQ(leaderboards[0].bestScore, 700);
+    ASSERT_EQ(leaderboards[0].topScores.size(), 1u);
+    EXPECT_EQ(leaderboards[0].topScores[0].score, 650);
+    EXPECT_TRUE(achievements.empty());
+
+    call(bridge, "showAchievement", "()V");
+    ASSERT_EQ(achievements.size(), 1u);
+    EXPECT_FLOAT_EQ(achievements[0].achievements.at("achievement_nice_player"), 0.7f);
+}
+
+// A shared picture on the desktop: where it goes, under which name, and what the player hears.
+class DesktopHostShareTest : public DesktopHostBridgeTest
+{
+protected:
+    void SetUp() override
+    {
+        // The names carry the local time; these cases read it in UTC.
+        ::setenv("TZ", "UTC", 1);
+        ::tzset();
+        std::filesystem::create_directories(_home + "/Bilder");
+        write("first picture");
+    }
+    void TearDown() override
+    {
+        ::unsetenv("TZ");
+        ::tzset();
+    }
+    DesktopHostBridge::Callbacks told()
+    {
+        DesktopHostBridge::Callbacks made;
+        made.shareClosed = [this] { ++_closed; };
+        made.showNotice = [this](const std::string& text) { _notices.push_back(text); };
+        return made;
+    }
+    DesktopHostBridge::Pictures pictures(std::optional<std::string> answer)
+    {
+        DesktopHostBridge::Pictures made;
+        made.askUserPictures = [answer] { return answer; };
+        made.home = _home;
+        made.clock = [] { return std::time_t{1798898602}; }; // 2027-01-02 14:03:22 UTC
+        return made;
+    }
+    void write(const std::string& bytes) { std::ofstream(_picture, std::ios::binary) << bytes; }
+    static std::string read(const std::string& path)
+    {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    };
-    const std::string shared = _data.file(DesktopHostBridge::kSharedDirectory);
+    }
+    // The worker's copy is done and its answer has reached the main thread.
+    static void finishCopies()
+    {
+        engine::TaskPool::getInstance()->waitIdle();
+        step(1.0f / 60.0f);
+    }
 
-    write("first picture");
-    ASSERT_TRUE(call(bridge, "shareFB", "(Ljava/lang/String;)V", {picture}));
-    EXPECT_EQ(read(shared + "vexel-1.png"), "first picture");
-    EXPECT_NE(findLine("shareFB: the picture is kept at " + shared + "vexel-1.png"), std::string::npos);
-    EXPECT_EQ(closed, 0) << "the sheet answers later, not inside the game's call";
-    step(1.0f / 60.0f);
-    EXPECT_EQ(closed, 1);
+    const std::string _home = _data.file("home");
+    const std::string _picture = _data.file("savefile1.png");
+    int _closed = 0;
+    std::vector<std::string> _notices;
+};
 
-    // The next share keeps the first picture; a text is logged, and its sheet closes too.
+TEST_F(DesktopHostShareTest, APictureGoesToThePicturesFolderUnderItsTimeNeverOverAnotherAndThePlayerIsTold)
+{
+    DesktopHostBridge bridge(told(), nullptr, pictures(_home + "/Bilder"));
+    ASSERT_TRUE(call(bridge, "shareFB", "(Ljava/lang/String;)V", {_picture}));
+    EXPECT_EQ(_closed, 0) << "the sheet answers later, not inside the game's call";
+    finishCopies();
+    EXPECT_EQ(_closed, 1);
+    const std::string first = _home + "/Bilder/Vexel 2027-01-02 14-03-22.png";
+    EXPECT_EQ(read(first), "first picture");
+    EXPECT_EQ(_notices, std::vector<std::string>{"Picture saved in ~/Bilder\nVexel 2027-01-02 14-03-22.png"});
+    EXPECT_NE(findLine("shareFB: the picture is kept at " + first), std::string::npos);
+
+    // Within the same second: the next free name, and the first picture as it was.
     write("second picture");
-    call(bridge, "shareFB", "(Ljava/lang/String;)V", {picture});
-    call(bridge, "shareFB", "(Ljava/lang/String;)V", {std::string("a text")});
-    step(1.0f / 60.0f);
-    EXPECT_EQ(read(shared + "vexel-1.png"), "first picture");
-    EXPECT_EQ(read(shared + "vexel-2.png"), "second picture");
-    EXPECT_EQ(closed, 2) << "two shares within a frame close one sheet";
-    step(1.0f);
-    EXPECT_EQ(closed, 2);
+    call(bridge, "shareFB", "(Ljava/lang/String;)V", {_picture});
+    finishCopies();
+    write("third picture");
+    call(bridge, "shareFB", "(Ljava/lang/String;)V", {_picture});
+    finishCopies();
+    EXPECT_EQ(read(first), "first picture");
+    EXPECT_EQ(read(_home + "/Bilder/Vexel 2027-01-02 14-03-22-2.png"), "second picture");
+    EXPECT_EQ(read(_home + "/Bilder/Vexel 2027-01-02 14-03-22-3.png"), "third picture");
+    ASSERT_EQ(_notices.size(), 3u);
+    EXPECT_EQ(_notices[2], "Picture saved in ~/Bilder\nVexel 2027-01-02 14-03-22-3.png");
+    EXPECT_EQ(engine::test::namesIn(_home + "/Bilder").size(), 3u) << "no temporary file is left";
+}
 
-    // Where the folder cannot be made, the picture is not kept (one error line), and the sheet
-    // still closes: the game must not wait for a picture that never comes.
-    std::filesystem::remove_all(shared);
-    std::ofstream(shared.substr(0, shared.size() - 1)) << "a file in the way";
-    call(bridge, "shareFB", "(Ljava/lang/String;)V", {picture});
-    step(1.0f / 60.0f);
-    EXPECT_EQ(closed, 3);
+TEST_F(DesktopHostShareTest, AFailedCopyIsToldOnScreenAndInTheLogAndTheSheetStillCloses)
+{
+    // No pictures folder and no home: the writable directory, which a file stands in the way of.
+    std::ofstream(_data.file("in-the-way")) << "a file";
+    const std::string blocked = _data.file("in-the-way/data/");
+    DesktopHostBridge::Pictures nowhere = pictures(std::nullopt);
+    nowhere.home = _data.file("no-such-home");
+    DesktopHostBridge bridge(told(), nullptr, nowhere);
+    engine::FileUtils::getInstance()->setWritablePath(blocked);
+    call(bridge, "shareFB", "(Ljava/lang/String;)V", {_picture});
+    finishCopies();
+    engine::FileUtils::getInstance()->setWritablePath(_data.path());
+    EXPECT_EQ(_closed, 1) << "the game must not wait for a picture that never comes";
+    EXPECT_EQ(_notices,
+              std::vector<std::string>{"Could not save the picture in " + _data.file("in-the-way/data")});
     const std::vector<Line> lines = hostLines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const Line& line) {
         return line.level == engine::log::Level::Error && line.message.find("not kept") != std::string::npos;

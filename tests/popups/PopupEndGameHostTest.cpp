@@ -25,8 +25,10 @@ protected:
     void SetUp() override
     {
         PopupTest::SetUp();
-        platform::setHostBridge(std::make_unique<platform::DesktopHostBridge>(
-            platform::DesktopHostBridge::Callbacks{CallCPlus::rewardForUser, CallCPlus::unblockGameOver}));
+        platform::DesktopHostBridge::Callbacks callbacks;
+        callbacks.rewardForUser = CallCPlus::rewardForUser;
+        callbacks.shareClosed = CallCPlus::unblockGameOver;
+        platform::setHostBridge(std::make_unique<platform::DesktopHostBridge>(callbacks));
         _log = std::make_unique<NotificationLog>(std::vector<std::string>{events::kResetThreeBlock}, &_clock);
         _popup = PopupEndGame::create(engine::Size(975, 975));
         PopupManager::getInstance()->showPopup(_popup, PopupPriorityQueue);

@@ -10,11 +10,15 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "popups/PopupAchievements.h"
 #include "popups/PopupEndGame.h"
+#include "popups/PopupLeaderboard.h"
 #include "popups/PopupLoadingPanel.h"
 #include "popups/PopupManager.h"
 #include "popups/PopupPause.h"
 #include "popups/PopupShareEndGame.h"
+#include "popups/Toast.h"
+#include "services/LeaderBoard.h"
 #include "storage/GameData.h"
 #include "storage/Setting.h"
 #include "storage/UserData.h"
@@ -118,9 +122,38 @@ protected:
         EXPECT_NEAR(at(x, y).r, expected, 3.0) << "at " << x << ", " << y;
     }
 
+    // The highest contrast against `behind` of any pixel in the design rectangle: whether text
+    // drawn there reads.
+    double bestContrast(float x0, float y0, float x1, float y1, const Color4B& behind) const
+    {
+        double best = 1.0;
+        for (float x = x0; x < x1; x += 2.0f) {
+            for (float y = y0; y < y1; y += 2.0f) {
+                best = std::max(best, engine::test::contrastRatio(at(x, y), behind));
+            }
+        }
+        return best;
+    }
+
     bool night = false;
     std::unique_ptr<engine::test::HeadlessRender> _render;
 };
+
+// Ten finished games of which the first holds the best, and the achievements of a best score of
+// 7,500.
+platform::GameServiceRecords sampleRecords()
+{
+    platform::GameServiceRecords records;
+    const int scores[] = {7500, 6120, 4875, 3300, 3300, 2010, 1480, 960, 455, 120};
+    for (int i = 0; i < 10; ++i) {
+        records.topScores.push_back({i + 1, scores[i], 1798898602 - 86400 * i - 3600 * (i % 5)});
+    }
+    records.bestScore = 7500;
+    for (const LeaderBoard::Achievement& achievement : LeaderBoard::kAchievements) {
+        records.achievements[achievement.id] = 7500.0f / static_cast<float>(achievement.threshold);
+    }
+    return records;
+}
 
 TEST_P(PopupLookTest, Pause)
 {
@@ -179,6 +212,64 @@ TEST_P(PopupLookTest, LoadingPanel)
 {
     drawAndSave(PopupLoadingPanel::create(), "loading");
     expectDimmed(10, 400, 200);
+}
+
+TEST_P(PopupLookTest, Leaderboard)
+{
+    drawAndSave(PopupLeaderboard::create(sampleRecords()), "leaderboard");
+    const PopupServiceCard::Look look = PopupServiceCard::lookFor(night);
+    // 230 + 40 + 10 rows of 118 + 60 high: the first row's centre 426 above the screen's centre.
+    const float firstRow = 1152.0f + 426.0f;
+    const Color4B band = at(768 - 300, 1152 + 755 - 115);
+    EXPECT_GT(band.b, band.r + 40) << "the title band in the leaderboard button's blue";
+    const Color4B highlight = at(768 + 200, firstRow + 40);
+    EXPECT_NEAR(highlight.r, look.highlight.r, 6);
+    EXPECT_NEAR(highlight.b, look.highlight.b, 6);
+    EXPECT_GE(bestContrast(768 - 200, firstRow - 25, 768 + 40, firstRow + 25, highlight), 4.5)
+        << "the best score on its band";
+    const float thirdRow = firstRow - 2 * 118.0f;
+    const Color4B card = at(768 + 100, thirdRow + 45);
+    EXPECT_GE(bestContrast(768 + 300, thirdRow - 20, 768 + 560, thirdRow + 20, card), 4.5) << "a date";
+}
+
+TEST_P(PopupLookTest, Achievements)
+{
+    drawAndSave(PopupAchievements::create(sampleRecords()), "achievements");
+    const PopupServiceCard::Look look = PopupServiceCard::lookFor(night);
+    // 230 + 40 + 7 rows of 170 + 60 high: the first row's centre 405 above the screen's centre.
+    const float firstRow = 1152.0f + 405.0f;
+    const Color4B band = at(768 - 300, 1152 + 760 - 115);
+    EXPECT_GT(band.g, band.r + 60) << "the title band in the achievements button's green";
+    // Nice Player (done): its bar full in the colour of done things; Vexel Idol half full.
+    const Color4B doneBar = at(768 + 500, firstRow - 42);
+    EXPECT_NEAR(doneBar.g, look.done.g, 8);
+    const float idolRow = firstRow - 2 * 170.0f;
+    const Color4B filled = at(768 - 420 + 400, idolRow - 42);
+    const Color4B empty = at(768 - 420 + 600, idolRow - 42);
+    EXPECT_GT(filled.b, filled.r + 40) << "the half of the bar reached";
+    EXPECT_NEAR(empty.r, look.track.r, 8) << "and the half still to go";
+    const Color4B card = at(768, idolRow + 75);
+    EXPECT_GE(bestContrast(768 - 420, idolRow + 5, 768 - 100, idolRow + 50, card), 4.5) << "a name";
+}
+
+TEST_P(PopupLookTest, Toast)
+{
+    drawAndSave(PopupPause::create(engine::Size(975, 975)), "toast");
+    ASSERT_NE(Toast::show("Picture saved in ~/Bilder\nVexel 2027-01-02 14-03-22.png"), nullptr);
+    for (int i = 0; i < 30; ++i) {
+        _render->step(1.0f / 60.0f);
+    }
+    if (const char* folder = std::getenv("VEXEL_POPUP_SHOTS")) {
+        EXPECT_TRUE(_render->frame().saveToFile(
+            std::string(folder) + "/toast" + (night ? "_night" : "_day") + ".png", false));
+    }
+    const Color4B band = at(768 - 440, Toast::kBottomGap);
+    EXPECT_LT(engine::test::luma709(band), 70.0) << "a dark band, day and night";
+    EXPECT_GE(bestContrast(768 - 400, Toast::kBottomGap - 60, 768 + 400, Toast::kBottomGap + 60, band), 7.0)
+        << "white text on it";
+    const Color4B screen = at(768 - 440, Toast::kBottomGap + 200);
+    EXPECT_GE(engine::test::contrastRatio(band, screen), night ? 1.5 : 2.0)
+        << "the band stands out from the screen";
 }
 
 INSTANTIATE_TEST_SUITE_P(DayAndNight, PopupLookTest, ::testing::Values(false, true),

@@ -17,7 +17,7 @@
 #include <system_error>
 #include <utility>
 
-#include <fcntl.h> // Required for: open() with O_EXCL, O_NOFOLLOW and O_NONBLOCK
+#include <fcntl.h> // Required for: open() with O_EXCL, O_NOFOLLOW, O_NONBLOCK and O_TMPFILE; linkat()
 #include <pwd.h> // Required for: getpwuid(), the home directory when $HOME is unset
 #include <signal.h> // Required for: kill(pid, 0), telling a live writer from a crashed one
 #include <sys/stat.h> // Required for: fstat(), the mode of a file being replaced
@@ -176,10 +176,8 @@ void createDataDirectory(const std::string& path)
     }
 }
 
-[[nodiscard]] bool writeAll(int fd, const std::string& text)
+[[nodiscard]] bool writeAll(int fd, const char* data, size_t left)
 {
-    const char* data = text.data();
-    size_t left = text.size();
     while (left > 0) {
         const ssize_t written = ::write(fd, data, left);
         if (written < 0) {
@@ -192,6 +190,32 @@ void createDataDirectory(const std::string& path)
         left -= static_cast<size_t>(written);
     }
     return true;
+}
+
+[[nodiscard]] bool writeAll(int fd, const std::string& text)
+{
+    return writeAll(fd, text.data(), text.size());
+}
+
+// Everything `in` holds from its current offset, written to `out`; false on an error of either.
+[[nodiscard]] bool copyAll(int in, int out)
+{
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof(buffer));
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if (got == 0) {
+            return true;
+        }
+        if (!writeAll(out, buffer, static_cast<size_t>(got))) {
+            return false;
+        }
+    }
 }
 
 std::string directoryOf(const std::string& path)
@@ -498,6 +522,100 @@ bool FileUtils::copyFileAtomically(const std::string& from, const std::string& t
         return false;
     }
     return writeStringToFile(std::string(data.begin(), data.end()), to, folderSync);
+}
+
+FileUtils::ExclusiveCopy FileUtils::copyFileExclusively(const std::string& from, const std::string& to)
+{
+    if (from.empty() || to.empty()) {
+        return ExclusiveCopy::Failed;
+    }
+    struct stat info = {};
+    FileDescriptor source = openRegularFile(from, info);
+    if (!source.isOpen()) {
+        log::warn(kTag, "cannot copy %s: it is no readable file", from.c_str());
+        return ExclusiveCopy::Failed;
+    }
+    struct stat existing = {};
+    if (::lstat(to.c_str(), &existing) == 0) {
+        return ExclusiveCopy::NameTaken;
+    }
+    const std::string folder = directoryOf(to);
+
+    // A file without a name until it is whole: a kill before the link leaves nothing behind.
+    FileDescriptor unnamed(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (unnamed.isOpen()) {
+        if (!copyAll(source.get(), unnamed.get()) || ::fsync(unnamed.get()) != 0) {
+            log::warn(kTag, "cannot copy %s to %s: %s", from.c_str(), to.c_str(), std::strerror(errno));
+            return ExclusiveCopy::Failed;
+        }
+        const std::string self = "/proc/self/fd/" + std::to_string(unnamed.get());
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            syncDirectory(folder);
+            return ExclusiveCopy::Copied;
+        }
+        if (errno == EEXIST) {
+            return ExclusiveCopy::NameTaken;
+        }
+        // No /proc to name the file by: a temporary name instead, from the first byte again.
+        if (::lseek(source.get(), 0, SEEK_SET) != 0) {
+            return ExclusiveCopy::Failed;
+        }
+    }
+
+    std::string temporary;
+    FileDescriptor fd(-1);
+    for (int attempt = 0; attempt < kTemporaryNameAttempts && !fd.isOpen(); ++attempt) {
+        temporary = temporaryNameFor(to);
+        fd = FileDescriptor(
+            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (!fd.isOpen() && errno != EEXIST) {
+            break;
+        }
+    }
+    if (!fd.isOpen()) {
+        log::warn(kTag, "cannot write %s: %s", temporary.c_str(), std::strerror(errno));
+        return ExclusiveCopy::Failed;
+    }
+    if (!copyAll(source.get(), fd.get()) || ::fsync(fd.get()) != 0 || !fd.close()) {
+        log::warn(kTag, "cannot write %s: %s", temporary.c_str(), std::strerror(errno));
+        ::unlink(temporary.c_str());
+        return ExclusiveCopy::Failed;
+    }
+    const bool linked = ::link(temporary.c_str(), to.c_str()) == 0;
+    const int linkError = errno;
+    ::unlink(temporary.c_str());
+    if (linked) {
+        syncDirectory(folder);
+        return ExclusiveCopy::Copied;
+    }
+    if (linkError == EEXIST) {
+        return ExclusiveCopy::NameTaken;
+    }
+    if (linkError != EPERM && linkError != EOPNOTSUPP) {
+        log::warn(kTag, "cannot make %s: %s", to.c_str(), std::strerror(linkError));
+        return ExclusiveCopy::Failed;
+    }
+
+    // A file system without hard links (FAT and the like): written in place, under a name that
+    // O_EXCL still takes only while it is free; a failed write takes its part-copy away again.
+    if (::lseek(source.get(), 0, SEEK_SET) != 0) {
+        return ExclusiveCopy::Failed;
+    }
+    FileDescriptor direct(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!direct.isOpen()) {
+        if (errno == EEXIST) {
+            return ExclusiveCopy::NameTaken;
+        }
+        log::warn(kTag, "cannot make %s: %s", to.c_str(), std::strerror(errno));
+        return ExclusiveCopy::Failed;
+    }
+    if (!copyAll(source.get(), direct.get()) || ::fsync(direct.get()) != 0 || !direct.close()) {
+        log::warn(kTag, "cannot write %s: %s", to.c_str(), std::strerror(errno));
+        ::unlink(to.c_str());
+        return ExclusiveCopy::Failed;
+    }
+    syncDirectory(folder);
+    return ExclusiveCopy::Copied;
 }
 
 bool FileUtils::renameFile(const std::string& from, const std::string& to, FolderSync folderSync)

@@ -77,6 +77,20 @@ public:
     // them), replacing `to` atomically; false when it cannot.
     [[nodiscard]] bool copyFileAtomically(const std::string& from, const std::string& to,
                                           FolderSync folderSync = FolderSync::Now);
+    // What copyFileExclusively did.
+    enum class ExclusiveCopy
+    {
+        Copied,
+        NameTaken, // something (a file, a link, a folder) has the name already; it is left alone
+        Failed, // nothing was made (the source unreadable, the folder unwritable, the disk full)
+    };
+    // Makes `to` a new file holding the bytes of the regular file `from`, never replacing
+    // anything: the name is taken only if it is free at that instant (link(2) semantics, so a
+    // race with another writer cannot overwrite either). The copy appears whole or not at all:
+    // its bytes are written and synced under no name (O_TMPFILE) or a temporary one and then
+    // linked to `to`; only a file system without either is written in place, under O_EXCL.
+    // Safe to call from a worker thread.
+    [[nodiscard]] ExclusiveCopy copyFileExclusively(const std::string& from, const std::string& to);
     // rename(2), then a sync of the folder; false when the rename fails.
     [[nodiscard]] bool renameFile(const std::string& from, const std::string& to,
                                   FolderSync folderSync = FolderSync::Now);
