@@ -58,6 +58,8 @@ struct DiskWriter::Impl
 
 void DiskWriter::Impl::run()
 {
+    // Named from inside: naming another thread writes a file under /proc, on the caller's thread.
+    ::pthread_setname_np(::pthread_self(), "disk-writer");
     for (;;) {
         Queued next;
         {
@@ -164,7 +166,6 @@ void DiskWriter::submit(std::vector<std::string> files, Job job)
         writer.queue.push_back({std::move(files), std::move(job)});
         if (!writer.thread.joinable()) {
             writer.thread = std::thread([&writer] { writer.run(); });
-            ::pthread_setname_np(writer.thread.native_handle(), "disk-writer");
         }
     }
     writer.wake.notify_one();
