@@ -59,6 +59,7 @@ void reportSpread(benchmark::State& state, std::vector<double> millis)
     std::sort(millis.begin(), millis.end());
     state.counters["min_ms"] = millis.front();
     state.counters["median_ms"] = millis[millis.size() / 2];
+    state.counters["p99_ms"] = millis[millis.size() * 99 / 100];
     state.counters["max_ms"] = millis.back();
 }
 
@@ -122,12 +123,20 @@ void SettingsText(benchmark::State& state)
         state.SkipWithError("no temporary directory");
         return;
     }
-    // The settings as a game in progress has them: the score records and the digests.
+    // The settings as a game in progress has them after a few games: the score records, the
+    // digests and the rewarded video's counts.
     UserData* user = GameData::getInstance()->getUserData();
     user->setScore(1234);
     static_cast<void>(DataGameStorage::getInstance()->saveGameInProgress(fullTray(), halfFullBoard(), *user));
-    const engine::ValueMap values = engine::FileUtils::getInstance()->getValueMapFromFile(
+    engine::ValueMap values = engine::FileUtils::getInstance()->getValueMapFromFile(
         engine::UserDefault::getInstance()->getFilePath());
+    for (const char* key :
+         {UserData::kKeyHighScore, UserData::kKeyHighScoreAddend, UserData::kKeyHighScoreSum}) {
+        values.emplace(key, engine::Value("11101001"));
+    }
+    values.emplace("key_CountVideoRewarded", engine::Value(2));
+    values.emplace("key_TimeCanShowReward", engine::Value(int64_t{1'700'000'000}));
+    values.emplace("key_TimeGotReward", engine::Value(int64_t{1'700'000'000}));
     state.counters["keys"] = static_cast<double>(values.size());
     for (auto _ : state) {
         benchmark::DoNotOptimize(engine::plist::serialize(values));
