@@ -13,6 +13,7 @@
 #include "engine/io/UserDefault.h"
 #include "engine/render/Renderer.h"
 #include "engine/run/Application.h"
+#include "engine/run/SdlEventWait.h"
 #include "engine/run/SdlInput.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -346,7 +347,7 @@ void Loop::showStill()
     Director* director = Director::getInstance();
     _renderer->drawFrame(director->getRunningScene(), director->getNotificationNode());
     _backend->present();
-    SDL_WaitEventTimeout(nullptr, kBackgroundWaitMs);
+    sdlEvents::waitForEvent(kBackgroundWaitMs);
     _previous = SDL_GetPerformanceCounter();
 }
 
@@ -355,9 +356,23 @@ void Loop::waitOutFrame(double interval) const
     if (_options.headless) {
         return;
     }
-    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - _previous) / _ticksPerSecond;
-    if (spent < interval) {
-        SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
+    // A request to close ends the wait at once, so that leaving never sits out the rest of a
+    // frame; other events wait for the next frame, as they always did.
+    for (;;) {
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - _previous) / _ticksPerSecond;
+        const auto left = static_cast<Uint32>(std::max(0.0, interval - spent) * 1000.0);
+        if (left == 0) {
+            return;
+        }
+        SDL_PumpEvents();
+        if (sdlEvents::closeRequested()) {
+            return;
+        }
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+            SDL_Delay(left);
+            return;
+        }
+        sdlEvents::waitForEvent(static_cast<int>(left));
     }
 }
 
