@@ -154,5 +154,6 @@ void GameApplication::applicationWillEnterForeground()
 
 bool GameApplication::isStateSaved() const
 {
-    return !DataGameStorage::getInstance()->lastSaveFailed();
+    // Asked at the background and the quit, which wait for the saves on their way.
+    return DataGameStorage::getInstance()->finishSaves();
 }

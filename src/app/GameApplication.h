@@ -54,7 +54,8 @@ public:
     // Plays the current track again, as the music setting allows.
     void applicationWillEnterForeground() override;
     // False while the game in progress could not be saved: its last save failed and none has
-    // succeeded since (a start would find an older moment of it).
+    // succeeded since (a start would find an older moment of it). Waits for the saves on their
+    // way first, as the background and the quit that ask it must.
     bool isStateSaved() const override;
 
     // The first scene: the game scene when the saved current score is at least 1 and the block

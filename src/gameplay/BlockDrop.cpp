@@ -107,9 +107,10 @@ void BlockDrop::land(BlockUI& block)
     }
     _parts.deal.flyInIfWhole();
     // A kill or a crash loses at most this move. The board is saved as it will be once the wave
-    // has ended, so saving now is saving after the clearing. A failed save is logged and
-    // reported at the next background; the next drop tries again.
-    static_cast<void>(_parts.save.save());
+    // has ended, so saving now is saving after the clearing. The frame only hands it over: a
+    // failed save is logged by the writer and reported at the next background; the next drop
+    // tries again.
+    _parts.save.handOver();
 }
 
 void BlockDrop::scoreDrop(BlockUI& block)

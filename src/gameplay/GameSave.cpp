@@ -38,6 +38,15 @@ void GameSave::discard()
     DataGameStorage::getInstance()->clearLocal();
 }
 
+void GameSave::handOver() const
+{
+    if (!_gameOver) {
+        DataGameStorage::getInstance()->handOverGameInProgress(
+            _tray.getDataBlockUIs(), _board.getDataTitleUps(_wave.getClearingTiles()),
+            *GameData::getInstance()->getUserData());
+    }
+}
+
 bool GameSave::save() const
 {
     if (_gameOver) {

@@ -3,7 +3,8 @@
 // tray, the save itself, and discarding a finished game.
 //
 // A save is whole: the blocks on offer, the tiles on the board and the score, committed as one
-// (DataGameStorage::saveGameInProgress). Tiles of a wave still running are as good as gone and
+// (DataGameStorage::handOverGameInProgress). The frame hands it to the disk writer and goes on;
+// only the host's save request waits for the disk. Tiles of a wave still running are as good as gone and
 // are left out, so a save during a wave is the board as it will be once the wave has ended.
 // Nothing is saved while the game is over: the finished game was discarded when it ended. A
 // save that cannot be made returns false (the storage logs why): the last one that counted
@@ -37,8 +38,11 @@ public:
     // Forgets the saved game (a finished game must not come back at the next start).
     static void discard();
 
-    // Commits the game on screen as one (see above); false when it could not be written, true
-    // without writing while the game is over.
+    // Hands the game on screen over to be committed as one (see above), and returns at once;
+    // nothing while the game is over.
+    void handOver() const;
+    // The same, returning once it is on disk: false when it could not be written, true without
+    // writing while the game is over.
     [[nodiscard]] bool save() const;
 
 private:

@@ -423,9 +423,10 @@ void SceneVexel::goMenu(engine::Ref*)
 {
     if (isGameOver) {
         GameSave::discard();
-    } else if (!saveDataGameOnLocal()) {
-        // The kept scene still holds the game, and the host's next save request tries again.
-        engine::log::warn(kTag, "leaving for the menu with the last save that counted on disk");
+    } else if (_save != nullptr) {
+        // Handed over, not waited for: a failure is logged by the writer, the kept scene still
+        // holds the game, and the host's next save request tries again.
+        _save->handOver();
     }
     _ending->leave();
     prepareToChangeScene(SceneIDMenu, 0, true);

@@ -128,10 +128,11 @@ public:
     void goMenu(engine::Ref* object);
     void resumeGame(engine::Ref* object);
 
-    // The host's save request, also made after every drop: the blocks on offer, the tiles on
-    // the board (those of a wave left out) and the score, committed as one; nothing while the
-    // game is over. False when the save could not be made (logged): the last save that counted
-    // then stands, its board with its score, and the next drop tries again.
+    // The host's save request (after every drop the frame only hands the same save over): the
+    // blocks on offer, the tiles on the board (those of a wave left out) and the score,
+    // committed as one; nothing while the game is over. Returns once it is on disk; false when
+    // the save could not be made (logged): the last save that counted then stands, its board
+    // with its score, and the next drop tries again.
     [[nodiscard]] bool saveDataGameOnLocal();
 
     void updateStatusBackground();

@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/ProcessValue.h"
+#include "engine/io/DiskWriter.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Plist.h"
 #include "engine/io/UserDefault.h"
@@ -13,6 +14,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -145,15 +149,32 @@ std::vector<const ValueMap*> dictionariesOf(const ValueVector& list, const char*
 
 } // namespace
 
+// The outcome of the newest save of the game in progress that the writer finished, and the
+// digests its commits left on disk. The digests belong to the writer's thread.
+struct DataGameStorage::WriterReports
+{
+    std::mutex mutex;
+    uint64_t lastFinished = 0;
+    bool lastCounted = true;
+    std::map<std::string, std::string, std::less<>> committedDigestOf; // by path
+};
+
 DataGameStorage* DataGameStorage::getInstance()
 {
     // Never destroyed: the host may ask for a save while the process is going down.
     return engine::ProcessSingleton<DataGameStorage>::get();
 }
 
-DataGameStorage::DataGameStorage()
+DataGameStorage::DataGameStorage() : _reports(std::make_shared<WriterReports>())
 {
+    // The settings store (and through it the writer) is made first, so it outlives the storage.
+    engine::UserDefault::getInstance();
     recoverInterruptedSave();
+}
+
+void DataGameStorage::beforeProcessReset()
+{
+    engine::DiskWriter::getInstance()->waitIdle();
 }
 
 std::string DataGameStorage::fullPath(const char* fileName)
@@ -163,33 +184,33 @@ std::string DataGameStorage::fullPath(const char* fileName)
 
 void DataGameStorage::recoverInterruptedSave()
 {
+    engine::DiskWriter::getInstance()->waitIdle();
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    for (const char* name : {kBlockFileName, kTileFileName}) {
+    engine::UserDefault* settings = engine::UserDefault::getInstance();
+    for (const auto& [name, digestKey] :
+         {std::pair{kBlockFileName, kBlockDigestKey}, {kTileFileName, kTileDigestKey}}) {
         files->removeStaleTemporaryFiles(fullPath(name));
         files->removeStaleTemporaryFiles(pendingPath(fullPath(name)));
+        settle(fullPath(name), settings->getStringForKey(digestKey, ""));
     }
-    settle(kBlockFileName, kBlockDigestKey);
-    settle(kTileFileName, kTileDigestKey);
 }
 
-void DataGameStorage::settle(const char* fileName, const char* digestKey)
+void DataGameStorage::settle(const std::string& path, const std::string& committedDigest)
 {
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    const std::string path = fullPath(fileName);
     const std::string pending = pendingPath(path);
     if (!files->isFileExist(pending)) {
         return;
     }
-    const std::string stored = engine::UserDefault::getInstance()->getStringForKey(digestKey, "");
     const auto current = files->getStringFromFileWithin(path, kMaxFileBytes);
     const auto next = files->getStringFromFileWithin(pending, kMaxFileBytes);
-    const bool currentNamed = current && md5(*current) == stored;
-    const bool nextNamed = next && md5(*next) == stored;
+    const bool currentNamed = current && md5(*current) == committedDigest;
+    const bool nextNamed = next && md5(*next) == committedDigest;
     // The save that wrote it was committed but killed before the file took its place. Should
     // the move fail, the pending file stays: it is the only copy of that save, and loads find it.
-    if (!stored.empty() && nextNamed && !currentNamed) {
+    if (!committedDigest.empty() && nextNamed && !currentNamed) {
         if (files->renameFile(pending, path)) {
-            engine::log::info(kTag, "finished an interrupted save of %s", fileName);
+            engine::log::info(kTag, "finished an interrupted save of %s", path.c_str());
         } else {
             engine::log::warn(kTag, "could not move %s into place; loading it from beside", pending.c_str());
         }
@@ -228,88 +249,138 @@ std::optional<std::string> DataGameStorage::textNamedByDigest(const char* fileNa
     return std::nullopt;
 }
 
-std::optional<DataGameStorage::PendingFile> DataGameStorage::writePending(const char* fileName,
-                                                                          const char* digestKey,
-                                                                          const char* rootKey,
-                                                                          ValueVector list)
+DataGameStorage::Snapshot DataGameStorage::snapshotOf(const char* fileName, const char* digestKey,
+                                                      const char* rootKey, ValueVector list)
 {
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    const std::string pending = pendingPath(fullPath(fileName));
-    // Still there after the tidying, it holds the committed save: never overwrite it.
-    if (files->isFileExist(pending)) {
-        engine::log::warn(kTag, "%s still holds the last save; not saving over it", pending.c_str());
-        return std::nullopt;
-    }
     ValueMap root;
     root[rootKey] = Value(std::move(list));
-    // The folder is synced once for all pending files, just before the commit.
-    if (!files->writeStringToFile(engine::plist::serialize(root), pending,
-                                  engine::FileUtils::FolderSync::Later)) {
-        engine::log::warn(kTag, "could not write %s; the previous save stands", pending.c_str());
-        return std::nullopt;
-    }
-    // The digest of the bytes on storage, never of an in-memory rendering: whatever the writer
-    // produced is what the next load will check.
-    const std::string written = files->getStringFromFile(pending);
-    if (written.empty()) {
-        engine::log::warn(kTag, "could not read back %s; the previous save stands", pending.c_str());
-        removePending(pending);
-        return std::nullopt;
-    }
-    return PendingFile{fileName, digestKey, md5(written)};
+    Snapshot snapshot{fullPath(fileName), digestKey, engine::plist::serialize(root), {}, {}};
+    snapshot.digest = md5(snapshot.text);
+    snapshot.previousDigest = engine::UserDefault::getInstance()->getStringForKey(digestKey, "");
+    return snapshot;
 }
 
-bool DataGameStorage::commit(const std::vector<PendingFile>& pending, UserData* scores)
+void DataGameStorage::handOver(std::vector<Snapshot> files, UserData* scores)
 {
     engine::UserDefault* settings = engine::UserDefault::getInstance();
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    // The pending files' names are on disk before any digest names them.
-    files->syncDirectoryOf(fullPath(pending.front().fileName));
-    std::vector<std::string> previous;
-    for (const PendingFile& file : pending) {
-        previous.push_back(settings->getStringForKey(file.digestKey, ""));
+    engine::UserDefault::Commit commit;
+    for (const Snapshot& file : files) {
         settings->setStringForKey(file.digestKey, file.digest);
+        commit.keys.emplace_back(file.digestKey);
+        commit.files.push_back(file.path);
+        commit.files.push_back(pendingPath(file.path));
     }
     // The score of the game in progress belongs to the board beside it: it goes in with the
     // digests, and back out with them. The best score is not touched.
-    std::array<std::string, kCurrentScoreKeys.size()> previousScore;
     if (scores != nullptr) {
-        for (size_t i = 0; i < kCurrentScoreKeys.size(); ++i) {
-            previousScore[i] = settings->getStringForKey(kCurrentScoreKeys[i], "");
-        }
         scores->saveCurrentScore();
+        commit.keys.insert(commit.keys.end(), kCurrentScoreKeys.begin(), kCurrentScoreKeys.end());
     }
+    const bool wholeGame = scores != nullptr;
+    const uint64_t number = wholeGame ? ++_lastHandedOver : 0;
+    auto save = std::make_shared<PendingSave>(PendingSave{std::move(files)});
+    commit.writeFiles = [save, reports = _reports] { return writePendingFiles(*save, *reports); };
+    commit.finish = [save, reports = _reports, number](bool counted) {
+        finishCommit(*save, *reports, counted);
+        if (number != 0) {
+            const std::lock_guard lock(reports->mutex);
+            reports->lastFinished = number;
+            reports->lastCounted = counted;
+        }
+    };
     // The one moment the save counts: the digests that name the new files reach the disk with
     // the score records in a single replacement of the settings file.
-    if (!settings->flush()) {
-        for (size_t i = 0; i < pending.size(); ++i) {
-            settings->setStringForKey(pending[i].digestKey, previous[i]);
-            removePending(pendingPath(fullPath(pending[i].fileName)));
+    settings->commitInBackground(std::move(commit));
+}
+
+bool DataGameStorage::writePendingFiles(PendingSave& save, WriterReports& reports)
+{
+    engine::FileUtils* fileUtils = engine::FileUtils::getInstance();
+    std::vector<std::string> written;
+    const auto abandon = [&written] {
+        for (const std::string& pending : written) {
+            removePending(pending);
         }
-        if (scores != nullptr) {
-            for (size_t i = 0; i < kCurrentScoreKeys.size(); ++i) {
-                // Never written empty (an encoding has eight characters a digit): empty was absent.
-                if (previousScore[i].empty()) {
-                    settings->deleteValueForKey(kCurrentScoreKeys[i]);
-                } else {
-                    settings->setStringForKey(kCurrentScoreKeys[i], previousScore[i]);
-                }
-            }
+        return false;
+    };
+    for (const Snapshot& file : save.files) {
+        // An earlier save whose move failed left its pending file: it moves now, or goes when
+        // nothing names it.
+        const auto known = reports.committedDigestOf.find(file.path);
+        settle(file.path, known != reports.committedDigestOf.end() ? known->second : file.previousDigest);
+        const std::string pending = pendingPath(file.path);
+        // Still there after the tidying, it holds the committed save: never overwrite it.
+        if (fileUtils->isFileExist(pending)) {
+            engine::log::warn(kTag, "%s still holds the last save; not saving over it", pending.c_str());
+            return abandon();
+        }
+        // The folder is synced once, after the settings that name these files are in place.
+        if (!fileUtils->writeStringToFile(file.text, pending, engine::FileUtils::FolderSync::Later)) {
+            engine::log::warn(kTag, "could not write %s; the previous save stands", pending.c_str());
+            return abandon();
+        }
+        written.push_back(pending);
+        // The bytes on storage must be the ones the digest names: whatever the disk kept is what
+        // the next load will check.
+        if (md5(fileUtils->getStringFromFile(pending)) != file.digest) {
+            engine::log::warn(kTag, "could not read back %s as written; the previous save stands",
+                              pending.c_str());
+            return abandon();
+        }
+    }
+    save.written = true;
+    return true;
+}
+
+void DataGameStorage::finishCommit(const PendingSave& save, WriterReports& reports, bool counted)
+{
+    engine::FileUtils* fileUtils = engine::FileUtils::getInstance();
+    if (!counted && save.written) {
+        // The settings could not be written: the pending files name nothing.
+        for (const Snapshot& file : save.files) {
+            removePending(pendingPath(file.path));
         }
         engine::log::warn(kTag, "could not store the digests of the snapshot; the previous save stands");
-        return false;
     }
-    for (const PendingFile& file : pending) {
-        const std::string path = fullPath(file.fileName);
+    if (!counted) {
+        return;
+    }
+    for (const Snapshot& file : save.files) {
+        const std::string pending = pendingPath(file.path);
+        reports.committedDigestOf[file.path] = file.digest;
         // Should this fail, the pending file still carries the committed save: loads find it
-        // by its digest and the next start moves it into place.
+        // by its digest and the next save or start moves it into place.
         // Not synced: should a power cut undo the move, the pending file is still named by
         // the digest, and the next start moves it again.
-        if (!files->renameFile(pendingPath(path), path, engine::FileUtils::FolderSync::Later)) {
-            engine::log::warn(kTag, "could not move the new %s into place; kept beside it", file.fileName);
+        if (!fileUtils->renameFile(pending, file.path, engine::FileUtils::FolderSync::Later)) {
+            engine::log::warn(kTag, "could not move the new %s into place; kept beside it",
+                              file.path.c_str());
         }
     }
-    return true;
+}
+
+void DataGameStorage::takeInReports()
+{
+    const std::lock_guard lock(_reports->mutex);
+    if (_reports->lastFinished == _lastTakenIn) {
+        return;
+    }
+    _lastTakenIn = _reports->lastFinished;
+    if (_lastTakenIn > _discardedUpTo) {
+        _lastSaveFailed = !_reports->lastCounted;
+    }
+}
+
+bool DataGameStorage::lastSaveFailed()
+{
+    takeInReports();
+    return _lastSaveFailed;
+}
+
+bool DataGameStorage::finishSaves()
+{
+    engine::DiskWriter::getInstance()->waitIdle();
+    return !lastSaveFailed();
 }
 
 void DataGameStorage::saveDataBlockUIToFile(const std::vector<DataBlockUI*>& arr)
@@ -317,44 +388,50 @@ void DataGameStorage::saveDataBlockUIToFile(const std::vector<DataBlockUI*>& arr
     const std::string path = fullPath(kBlockFileName);
     engine::log::debug(kTag, "hhh saveDataBlockUIToFile(const std::vector<DataBlockUI*>& arr) fullPath %s ",
                        path.c_str());
-    recoverInterruptedSave();
-    const auto pending = writePending(kBlockFileName, kBlockDigestKey, kBlockRootKey,
-                                      blockList(copiesOf(arr, kBlockFileName, "block")));
-    if (pending) {
-        static_cast<void>(commit({*pending})); // logged there; the previous save stands
-    }
+    std::vector<Snapshot> files;
+    files.push_back(snapshotOf(kBlockFileName, kBlockDigestKey, kBlockRootKey,
+                               blockList(copiesOf(arr, kBlockFileName, "block"))));
+    handOver(std::move(files), nullptr);
+    engine::DiskWriter::getInstance()->waitIdle(); // a failure is logged; the previous save stands
 }
 
 void DataGameStorage::saveDataTileUpToFile(const std::vector<DataTitleUp*>& arr)
 {
-    recoverInterruptedSave();
-    const auto pending = writePending(kTileFileName, kTileDigestKey, kTileRootKey,
-                                      tileList(copiesOf(arr, kTileFileName, "tile")));
-    if (pending) {
-        static_cast<void>(commit({*pending})); // logged there; the previous save stands
+    std::vector<Snapshot> files;
+    files.push_back(snapshotOf(kTileFileName, kTileDigestKey, kTileRootKey,
+                               tileList(copiesOf(arr, kTileFileName, "tile"))));
+    handOver(std::move(files), nullptr);
+    engine::DiskWriter::getInstance()->waitIdle(); // a failure is logged; the previous save stands
+}
+
+void DataGameStorage::handOverGameInProgress(const std::vector<DataBlockUI>& blocks,
+                                             const std::vector<DataTitleUp>& tiles, UserData& scores)
+{
+    std::vector<Snapshot> files;
+    files.push_back(snapshotOf(kBlockFileName, kBlockDigestKey, kBlockRootKey, blockList(blocks)));
+    files.push_back(snapshotOf(kTileFileName, kTileDigestKey, kTileRootKey, tileList(tiles)));
+    // The settings name these very texts, with this score, and no save of them failed: the
+    // moment is on disk already, or on its way.
+    const bool alreadySaved = !lastSaveFailed() && files[0].digest == files[0].previousDigest &&
+                              files[1].digest == files[1].previousDigest &&
+                              scores.getSavedCurrentScore() == scores.getScore();
+    if (!alreadySaved) {
+        handOver(std::move(files), &scores);
     }
 }
 
 bool DataGameStorage::saveGameInProgress(const std::vector<DataBlockUI>& blocks,
                                          const std::vector<DataTitleUp>& tiles, UserData& scores)
 {
-    recoverInterruptedSave();
-    _lastSaveFailed = true;
-    const auto blockFile = writePending(kBlockFileName, kBlockDigestKey, kBlockRootKey, blockList(blocks));
-    if (!blockFile) {
-        return false;
-    }
-    const auto tileFile = writePending(kTileFileName, kTileDigestKey, kTileRootKey, tileList(tiles));
-    if (!tileFile) {
-        removePending(pendingPath(fullPath(kBlockFileName)));
-        return false;
-    }
-    _lastSaveFailed = !commit({*blockFile, *tileFile}, &scores);
-    return !_lastSaveFailed;
+    // What is on its way lands first, so that the comparison is with what is on disk.
+    static_cast<void>(finishSaves());
+    handOverGameInProgress(blocks, tiles, scores);
+    return finishSaves();
 }
 
 bool DataGameStorage::loadDataBlockUIFromFile()
 {
+    static_cast<void>(finishSaves()); // reads what the saves handed over wrote
     const std::optional<std::string> text = textNamedByDigest(kBlockFileName, kBlockDigestKey);
     if (!text) {
         return false;
@@ -376,6 +453,7 @@ bool DataGameStorage::loadDataBlockUIFromFile()
 
 bool DataGameStorage::loadDataTileUpFromFile()
 {
+    static_cast<void>(finishSaves()); // reads what the saves handed over wrote
     const std::optional<std::string> text = textNamedByDigest(kTileFileName, kTileDigestKey);
     if (!text) {
         return false;
@@ -398,8 +476,9 @@ bool DataGameStorage::loadDataTileUpFromFile()
 
 void DataGameStorage::clearLocal()
 {
-    // A discarded game has nothing left to save.
+    // A discarded game has nothing left to save, whatever becomes of the saves on their way.
     _lastSaveFailed = false;
+    _discardedUpTo = _lastHandedOver;
     engine::UserDefault* settings = engine::UserDefault::getInstance();
     settings->setStringForKey(kBlockDigestKey, "");
     settings->setStringForKey(kTileDigestKey, "");

@@ -2,6 +2,7 @@
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/io/DiskWriter.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Plist.h"
 #include "support/FileDescriptorWrite.h"
@@ -427,5 +428,115 @@ TEST(UserDefault, ADamagedFileFallsBackToThePreviousGoodCopy)
         EXPECT_EQ(next.output.substr(0, next.output.find('|')), "best");
         EXPECT_NE(next.output.find("using its previous copy"), std::string::npos) << next.output;
         EXPECT_EQ(std::count(next.output.begin(), next.output.end(), '\n'), 1) << next.output;
+    }
+}
+
+// A flush from a frame hands a copy to the disk writer: the calling thread writes nothing, and
+// a write that fails there leaves the values pending for the next flush.
+TEST(UserDefault, AFlushFromAFrameLeavesTheDiskToTheWriter)
+{
+    engine::test::TempDataDir dir;
+    const std::string path = dir.file("settings.plist");
+    UserDefault* store = UserDefault::getInstance();
+    engine::DiskWriter* writer = engine::DiskWriter::getInstance();
+    const FileUtils::DiskWork before = FileUtils::diskWorkOfThisThread();
+
+    writer->holdForTesting();
+    store->setIntegerForKey("volume", 4);
+    store->flushOrKeepPending();
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_FALSE(store->hasUnsavedChanges()) << "handed over";
+    writer->waitIdle();
+    EXPECT_EQ(FileUtils::getInstance()->getValueMapFromFile(path), (ValueMap{{"volume", Value(4)}}));
+
+    fs::remove(path);
+    fs::create_directory(path); // something in the way of the rename
+    store->setIntegerForKey("volume", 5);
+    store->flushOrKeepPending();
+    writer->waitIdle();
+    EXPECT_TRUE(store->hasUnsavedChanges()) << "the failed write leaves the values pending";
+    fs::remove(path);
+    store->flushOrKeepPending();
+    writer->waitIdle();
+    EXPECT_FALSE(store->hasUnsavedChanges());
+    EXPECT_EQ(FileUtils::getInstance()->getValueMapFromFile(path), (ValueMap{{"volume", Value(5)}}));
+
+    const FileUtils::DiskWork after = FileUtils::diskWorkOfThisThread();
+    EXPECT_EQ(after.filesWritten, before.filesWritten);
+    EXPECT_EQ(after.syncs, before.syncs);
+}
+
+// The values a commit sets name its files: when the files or the settings cannot be written,
+// no write of the settings carries them, not even one handed over before the failure was
+// known, and the store reads back what the file holds. A value changed since stands.
+TEST(UserDefault, ACommitThatFailsKeepsItsValuesOutOfEveryWrite)
+{
+    engine::test::TempDataDir dir;
+    const std::string path = dir.file("settings.plist");
+    const std::string named = dir.file("named.txt");
+    UserDefault* store = UserDefault::getInstance();
+    engine::DiskWriter* writer = engine::DiskWriter::getInstance();
+    struct Case
+    {
+        const char* name;
+        bool filesFail;
+        bool settingsFail;
+        const char* changedSince; // set by the main thread after the commit, or null
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"the files cannot be written", true, false, nullptr, "A"},
+        {"the settings cannot be written", false, true, nullptr, "A"},
+        {"the key changed since", true, false, "", ""},
+    };
+    int menu = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++menu;
+        store->setStringForKey("digest", "A");
+        ASSERT_TRUE(store->flush());
+
+        writer->holdForTesting();
+        store->setStringForKey("digest", "B");
+        bool counted = true;
+        UserDefault::Commit commit;
+        commit.keys = {"digest"};
+        commit.files = {named};
+        commit.writeFiles = [&] {
+            if (c.settingsFail) {
+                fs::remove(path);
+                fs::create_directory(path);
+            }
+            return !c.filesFail && FileUtils::getInstance()->writeStringToFile("B", named);
+        };
+        commit.finish = [&](bool done) {
+            counted = done;
+            fs::remove(path); // an empty directory in the way, or nothing
+        };
+        store->commitInBackground(std::move(commit));
+        if (c.changedSince != nullptr) {
+            store->setStringForKey("digest", c.changedSince);
+        }
+        store->setIntegerForKey("menu", menu);
+        store->flushOrKeepPending(); // handed over before the failure is known
+        writer->waitIdle();
+
+        EXPECT_FALSE(counted);
+        const ValueMap onDisk = FileUtils::getInstance()->getValueMapFromFile(path);
+        EXPECT_EQ(onDisk.at("digest").asString(), c.expected);
+        EXPECT_EQ(onDisk.at("menu").asInt(), menu);
+        EXPECT_EQ(store->getStringForKey("digest"), c.expected);
+        EXPECT_FALSE(store->hasUnsavedChanges());
+
+        // The same values again, and this time the files are written: they count.
+        store->setStringForKey("digest", "B");
+        commit = {};
+        commit.keys = {"digest"};
+        commit.writeFiles = [] { return true; };
+        commit.finish = [&](bool done) { counted = done; };
+        store->commitInBackground(std::move(commit));
+        writer->waitIdle();
+        EXPECT_TRUE(counted);
+        EXPECT_EQ(FileUtils::getInstance()->getValueMapFromFile(path).at("digest").asString(), "B");
     }
 }

@@ -69,6 +69,8 @@ protected:
         for (const BoardCell& target : targets) {
             drag(tray()->getBlockList().front(), target);
             stepSeconds(0.3f);
+            // The drop's save has landed (or failed) before anything is put in its way.
+            static_cast<void>(DataGameStorage::getInstance()->finishSaves());
             played.moments.push_back(gameplay_test::describeGame(scene()));
             if (played.moments.size() == 1) {
                 obstruct();

@@ -22,6 +22,8 @@
 #include "support/RecordingHostBridge.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/io/DiskWriter.h"
+#include "engine/io/FileUtils.h"
 #include "engine/scene/Boxed.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
@@ -182,6 +184,32 @@ TEST_F(GameScene, TheHostsSaveRequestStoresTheGameAsItWillBe)
         EXPECT_EQ(blocks[static_cast<size_t>(slot)]->blockType,
                   static_cast<int32_t>(offered(slot)->getBlockType()));
     }
+}
+
+// The frame of a drop only hands its save over: it writes no file and waits on no disk. The
+// host's save request right after finds that moment on its way and writes nothing more.
+TEST_F(GameScene, ADropsSaveLeavesTheFrameAndAQuitRightAfterHasNothingToWrite)
+{
+    ASSERT_NE(makeScene(), nullptr);
+    offer({{BlockType::Single}, {BlockType::Line2}, {BlockType::Square2}});
+    engine::DiskWriter* writer = engine::DiskWriter::getInstance();
+    const engine::FileUtils::DiskWork before = engine::FileUtils::diskWorkOfThisThread();
+    const uint64_t runBefore = writer->counts().run;
+    drag(offered(0), {3, 3});
+    stepSeconds(0.3f);
+    const engine::FileUtils::DiskWork after = engine::FileUtils::diskWorkOfThisThread();
+    EXPECT_EQ(after.filesWritten, before.filesWritten);
+    EXPECT_EQ(after.syncs, before.syncs);
+
+    ASSERT_TRUE(DataGameStorage::getInstance()->finishSaves());
+    const uint64_t runAfterTheDrop = writer->counts().run;
+    EXPECT_EQ(runAfterTheDrop - runBefore, 1u) << "the drop's save";
+    ASSERT_TRUE(DataGameStorage::getInstance()->loadDataTileUpFromFile());
+    ASSERT_EQ(DataGameStorage::getInstance()->getTiles().size(), 1u);
+    EXPECT_EQ(DataGameStorage::getInstance()->getTiles()[0]->posInBoardX, 3.0f);
+
+    ASSERT_TRUE(CallCPlus::saveDataGameOnLocal());
+    EXPECT_EQ(writer->counts().run, runAfterTheDrop);
 }
 
 TEST_F(GameScene, AGameWithNoFitEndsTakesNoMoreDropsAndDiscardsItsSnapshot)

@@ -1,6 +1,8 @@
 // A process that saves the game in progress over and over is killed at random instants; after
-// every kill a fresh start must restore the last save that returned, or the one the kill
-// interrupted if it had already counted, whole: blocks, tiles and score of one moment. A start
+// every kill a fresh start must restore the last save that returned, or one handed over after
+// it if it had already counted, whole: blocks, tiles and score of one moment. Most saves are
+// handed to the disk writer as a drop hands them, without waiting (a newer one replacing those
+// the writer has not started); every third waits, as the host's save request does. A start
 // before any save counted starts a fresh game. No temporary file survives the start.
 //
 // 100 kills under CTest; VEXEL_KILL_ROUNDS=1000 for a longer run by hand:
@@ -57,7 +59,8 @@ std::vector<DataTitleUp> tilesOf(int k)
     return tiles;
 }
 
-// What the saver tells the test: save `k` is about to start (done = 0) or has returned.
+// What the saver tells the test: save `k` is about to start (done = 0) or has returned, and
+// with it every save before it has counted or been replaced.
 struct Report
 {
     int k;
@@ -81,6 +84,10 @@ struct Report
         writeAll(fd, &begin, sizeof(begin));
         // As a drop does: the score, then the snapshot that commits it with the board.
         user->setScore(k + 1);
+        if (k % 3 != 2) {
+            storage->handOverGameInProgress(blocksOf(k), tilesOf(k), *user);
+            continue;
+        }
         if (!storage->saveGameInProgress(blocksOf(k), tilesOf(k), *user)) {
             ::_exit(3);
         }

@@ -10,6 +10,8 @@
 #include "support/EngineFixture.h"
 #include "support/TempDataDir.h"
 
+#include "engine/base/ProcessSingleton.h"
+#include "engine/io/DiskWriter.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
 
@@ -54,6 +56,16 @@ protected:
         return storage()->getTiles().front()->stage == marker ? marker : -1;
     }
 
+    // The disk work the writer's thread has done so far, read on that thread.
+    static engine::FileUtils::DiskWork writerDiskWork()
+    {
+        engine::FileUtils::DiskWork work;
+        engine::DiskWriter::getInstance()->submit(
+            {}, [&work] { work = engine::FileUtils::diskWorkOfThisThread(); });
+        engine::DiskWriter::getInstance()->waitIdle();
+        return work;
+    }
+
     TempDataDir _data;
 };
 
@@ -69,6 +81,111 @@ TEST_F(SnapshotCommit, ASaveWritesBothFilesInPlaceAndLeavesNothingBeside)
     const auto onDisk = engine::FileUtils::getInstance()->getValueMapFromFile(path("settings.plist"));
     EXPECT_EQ(onDisk.at(DataGameStorage::kTileDigestKey).asString(),
               md5(engine::FileUtils::getInstance()->getStringFromFile(path(DataGameStorage::kTileFileName))));
+}
+
+// Four fsync calls make a commit whole and durable: the two pending files, the settings, then
+// their folder once. All of them on the writer's thread, none on the thread that saves.
+TEST_F(SnapshotCommit, ACommitSyncsFourTimesAllOnTheWriter)
+{
+    ASSERT_TRUE(storage()->saveGameInProgress(blocksOf(1), tilesOf(1, 5), scores()));
+    const engine::FileUtils::DiskWork mainBefore = engine::FileUtils::diskWorkOfThisThread();
+    const engine::FileUtils::DiskWork writerBefore = writerDiskWork();
+    scores().setScore(7);
+    ASSERT_TRUE(storage()->saveGameInProgress(blocksOf(2), tilesOf(2, 7), scores()));
+    const engine::FileUtils::DiskWork mainAfter = engine::FileUtils::diskWorkOfThisThread();
+    const engine::FileUtils::DiskWork writerAfter = writerDiskWork();
+    EXPECT_EQ(mainAfter.filesWritten - mainBefore.filesWritten, 0u);
+    EXPECT_EQ(mainAfter.syncs - mainBefore.syncs, 0u);
+    EXPECT_EQ(writerAfter.filesWritten - writerBefore.filesWritten, 3u);
+    EXPECT_EQ(writerAfter.syncs - writerBefore.syncs, 4u);
+    EXPECT_EQ(loadedMarker(), 2);
+}
+
+// Saves handed over while the writer is still busy: only the newest is written, whole.
+TEST_F(SnapshotCommit, SavesHandedOverBeforeTheWriterGetsToThemLeaveOnlyTheNewest)
+{
+    ASSERT_TRUE(storage()->saveGameInProgress(blocksOf(1), tilesOf(1, 5), scores()));
+    engine::DiskWriter* writer = engine::DiskWriter::getInstance();
+    const engine::DiskWriter::Counts before = writer->counts();
+    writer->holdForTesting();
+    for (int marker = 2; marker <= 4; ++marker) {
+        scores().setScore(10 * marker);
+        storage()->handOverGameInProgress(blocksOf(marker), tilesOf(marker, marker + 3), scores());
+    }
+    EXPECT_EQ(loadedMarker(), 4) << "a load waits for the writer";
+    EXPECT_EQ(writer->counts().run - before.run, 1u);
+    EXPECT_EQ(writer->counts().replaced - before.replaced, 2u);
+    EXPECT_EQ(scores().getSavedCurrentScore(), 40);
+    engine::UserDefault::getInstance()->reload(); // what a fresh start reads
+    EXPECT_EQ(scores().getSavedCurrentScore(), 40);
+    EXPECT_EQ(loadedMarker(), 4);
+}
+
+// A save of the moment the files already hold writes nothing: after a restart on it, or a
+// second save request with nothing played between. Once a save failed, the same moment is
+// written again.
+TEST_F(SnapshotCommit, ASaveOfTheMomentOnDiskWritesNothing)
+{
+    engine::DiskWriter* writer = engine::DiskWriter::getInstance();
+    scores().setScore(12);
+    ASSERT_TRUE(storage()->saveGameInProgress(blocksOf(1), tilesOf(1, 5), scores()));
+    uint64_t run = writer->counts().run;
+    ASSERT_TRUE(storage()->saveGameInProgress(blocksOf(1), tilesOf(1, 5), scores()));
+    EXPECT_EQ(writer->counts().run, run) << "saved again with nothing played";
+
+    // A fresh start on the same directory restores the game and leaves it as it was.
+    engine::ProcessSingleton<engine::UserDefault>::resetForTestingOnly();
+    engine::ProcessSingleton<DataGameStorage>::resetForTestingOnly();
+    ASSERT_EQ(loadedMarker(), 1);
+    scores().setRestoredScore(scores().getSavedCurrentScore());
+    run = writer->counts().run;
+    ASSERT_TRUE(storage()->saveGameInProgress(blocksOf(1), tilesOf(1, 5), scores()));
+    EXPECT_EQ(writer->counts().run, run) << "saved again after a restart";
+
+    scores().setScore(13); // the score alone changed: written
+    ASSERT_TRUE(storage()->saveGameInProgress(blocksOf(1), tilesOf(1, 5), scores()));
+    EXPECT_EQ(writer->counts().run, run + 1);
+
+    // A save that fails, then the very same moment: written, and it counts.
+    std::filesystem::create_directory(pending(DataGameStorage::kTileFileName));
+    EXPECT_FALSE(storage()->saveGameInProgress(blocksOf(2), tilesOf(2, 6), scores()));
+    std::filesystem::remove(pending(DataGameStorage::kTileFileName));
+    run = writer->counts().run;
+    EXPECT_TRUE(storage()->saveGameInProgress(blocksOf(2), tilesOf(2, 6), scores()));
+    EXPECT_EQ(writer->counts().run, run + 1);
+    EXPECT_EQ(loadedMarker(), 2);
+}
+
+// A save that fails on the writer while the game goes on: a settings write handed over before
+// the failure is known still carries the previous save's digests and score, never the new score
+// without its board; the failure is reported and the store reads the previous score again.
+TEST_F(SnapshotCommit, ASaveThatFailsOnTheWriterLeavesNoScoreWithoutItsBoard)
+{
+    scores().setScore(5);
+    ASSERT_TRUE(storage()->saveGameInProgress(blocksOf(1), tilesOf(1, 3), scores()));
+    engine::DiskWriter* writer = engine::DiskWriter::getInstance();
+    engine::UserDefault* settings = engine::UserDefault::getInstance();
+    writer->holdForTesting();
+    std::filesystem::create_directory(pending(DataGameStorage::kTileFileName)); // in the way
+    scores().setScore(9);
+    storage()->handOverGameInProgress(blocksOf(2), tilesOf(2, 9), scores());
+    settings->setIntegerForKey("menu", 3); // a menu's change, flushed from a frame
+    settings->flushOrKeepPending();
+    EXPECT_FALSE(storage()->lastSaveFailed()) << "not known yet";
+
+    EXPECT_FALSE(storage()->finishSaves());
+    EXPECT_TRUE(storage()->lastSaveFailed());
+    EXPECT_EQ(scores().getSavedCurrentScore(), 5);
+    settings->reload(); // what a fresh start reads
+    EXPECT_EQ(scores().getSavedCurrentScore(), 5);
+    EXPECT_EQ(settings->getIntegerForKey("menu"), 3);
+    EXPECT_EQ(loadedMarker(), 1);
+
+    // The next save goes through.
+    std::filesystem::remove(pending(DataGameStorage::kTileFileName));
+    storage()->handOverGameInProgress(blocksOf(3), tilesOf(3, 9), scores());
+    EXPECT_TRUE(storage()->finishSaves());
+    EXPECT_EQ(loadedMarker(), 3);
 }
 
 // The states a kill can leave, each set up by hand: which one loads and what the next start

@@ -1,5 +1,6 @@
 #include "support/TempDataDir.h"
 
+#include "engine/io/DiskWriter.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
 
@@ -45,6 +46,8 @@ TempDataDir::~TempDataDir()
     if (store->hasUnsavedChanges()) {
         store->flushOrKeepPending();
     }
+    // Nothing handed to the writer may land after the directory has gone.
+    DiskWriter::getInstance()->waitIdle();
     std::error_code error;
     std::filesystem::remove_all(_path, error);
     if (_hadDataDir) {

@@ -34,6 +34,14 @@ constexpr const char* kTemporaryMarker = ".tmp-";
 // keeps filling with our names would use them up.
 constexpr int kTemporaryNameAttempts = 16;
 
+thread_local FileUtils::DiskWork diskWorkOfThread;
+
+int countedSync(int fd)
+{
+    ++diskWorkOfThread.syncs;
+    return ::fsync(fd);
+}
+
 // Owns one POSIX file descriptor.
 class FileDescriptor
 {
@@ -231,7 +239,7 @@ std::string directoryOf(const std::string& path)
 void syncDirectory(const std::string& dir)
 {
     FileDescriptor fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.isOpen() || ::fsync(fd.get()) != 0) {
+    if (!fd.isOpen() || countedSync(fd.get()) != 0) {
         // Some file systems cannot sync a directory; the new content is in place all the same.
         log::debug(kTag, "could not sync directory %s: %s", dir.c_str(), std::strerror(errno));
     }
@@ -425,6 +433,11 @@ bool FileUtils::readFile(const std::string& path, size_t maxBytes, std::vector<u
     return !tooLarge;
 }
 
+FileUtils::DiskWork FileUtils::diskWorkOfThisThread()
+{
+    return diskWorkOfThread;
+}
+
 bool FileUtils::writeStringToFile(const std::string& text, const std::string& path)
 {
     return writeStringToFile(text, path, FolderSync::Now);
@@ -470,7 +483,8 @@ bool FileUtils::writeStringToFile(const std::string& text, const std::string& pa
     if (replacing) {
         ::fchmod(fd.get(), mode);
     }
-    if (!writeAll(fd.get(), text) || ::fsync(fd.get()) != 0 || !fd.close()) {
+    ++diskWorkOfThread.filesWritten;
+    if (!writeAll(fd.get(), text) || countedSync(fd.get()) != 0 || !fd.close()) {
         log::warn(kTag, "cannot write %s: %s", temporary.c_str(), std::strerror(errno));
         ::unlink(temporary.c_str());
         return false;

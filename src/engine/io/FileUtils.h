@@ -98,6 +98,16 @@ public:
     // process's are kept); returns how many went.
     int removeStaleTemporaryFiles(const std::string& path);
     [[nodiscard]] bool removeFile(const std::string& path);
+    // The disk work of the calling thread so far: files written whole and fsync calls (of files
+    // and of folders). Counted per thread, so that a test or a benchmark can show which thread
+    // waited on the disk.
+    struct DiskWork
+    {
+        uint64_t filesWritten = 0;
+        uint64_t syncs = 0;
+    };
+    static DiskWork diskWorkOfThisThread();
+
     // The extension in lower case with its leading dot (".plist"), or empty.
     std::string getFileExtension(const std::string& path) const;
 

@@ -1,11 +1,18 @@
 // The key-value settings store: booleans, integers, floats and strings, each read with a
-// default. Values live in memory; flush() writes them to "settings.plist" in the writable
-// directory by replacing the file atomically, so a crash at any moment leaves the old or the new
-// content. Unflushed writes are also saved at the next flush, when the application goes to the
-// background and at a normal exit. Each flush keeps the file it replaces as "settings.plist.bak",
-// the previous good copy. A damaged file (unreadable, not a regular file, not a property list
-// holding a dictionary) is moved aside (logged) and the store starts from that copy, or from
-// its defaults when there is none.
+// default. Values live in memory; a flush hands a copy of them to the disk writer
+// (engine/io/DiskWriter), which writes "settings.plist" in the writable directory by replacing
+// the file atomically, so a crash at any moment leaves the old or the new content. Unflushed
+// writes are also saved at the next flush, when the application goes to the background and at a
+// normal exit. Each write keeps the file it replaces as "settings.plist.bak", the previous good
+// copy. A damaged file (unreadable, not a regular file, not a property list holding a
+// dictionary) is moved aside (logged) and the store starts from that copy, or from its defaults
+// when there is none.
+//
+// Other files can be committed with the settings (commitInBackground): the snapshot of a game
+// and the digests that name it. The commit's keys reach the file only with those files: should
+// the files not be written, or the settings not be, no later write carries the commit's values
+// of those keys (the file keeps what it had), and the store reads them back as they are on disk
+// once it learns of the failure.
 //
 // The file holds a property-list dictionary of typed values; a value is read by conversion, so
 // an integer read with getBoolForKey is true when non-zero. The file is read on first use, so
@@ -17,8 +24,14 @@
 #include "engine/base/ProcessSingleton.h"
 #include "engine/base/Value.h"
 
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -43,12 +56,36 @@ public:
     void setStringForKey(const std::string& key, const std::string& value);
     void deleteValueForKey(const std::string& key);
 
-    // Writes to storage when anything changed since the last flush; returns false on failure.
+    // Hands over what changed since the last flush and waits until the writer has written it
+    // (and everything handed over before); false when the file could not be written, the values
+    // then waiting for the next flush. For the background, the quit and tests: it waits on the
+    // disk.
     [[nodiscard]] bool flush();
-    // flush() where a failure leaves nothing better to do: it is logged, and the values wait for
-    // the next flush (the next change, the background, the exit).
-    void flushOrKeepPending() { static_cast<void>(flush()); }
-    bool hasUnsavedChanges() const { return _dirty; }
+    // Hands over what changed and returns at once, as a frame may: a failure is logged by the
+    // writer, and the values wait for the next flush (the next change, the background, the exit).
+    void flushOrKeepPending();
+    // Values changed and not handed over yet, or handed over to a write that failed.
+    bool hasUnsavedChanges();
+
+    // Files that count only together with values of the store. The caller sets the values of
+    // `keys` first; the writer then runs `writeFiles`, writes the settings and runs `finish`.
+    struct Commit
+    {
+        // Keys whose new values name what `writeFiles` writes.
+        std::vector<std::string> keys;
+        // The full paths `writeFiles` and `finish` replace whole.
+        std::vector<std::string> files;
+        // On the writer, first: false when the files could not all be written (none is left
+        // then). The settings are written all the same, the commit's keys as they were.
+        std::function<bool()> writeFiles;
+        // On the writer, last: whether the settings naming the files reached the disk, the
+        // moment the commit counts.
+        std::function<void(bool counted)> finish;
+    };
+    // Hands the store's values over with `commit`, to be written after everything handed over
+    // before it; returns at once. The writer may drop it for a newer commit of the same files
+    // not yet started (its `finish` then never runs).
+    void commitInBackground(Commit commit);
     // The file in use: the one loaded from, or the one that would be.
     std::string getFilePath();
     // Forgets what was read without writing it, so that the next use reads the file again, as a
@@ -57,10 +94,20 @@ public:
 
 private:
     friend class ProcessSingleton<UserDefault>;
-    UserDefault() = default;
+    // The file as the writer knows it (UserDefault.cpp).
+    struct WrittenFile;
+    UserDefault();
     // At exit: what changed since the last flush is written.
     void shutdownAtExit();
+    // A reset waits for the writes handed over, so that the next store reads them.
+    void beforeProcessReset();
     void load();
+    // Reads the file (or its copy) into the values; whether the file itself was good.
+    [[nodiscard]] bool loadFile();
+    // Takes in what the writer has done since: a failed write makes the values pending again,
+    // a failed commit gives its keys back the values on disk.
+    void collectWriterReports();
+    void handOver(std::optional<Commit> commit);
     void setValue(const std::string& key, Value value);
     const Value* find(std::string_view key);
     // Replaces the values with the file's when it holds a dictionary; otherwise says why not.
@@ -73,8 +120,15 @@ private:
     bool _loaded = false;
     unsigned _directoryGeneration = 0;
     bool _dirty = false;
-    // The file at the path is one this store loaded or wrote, so it may become the copy.
-    bool _currentFileIsGood = false;
+    // Shared with the jobs handed to the writer for this file.
+    std::shared_ptr<WrittenFile> _written;
+    // Numbers the writes handed over, in order.
+    uint64_t _lastWrite = 0;
+    // The failed write last taken in.
+    uint64_t _failureTakenIn = 0;
+    uint64_t _reportsTakenIn = 0;
+    // The write of the newest commit handed over that set each commit key.
+    std::map<std::string, uint64_t, std::less<>> _lastCommitOfKey;
 };
 
 } // namespace engine

@@ -15,6 +15,7 @@
 #include "engine/run/Application.h"
 #include "engine/run/FramePacer.h"
 #include "engine/run/FrameTimeRecorder.h"
+#include "engine/run/SdlEventWait.h"
 #include "engine/run/SdlInput.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -102,7 +103,7 @@ private:
     bool _background = false;
     // SDL's performance counter at the last frame, and its rate.
     Uint64 _previous = 0;
-    FramePacer _pacer;
+    FramePacer _pacer{sdlEvents::closable(FramePacer::systemTime())};
     bool _presented = false; // the frame just stepped was presented
     double _ticksPerSecond = 1.0;
     uint64_t _frames = 0;
@@ -414,7 +415,7 @@ void Loop::showStill()
     Director* director = Director::getInstance();
     _renderer->drawFrame(director->getRunningScene(), director->getNotificationNode());
     _backend->present();
-    SDL_WaitEventTimeout(nullptr, kBackgroundWaitMs);
+    sdlEvents::waitForEvent(kBackgroundWaitMs);
     _previous = SDL_GetPerformanceCounter();
     _pacer.restart();
 }

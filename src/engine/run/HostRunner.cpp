@@ -91,6 +91,14 @@ bool HostRunner::surfaceChanged(int width, int height)
     return _launched;
 }
 
+bool HostRunner::settingsWritten()
+{
+    // A store nobody used has nothing to write (and must not read a folder the host has not
+    // named yet).
+    UserDefault* store = ProcessSingleton<UserDefault>::peek();
+    return store == nullptr || store->flush();
+}
+
 bool HostRunner::accepts(const char* what) const
 {
     if (_launched && !_shutDown) {
@@ -204,7 +212,12 @@ void HostRunner::backKey()
 
 bool HostRunner::enterBackground()
 {
-    if (!accepts("entering the background") || _background) {
+    if (!accepts("entering the background")) {
+        // No game to pause, but what the host's calls stored may still be on its way to the
+        // disk, and the host counts on it being there once this returns.
+        return settingsWritten();
+    }
+    if (_background) {
         return true;
     }
     _background = true;
@@ -242,7 +255,7 @@ bool HostRunner::shutdown()
     }
     _shutDown = true;
     if (!_launched) {
-        return true;
+        return settingsWritten();
     }
     bool saved = UserDefault::getInstance()->flush();
     if (!saved) {

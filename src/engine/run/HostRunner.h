@@ -54,6 +54,8 @@ public:
     // A press and release of the back key.
     void backKey();
 
+    // Both wait until the settings and every save handed to the disk writer are on disk (before
+    // the launch too, for what the host's calls stored).
     // False when the settings could not be saved (they stay pending for the next save), or
     // when the application reports that its own last save failed.
     [[nodiscard]] bool enterBackground();
@@ -65,6 +67,9 @@ public:
 private:
     friend class engine::ProcessSingleton<HostRunner>;
     bool accepts(const char* what) const;
+    // Hands over what the settings store holds unsaved and waits for the disk writer; false
+    // when the settings could not be written.
+    [[nodiscard]] static bool settingsWritten();
     // The touch in design points, or nullopt when its position cannot be believed.
     [[nodiscard]] std::optional<Vec2> touchInDesign(const char* what, float x, float y);
     // Where a touch that lifts ends, and forgets it; nullopt for one that never began.

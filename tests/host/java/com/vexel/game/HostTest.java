@@ -1,5 +1,6 @@
 package com.vexel.game;
 
+import com.vexel.engine.VexelEngine;
 import java.io.File;
 import java.nio.charset.StandardCharsets;
 import java.util.Arrays;
@@ -90,8 +91,11 @@ public final class HostTest {
         System.out.println("FAILED: " + what);
     }
 
-    // The settings store as written to disk: key -> value text ("true", "12", ...).
+    // The settings store as written to disk: key -> value text ("true", "12", ...), as the host
+    // finds it once its background call has returned (the game writes on a thread of its own,
+    // and that call waits for it).
     private static Map<String, String> storedSettings() throws Exception {
+        check("the settings reach the disk before the background call returns", VexelEngine.enterBackground());
         Map<String, String> values = new HashMap<>();
         File file = new File(dataDir, "settings.plist");
         if (!file.isFile()) {
