@@ -86,6 +86,12 @@ public final class GameRunTest {
         VexelEngine.touchEnded(0, px(PLAY_X), py(PLAY_Y));
         check("play takes the player into the game", CallCPlus.userPlayingScenceVexel());
         steps(120);
+        // A save that cannot be written (a directory where the board goes) is reported by the
+        // background that follows it. The new game's own save may still be on its way to the
+        // disk; the host's request returns once it is there, so it is not in the way.
+        CallCPlus.saveDataGameOnLocal();
+        Path inTheWay = dir.resolve("dataTitleUpStorage.plist.new");
+        Files.createDirectory(inTheWay);
         VexelEngine.touchBegan(0, px(TRAY_X), py(TRAY_Y));
         for (int i = 1; i <= 10; i++) {
             VexelEngine.step(FRAME);
@@ -93,10 +99,6 @@ public final class GameRunTest {
         }
         VexelEngine.touchEnded(0, px(TRAY_X), py(DROP_Y));
         steps(120);
-        // A save that cannot be written (a directory where the board goes) is reported by the
-        // background that follows it.
-        Path inTheWay = dir.resolve("dataTitleUpStorage.plist.new");
-        Files.createDirectory(inTheWay);
         CallCPlus.saveDataGameOnLocal();
         check("the background reports the failed save", !VexelEngine.enterBackground());
         VexelEngine.enterForeground();
