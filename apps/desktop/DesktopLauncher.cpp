@@ -14,6 +14,7 @@
 #include "storage/Setting.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/backends/RendererChoice.h"
 #include "engine/backends/SoftwareGlThreads.h"
 #include "engine/base/Log.h"
 #include "engine/gfx/TextureCache.h"
@@ -92,13 +93,20 @@ int DesktopLauncher::run()
     } else if (std::getenv("VEXEL_LOG_LEVEL") == nullptr) {
         engine::log::setLevel(engine::log::Level::Info);
     }
+    engine::RunOptions run;
     if (!_options.headless) {
-        // Changes the environment, so before the decoding thread starts.
-        engine::softwareGl::limitThreadsForWindow(_options.windowWidth, _options.windowHeight);
+        // Before GL could be loaded (asking it would load it) and before the decoding thread starts.
+        const engine::RendererChoice choice =
+            engine::chooseWindowRenderer(_options.renderer, engine::GraphicsFacts::gather());
+        engine::log::info("render", "%s: %s", engine::nameOf(choice.renderer), choice.reason.c_str());
+        run.windowRenderer = choice.renderer;
+        if (choice.renderer == engine::WindowRenderer::Gl) {
+            // Changes the environment, so before the decoding thread starts.
+            engine::softwareGl::limitThreadsForWindow(_options.windowWidth, _options.windowHeight);
+        }
     }
     // The atlas decodes while the run loop makes the window (or the off-screen target).
     GameApplication::prefetchResources();
-    engine::RunOptions run;
     run.headless = _options.headless;
     run.noWindowAdvice = "start with --headless to play without one";
     // Headless runs never open a sound device: the recording backend stays.

@@ -5,6 +5,7 @@
 #include "engine/gfx/Texture2D.h"
 
 #include <cstdlib> // Required for: std::getenv()
+#include <span>
 
 namespace engine {
 
@@ -44,7 +45,7 @@ std::string driversThatShowAWindow()
 } // namespace
 
 std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& title, int width, int height,
-                                                           std::string& failure)
+                                                           WindowRenderer renderer, std::string& failure)
 {
     if (width <= 0 || height <= 0) {
         failure = "refusing a size of ";
@@ -54,8 +55,8 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& ti
         return nullptr;
     }
     std::unique_ptr<SdlWindowBackend> backend(new SdlWindowBackend());
-    if (!backend->startVideo(failure) || !backend->makeWindow(title, width, height, failure) ||
-        !backend->makeRenderer(failure)) {
+    if (!backend->startVideo(failure) || !backend->makeWindow(title, width, height, renderer, failure) ||
+        !backend->makeRenderer(renderer, failure)) {
         return nullptr;
     }
     SDL_RendererInfo info{};
@@ -67,7 +68,7 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& ti
     backend->refreshSize();
     log::info(kTag, "window %dx%d points, %dx%d pixels on %s", width, height, backend->_pixelWidth,
               backend->_pixelHeight, backend->_description.c_str());
-    if (backend->_software) {
+    if (backend->_software && renderer == WindowRenderer::Gl) {
         log::warn(kTag, "no GL renderer: drawing with SDL's software renderer");
     }
     return backend;
@@ -90,19 +91,27 @@ bool SdlWindowBackend::startVideo(std::string& failure)
     return true;
 }
 
-bool SdlWindowBackend::makeWindow(const std::string& title, int width, int height, std::string& failure)
+bool SdlWindowBackend::makeWindow(const std::string& title, int width, int height, WindowRenderer renderer,
+                                  std::string& failure)
 {
-    // GLES 2 first, as on the phone and off screen: SDL's GLES 2 renderer compiles a shader when a
-    // frame first needs it, where its desktop GL one compiles them all up front (3 MiB more on
-    // Mesa's software GL). The context is asked for before the window exists, so that SDL need
-    // not make the window again for it; the desktop GL renderer, if it must take over, does so
-    // while the window is still hidden.
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    _window.reset(SDL_CreateWindow(
-        title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN));
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+    if (renderer == WindowRenderer::Gl) {
+        // GLES 2 first, as on the phone and off screen: SDL's GLES 2 renderer compiles a shader
+        // when a frame first needs it, where its desktop GL one compiles them all up front (3 MiB
+        // more on Mesa's software GL). The context is asked for before the window exists, so that
+        // SDL need not make the window again for it; the desktop GL renderer, if it must take
+        // over, does so while the window is still hidden.
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        flags |= SDL_WINDOW_OPENGL;
+    } else {
+        // The software renderer draws into the window's surface, which SDL would otherwise show
+        // through a GL texture of its own: GL and LLVM loaded after all.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    _window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                   height, flags));
     if (!_window) {
         failure = SDL_GetError();
         return false;
@@ -110,7 +119,7 @@ bool SdlWindowBackend::makeWindow(const std::string& title, int width, int heigh
     return true;
 }
 
-bool SdlWindowBackend::makeRenderer(std::string& failure)
+bool SdlWindowBackend::makeRenderer(WindowRenderer renderer, std::string& failure)
 {
     struct Attempt
     {
@@ -118,10 +127,16 @@ bool SdlWindowBackend::makeRenderer(std::string& failure)
         Uint32 flags;
     };
     constexpr Uint32 kGl = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
-    const Attempt attempts[] = {{"opengles2", kGl | SDL_RENDERER_PRESENTVSYNC},
-                                {nullptr, kGl | SDL_RENDERER_PRESENTVSYNC},
-                                {nullptr, kGl},
-                                {nullptr, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE}};
+    constexpr Attempt kSoftware = {nullptr, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE};
+    const Attempt glFirst[] = {{"opengles2", kGl | SDL_RENDERER_PRESENTVSYNC},
+                               {nullptr, kGl | SDL_RENDERER_PRESENTVSYNC},
+                               {nullptr, kGl},
+                               kSoftware};
+    // GL is only the fallback here: SDL makes the window again for it, still hidden.
+    const Attempt softwareFirst[] = {
+        kSoftware, {"opengles2", kGl | SDL_RENDERER_PRESENTVSYNC}, {nullptr, kGl}};
+    const auto attempts = renderer == WindowRenderer::Gl ? std::span<const Attempt>(glFirst)
+                                                         : std::span<const Attempt>(softwareFirst);
     for (const Attempt& attempt : attempts) {
         // A driver named in SDL_RENDER_DRIVER wins over the hint.
         if (attempt.driver) {

@@ -1,15 +1,18 @@
-// The windowed render backend: a resizable, HiDPI-aware SDL window with SDL's GLES 2 renderer
-// (else its default GL one) and vsync when the driver offers it. SDL's software renderer is the
-// last fallback. GL frames end with a fence that keeps the driver at most a frame behind
-// (FrameThrottle).
+// The windowed render backend: a resizable, HiDPI-aware SDL window drawn by the renderer chosen
+// for it (RendererChoice). On GL: SDL's GLES 2 renderer (else its default GL one) with vsync when
+// the driver offers it, SDL's software renderer as the last fallback, and frames that end with a
+// fence that keeps the driver at most a frame behind (FrameThrottle). On software: SDL's software
+// renderer on the window's own surface, with no GL loaded at all, GL as the fallback.
 // The renderer in use is logged.
 //
-// The window is made for GL from the start (SDL would otherwise destroy it and make another for
-// its GL renderer, mapping two windows) and opens hidden: show() it once a frame is drawn.
+// A GL window is made for GL from the start (SDL would otherwise destroy it and make another for
+// its GL renderer, mapping two windows); a software one without, so that nothing opens GL for it.
+// Either opens hidden: show() it once a frame is drawn.
 #pragma once
 
 #include "engine/backends/FrameThrottle.h"
 #include "engine/backends/GlCalls.h"
+#include "engine/backends/RendererChoice.h"
 #include "engine/gfx/SdlHandles.h"
 #include "engine/render/RenderBackend.h"
 
@@ -25,7 +28,7 @@ public:
     // in `failure` for the caller's one line (which says what to do instead). A video driver
     // that shows nothing (SDL's offscreen, its fallback without a display) counts as no display.
     static std::unique_ptr<SdlWindowBackend> create(const std::string& title, int width, int height,
-                                                    std::string& failure);
+                                                    WindowRenderer renderer, std::string& failure);
     ~SdlWindowBackend() override;
 
     bool isHidden() const;
@@ -48,8 +51,9 @@ private:
     SdlWindowBackend() = default;
     // The steps of create(); false with the reason in `failure`.
     bool startVideo(std::string& failure);
-    bool makeWindow(const std::string& title, int width, int height, std::string& failure);
-    bool makeRenderer(std::string& failure);
+    bool makeWindow(const std::string& title, int width, int height, WindowRenderer renderer,
+                    std::string& failure);
+    bool makeRenderer(WindowRenderer renderer, std::string& failure);
 
     int _pixelWidth = 0;
     int _pixelHeight = 0;

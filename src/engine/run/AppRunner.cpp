@@ -108,8 +108,8 @@ bool Loop::start()
             SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, surface.multisamplingCount);
         }
         std::string failure;
-        auto window =
-            SdlWindowBackend::create(_options.title, _options.windowWidth, _options.windowHeight, failure);
+        auto window = SdlWindowBackend::create(_options.title, _options.windowWidth, _options.windowHeight,
+                                               _options.windowRenderer, failure);
         _window = window.get();
         _backend = std::move(window);
         if (!_backend) {

@@ -20,6 +20,8 @@
 // Director::end() call onQuit, flush the settings store and return exit code 0.
 #pragma once
 
+#include "engine/backends/RendererChoice.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -35,6 +37,9 @@ struct RunOptions
     // headless target's size in pixels.
     int windowWidth = 768;
     int windowHeight = 1152;
+    // What draws the window (chooseWindowRenderer() decides it from the system); no effect
+    // headless.
+    WindowRenderer windowRenderer = WindowRenderer::Gl;
     // Empty: the application's (AppIdentity::windowTitle).
     std::string title;
     // What the one line that says no window could be opened (no display) tells the user to do.
