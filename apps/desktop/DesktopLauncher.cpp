@@ -96,11 +96,8 @@ int DesktopLauncher::run()
     engine::RunOptions run;
     if (!_options.headless) {
         // Before GL could be loaded (asking it would load it) and before the decoding thread starts.
-        const engine::RendererChoice choice =
-            engine::chooseWindowRenderer(_options.renderer, engine::GraphicsFacts::gather());
-        engine::log::info("render", "%s: %s", engine::nameOf(choice.renderer), choice.reason.c_str());
-        run.windowRenderer = choice.renderer;
-        if (choice.renderer == engine::WindowRenderer::Gl) {
+        run.windowRenderer = engine::chooseWindowRenderer(_options.renderer, engine::GraphicsFacts::gather());
+        if (run.windowRenderer.renderer == engine::WindowRenderer::Gl) {
             // Changes the environment, so before the decoding thread starts.
             engine::softwareGl::limitThreadsForWindow(_options.windowWidth, _options.windowHeight);
         }

@@ -45,7 +45,7 @@ std::string driversThatShowAWindow()
 } // namespace
 
 std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& title, int width, int height,
-                                                           WindowRenderer renderer, std::string& failure)
+                                                           const RendererChoice& choice, std::string& failure)
 {
     if (width <= 0 || height <= 0) {
         failure = "refusing a size of ";
@@ -55,7 +55,12 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& ti
         return nullptr;
     }
     std::unique_ptr<SdlWindowBackend> backend(new SdlWindowBackend());
-    if (!backend->startVideo(failure) || !backend->makeWindow(title, width, height, renderer, failure) ||
+    if (!backend->startVideo(failure)) {
+        return nullptr;
+    }
+    const WindowRenderer renderer = choice.renderer;
+    log::info(kTag, "%s%s%s", nameOf(renderer), choice.reason.empty() ? "" : ": ", choice.reason.c_str());
+    if (!backend->makeWindow(title, width, height, renderer, failure) ||
         !backend->makeRenderer(renderer, failure)) {
         return nullptr;
     }

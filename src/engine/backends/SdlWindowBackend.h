@@ -24,11 +24,12 @@ namespace engine {
 class SdlWindowBackend : public RenderBackend
 {
 public:
-    // width x height in screen points. nullptr without a display or a renderer, with the reason
-    // in `failure` for the caller's one line (which says what to do instead). A video driver
-    // that shows nothing (SDL's offscreen, its fallback without a display) counts as no display.
+    // width x height in screen points, drawn by `renderer` (its choice is logged once a display
+    // is found). nullptr without a display or a renderer, with the reason in `failure` for the
+    // caller's one line (which says what to do instead). A video driver that shows nothing
+    // (SDL's offscreen, its fallback without a display) counts as no display.
     static std::unique_ptr<SdlWindowBackend> create(const std::string& title, int width, int height,
-                                                    WindowRenderer renderer, std::string& failure);
+                                                    const RendererChoice& renderer, std::string& failure);
     ~SdlWindowBackend() override;
 
     bool isHidden() const;

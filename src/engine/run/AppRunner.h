@@ -37,9 +37,9 @@ struct RunOptions
     // headless target's size in pixels.
     int windowWidth = 768;
     int windowHeight = 1152;
-    // What draws the window (chooseWindowRenderer() decides it from the system); no effect
-    // headless.
-    WindowRenderer windowRenderer = WindowRenderer::Gl;
+    // What draws the window and why (chooseWindowRenderer() decides it from the system), said in
+    // the log once a display is found; no effect headless.
+    RendererChoice windowRenderer;
     // Empty: the application's (AppIdentity::windowTitle).
     std::string title;
     // What the one line that says no window could be opened (no display) tells the user to do.
