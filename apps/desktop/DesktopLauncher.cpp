@@ -103,7 +103,8 @@ int DesktopLauncher::run()
         }
     }
     // The atlas decodes while the run loop makes the window (or the off-screen target).
-    GameApplication::prefetchResources();
+    GameApplication::prefetchResources(
+        engine::Size(static_cast<float>(_options.windowWidth), static_cast<float>(_options.windowHeight)));
     run.headless = _options.headless;
     run.noWindowAdvice = "start with --headless to play without one";
     // Headless runs never open a sound device: the recording backend stays.

@@ -183,6 +183,9 @@ void Loop::resized()
     if (_backend->refreshSize()) {
         _view->setFrameSize(Size(static_cast<float>(_backend->getPixelWidth()),
                                  static_cast<float>(_backend->getPixelHeight())));
+        if (Application* app = Application::getInstance()) {
+            app->applicationScreenSizeChanged(_backend->getPixelWidth(), _backend->getPixelHeight());
+        }
     }
     _input.setPixelRatio(_backend->getPixelRatioX(), _backend->getPixelRatioY());
 }

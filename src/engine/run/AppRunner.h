@@ -15,6 +15,9 @@
 // frame is presented. Headless runs step at the fixed interval as fast as they can; windowed
 // runs pace themselves to the interval (vsync when available).
 //
+// A window resized to another frame size tells the application object, if there is one
+// (Application::applicationScreenSizeChanged).
+//
 // Focus loss pauses the director, flushes the settings store and calls onEnterBackground;
 // regaining focus resumes it and calls onEnterForeground. Closing the window, SDL_QUIT or
 // Director::end() call onQuit, flush the settings store and return exit code 0.
