@@ -131,12 +131,14 @@ def main():
         steady_from_ms = max(1000, int(args.seconds * 1000) - 10000) if args.board else 1000
         atlas = os.path.join(build, "resources", "GameUI.png")
         game, plain, floors = [], [], []
+        # Nothing for auto, the game's default: a build from before the option measures too.
+        renderer = [] if args.renderer == "auto" else ["--renderer=" + args.renderer]
         for run in range(args.runs):
             data = os.path.join(work, "data%d" % run)
             prepare(data)
             game.append(probe(build, int(args.seconds * 1000), steady_from_ms,
                               [os.path.join(build, "apps", "desktop", "vexel"), "--size=" + args.size,
-                               "--data-dir=" + data, "--renderer=" + args.renderer],
+                               "--data-dir=" + data] + renderer,
                               dict(env, VEXEL_LOG_LEVEL="info")))
             plain.append(probe(build, int(args.seconds * 1000), steady_from_ms,
                                [os.path.join(build, "bench", "raw_frame"), quads, atlas, "--window"], env))

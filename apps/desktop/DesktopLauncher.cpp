@@ -95,8 +95,11 @@ int DesktopLauncher::run()
     }
     engine::RunOptions run;
     if (!_options.headless) {
-        // Before GL could be loaded (asking it would load it) and before the decoding thread starts.
-        run.windowRenderer = engine::chooseWindowRenderer(_options.renderer, engine::GraphicsFacts::gather());
+        // Before GL could be loaded (asking it would load it) and before the decoding thread
+        // starts. A renderer named on the command line needs no facts.
+        const bool decide = _options.renderer == engine::RendererRequest::Auto;
+        run.windowRenderer = engine::chooseWindowRenderer(
+            _options.renderer, decide ? engine::GraphicsFacts::gather() : engine::GraphicsFacts());
         if (run.windowRenderer.renderer == engine::WindowRenderer::Gl) {
             // Changes the environment, so before the decoding thread starts.
             engine::softwareGl::limitThreadsForWindow(_options.windowWidth, _options.windowHeight);
