@@ -3,7 +3,7 @@
 watched from outside by bench/raw/x11_probe:
 
     bench/window_start.py [--build build] [--runs 10] [--seconds 5] [--size 340x470] [--board]
-                          [--renderer auto|gl|software] [--display :73]
+                          [--renderer auto|gl|software] [--display :73] [--game-only]
 
 For each run: time from the start of the process to the first non-black pixel on the screen
 (Xvfb's root is black), the number of top-level windows mapped, time from the close request
@@ -98,6 +98,7 @@ def main():
     parser.add_argument("--renderer", choices=("auto", "gl", "software"), default="auto",
                         help="what draws the game's window (default: the game's own choice)")
     parser.add_argument("--floor", action="store_true", help="also measure bench/raw/window_floor")
+    parser.add_argument("--game-only", action="store_true", help="leave out the plain program and the ratios")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     width, height = args.size.split("x")
@@ -140,13 +141,14 @@ def main():
                               [os.path.join(build, "apps", "desktop", "vexel"), "--size=" + args.size,
                                "--data-dir=" + data] + renderer,
                               dict(env, VEXEL_LOG_LEVEL="info")))
-            plain.append(probe(build, int(args.seconds * 1000), steady_from_ms,
-                               [os.path.join(build, "bench", "raw_frame"), quads, atlas, "--window"], env))
+            if not args.game_only:
+                plain.append(probe(build, int(args.seconds * 1000), steady_from_ms,
+                                   [os.path.join(build, "bench", "raw_frame"), quads, atlas, "--window"], env))
             if args.floor:
                 floors.append(floor(build, atlas, int(width), int(height), env))
         print("cores %d, load %.2f %.2f %.2f; window %sx%s, %d runs of %.0f s" % (
             (os.cpu_count() or 0,) + os.getloadavg() + (width, height, args.runs, args.seconds)))
-        for name, runs in (("game", game), ("plain", plain)):
+        for name, runs in (("game", game), ("plain", plain)) if plain else (("game", game),):
             cpu_per_frame = [1000.0 * r["cpu"] / r["frames"] for r in runs if r["frames"] > 0]
             print("%-5s first frame %s ms | mapped but undrawn %s ms | windows mapped %s | close %s ms | "
                   "peak RSS %s MiB | shared objects %s | CPU/frame %s ms, steady %s ms" % (
@@ -155,13 +157,14 @@ def main():
                 spread([r["close"] for r in runs]), spread([r["rss"] for r in runs]),
                 sorted({r["shared"] for r in runs}), spread(cpu_per_frame),
                 spread([r["steady"] for r in runs], "", 2)))
-        for key, label in (("first", "first frame"), ("rss", "peak RSS")):
+        for key, label in (("first", "first frame"), ("rss", "peak RSS")) if plain else ():
             ratios = [g[key] / p[key] for g, p in zip(game, plain)]
             print("game / plain %-11s %s" % (label, "%.2f / %.2f / %.2f" % (min(ratios), statistics.median(ratios),
                                                                              max(ratios))))
         cpu = [(1000.0 * g["cpu"] / g["frames"]) / (1000.0 * p["cpu"] / p["frames"]) for g, p in zip(game, plain)
                if g["frames"] and p["frames"]]
-        print("game / plain CPU/frame   %.2f / %.2f / %.2f" % (min(cpu), statistics.median(cpu), max(cpu)))
+        if cpu:
+            print("game / plain CPU/frame   %.2f / %.2f / %.2f" % (min(cpu), statistics.median(cpu), max(cpu)))
         steady = [g["steady"] / p["steady"] for g, p in zip(game, plain) if g["steady"] and p["steady"]]
         if steady:
             print("game / plain steady      %.2f / %.2f / %.2f" % (min(steady), statistics.median(steady),
