@@ -1,7 +1,8 @@
 # Generates the game's resource set into ${VEXEL_RESOURCE_DIR} from the sources in this folder,
 # with the tools in tools/ and a few Debian packages:
 #
-#   GameUI.plist + GameUI.png   atlas/atlas.xml, atlas/tiles.xml and the drawings in atlas/  (atlas_builder)
+#   GameUI.plist + GameUI.png   atlas/atlas.xml, atlas/tiles.xml and the drawings in atlas/  (atlas_builder),
+#     + GameUI-half.png         and the page at half size
 #   logo.png                    logo/logo.svg                                                (atlas_builder)
 #   Font/raleway_55.fnt + .png  rendered from an open-licensed TrueType font                 (bmfont_builder)
 #   Font/Digitalt.ttf, Font/futura light bt.ttf
@@ -74,13 +75,13 @@ set(VEXEL_FONT_BITMAP_LICENCE ${VEXEL_FONT_LIGHT_LICENCE})
 
 file(GLOB_RECURSE vexel_atlas_sources CONFIGURE_DEPENDS ${vexel_assets_src}/atlas/*.xml ${vexel_assets_src}/atlas/*.svg)
 add_custom_command(
-  OUTPUT ${vexel_res}/GameUI.png ${vexel_res}/GameUI.plist
+  OUTPUT ${vexel_res}/GameUI.png ${vexel_res}/GameUI-half.png ${vexel_res}/GameUI.plist
   COMMAND ${CMAKE_COMMAND} -E make_directory ${vexel_res}
   COMMAND atlas_builder atlas ${vexel_assets_src}/atlas/atlas.xml ${vexel_res}
   DEPENDS atlas_builder ${vexel_atlas_sources}
   COMMENT "Building the texture atlas GameUI.plist"
   VERBATIM)
-list(APPEND vexel_assets_outputs ${vexel_res}/GameUI.png ${vexel_res}/GameUI.plist)
+list(APPEND vexel_assets_outputs ${vexel_res}/GameUI.png ${vexel_res}/GameUI-half.png ${vexel_res}/GameUI.plist)
 vexel_quote(line "$<TARGET_FILE:atlas_builder>" atlas ${vexel_assets_src}/atlas/atlas.xml)
 list(APPEND vexel_regenerate_lines "${line} \"$OUT\"")
 

@@ -22,6 +22,7 @@
 #include "storage/Setting.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/backends/RendererChoice.h"
 #include "engine/backends/SoftwareGlThreads.h"
 #include "engine/base/Log.h"
 #include "engine/gfx/TextureCache.h"
@@ -107,15 +108,26 @@ int DesktopLauncher::run()
         engine::log::setLevel(engine::log::Level::Info);
     }
     engine::RunOptions run;
+    int width = _options.windowWidth;
+    int height = _options.windowHeight;
     if (!_options.headless) {
         rememberWindow(run);
-        const int width = run.rememberedWindow ? run.rememberedWindow->width : _options.windowWidth;
-        const int height = run.rememberedWindow ? run.rememberedWindow->height : _options.windowHeight;
-        // Changes the environment, so before the decoding thread starts.
-        engine::softwareGl::limitThreadsForWindow(width, height);
+        if (run.rememberedWindow) {
+            width = run.rememberedWindow->width;
+            height = run.rememberedWindow->height;
+        }
+        // Before GL could be loaded (asking it would load it) and before the decoding thread
+        // starts. A renderer named on the command line needs no facts.
+        const bool decide = _options.renderer == engine::RendererRequest::Auto;
+        run.windowRenderer = engine::chooseWindowRenderer(
+            _options.renderer, decide ? engine::GraphicsFacts::gather() : engine::GraphicsFacts());
+        if (run.windowRenderer.renderer == engine::WindowRenderer::Gl) {
+            // Changes the environment, so before the decoding thread starts.
+            engine::softwareGl::limitThreadsForWindow(width, height);
+        }
     }
     // The atlas decodes while the run loop makes the window (or the off-screen target).
-    GameApplication::prefetchResources();
+    GameApplication::prefetchResources(engine::Size(static_cast<float>(width), static_cast<float>(height)));
     run.headless = _options.headless;
     run.noWindowAdvice = "start with --headless to play without one";
     // Headless runs never open a sound device: the recording backend stays.

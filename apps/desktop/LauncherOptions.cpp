@@ -79,6 +79,8 @@ std::optional<LauncherOptions> LauncherOptions::parse(const std::vector<std::str
         } else if (name == "--size") {
             ok = hasValue && parseSize(value, options.windowWidth, options.windowHeight);
             options.sizeGiven = true;
+        } else if (name == "--renderer") {
+            ok = hasValue && engine::parseRendererRequest(value, options.renderer);
         } else {
             error = "unknown option " + argument;
             return std::nullopt;
@@ -135,6 +137,8 @@ std::string LauncherOptions::usage(const std::string& program)
            "  --frames=N         stop after N frames (headless default without --autoplay: 300)\n"
            "  --size=WxH         window size in screen points (default: where the window was\n"
            "                     left, else 768x1152)\n"
+           "  --renderer=KIND    what draws the window: gl (GLES 2), software (SDL's own, no\n"
+           "                     GL loaded) or auto (default: software where no GPU shows)\n"
            "  --verbose          also the debug lines (every drop's host calls); VEXEL_LOG_LEVEL\n"
            "                     names any level\n"
            "  --dump-quads=FILE  write the quads of the last frame on exit, for bench/raw_frame\n"

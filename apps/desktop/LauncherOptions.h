@@ -2,6 +2,8 @@
 // prints: it returns the options or the reason they were refused, and the caller decides.
 #pragma once
 
+#include "engine/backends/RendererChoice.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,6 +40,8 @@ struct LauncherOptions
     int windowHeight = 1152;
     // --size was given: it wins over the size the window was left at.
     bool sizeGiven = false;
+    // What draws the window: decided from the system unless named (--renderer=gl|software).
+    engine::RendererRequest renderer = engine::RendererRequest::Auto;
 
     static constexpr uint64_t kDefaultHeadlessFrames = 300;
 

@@ -9,7 +9,8 @@
  * process (all threads), peak_rss_mib, exit code, and map_ms, when the first window was mapped
  * (until first_frame_ms it shows nothing drawn). Times are from the fork. Also steady_cpu_s over
  * steady_s: the CPU the process used from STEADY_FROM_MS (default 1000) after its first frame to
- * the close request, start-up left out.
+ * the close request, start-up left out, and shared_objects: how many shared libraries the process
+ * has mapped at that moment (distinct files of /proc/PID/maps with ".so" in their name).
  */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
@@ -51,6 +52,40 @@ static double processCpuSeconds(pid_t pid)
         return -1.0;
     }
     return (double)(user + system) / (double)sysconf(_SC_CLK_TCK);
+}
+
+/* The distinct shared libraries the process maps now; -1 if its maps cannot be read. */
+static int sharedObjectsMapped(pid_t pid)
+{
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/maps", (int)pid);
+    FILE* file = fopen(path, "r");
+    if (!file) {
+        return -1;
+    }
+    /* A library's mappings follow one another, but not always: keep every name seen. */
+    enum { kMost = 512 };
+    static char seen[kMost][256];
+    int count = 0;
+    char line[512];
+    while (fgets(line, sizeof line, file)) {
+        const char* name = strchr(line, '/');
+        if (!name || !strstr(name, ".so")) {
+            continue;
+        }
+        char trimmed[256];
+        snprintf(trimmed, sizeof trimmed, "%s", name);
+        trimmed[strcspn(trimmed, "\n")] = '\0';
+        int known = 0;
+        for (int i = 0; i < count && !known; ++i) {
+            known = strcmp(seen[i], trimmed) == 0;
+        }
+        if (!known && count < kMost) {
+            snprintf(seen[count++], sizeof seen[0], "%s", trimmed);
+        }
+    }
+    fclose(file);
+    return count;
 }
 
 static int anyPixelLit(Display* display, Window root, int width, int height)
@@ -142,11 +177,13 @@ int main(int argc, char** argv)
     double steadyFromCpu = -1.0;
     double steadyCpu = -1.0;
     double steadyS = 0.0;
+    int sharedObjects = -1;
     while (ended != child && nowMs() - start < firstFrame + runMs) {
         maps += countMaps(display);
         if (steadyStartMs < 0.0 && nowMs() - start >= firstFrame + steadyFromMs) {
             steadyStartMs = nowMs();
             steadyFromCpu = processCpuSeconds(child);
+            sharedObjects = sharedObjectsMapped(child);
         }
         ended = wait4(child, &status, WNOHANG, &usage);
         usleep(5000);
@@ -184,12 +221,12 @@ int main(int argc, char** argv)
     }
     /* The mapped window shows nothing drawn from map_ms until first_frame_ms. */
     printf("first_frame_ms %.1f windows_mapped %d close_ms %.1f cpu_s %.3f peak_rss_mib %.1f exit %d map_ms "
-           "%.1f steady_cpu_s %.3f steady_s %.3f\n",
+           "%.1f steady_cpu_s %.3f steady_s %.3f shared_objects %d\n",
            firstFrame, maps, closeMs,
            (double)usage.ru_utime.tv_sec + (double)usage.ru_utime.tv_usec / 1e6 +
                (double)usage.ru_stime.tv_sec + (double)usage.ru_stime.tv_usec / 1e6,
            (double)usage.ru_maxrss / 1024.0, WIFEXITED(status) ? WEXITSTATUS(status) : -1, gFirstMapMs, steadyCpu,
-           steadyS);
+           steadyS, sharedObjects);
     XCloseDisplay(display);
     return 0;
 }

@@ -56,9 +56,11 @@ GameApplication::GameApplication() : engine::Application(identity())
 
 GameApplication::~GameApplication() = default;
 
-void GameApplication::prefetchResources()
+void GameApplication::prefetchResources(const engine::Size& expectedFrame)
 {
-    engine::SpriteFrameCache::getInstance()->decodeTextureInBackground(kAtlas);
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    frames->setHalfSizeTextures(ScreenResolution::drawsHalfSizeAtlas(expectedFrame));
+    frames->decodeTextureInBackground(kAtlas);
 }
 
 bool GameApplication::applicationDidFinishLaunching()
@@ -150,6 +152,11 @@ void GameApplication::applicationDidEnterBackground()
 void GameApplication::applicationWillEnterForeground()
 {
     SoundHelper::playBackground();
+}
+
+void GameApplication::applicationScreenSizeChanged(int, int)
+{
+    ScreenResolution::pickAtlasPage();
 }
 
 bool GameApplication::isStateSaved() const

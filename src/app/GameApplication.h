@@ -5,6 +5,7 @@
 // library both start the game through it. One instance per process; main thread only.
 #pragma once
 
+#include "engine/base/Geometry.h"
 #include "engine/run/Application.h"
 #include "shell/SceneID.h"
 
@@ -38,10 +39,12 @@ public:
     // here (the desktop's --seed, for replayable runs). The generator is seeded once.
     void setSeed(unsigned int seed) { _seed = seed; }
 
-    // Starts decoding the atlas's texture on a worker thread. A launcher that makes the window
-    // itself calls it first, with the resource directory chosen, so that the decoding overlaps
-    // the making of the window and its GL context; the launch then finds the pixels ready.
-    static void prefetchResources();
+    // Starts decoding the atlas's texture on a worker thread: the page that a frame of
+    // `expectedFrame` pixels draws from (ScreenResolution). A launcher that makes the window
+    // itself calls it first, with the resource directory chosen and the window's size, so that
+    // the decoding overlaps the making of the window and its GL context; the launch then finds
+    // the pixels ready (and decodes the other page itself if the frame came out otherwise).
+    static void prefetchResources(const engine::Size& expectedFrame);
 
     // The launch sequence. False only when the game cannot be shown at all (the atlas or the
     // first scene is missing), after one log line; the platform then ends the run.
@@ -53,6 +56,8 @@ public:
     void applicationDidEnterBackground() override;
     // Plays the current track again, as the music setting allows.
     void applicationWillEnterForeground() override;
+    // Draws the atlas from the page the new frame size calls for.
+    void applicationScreenSizeChanged(int width, int height) override;
     // False while the game in progress could not be saved: its last save failed and none has
     // succeeded since (a start would find an older moment of it). Waits for the saves on their
     // way first, as the background and the quit that ask it must.

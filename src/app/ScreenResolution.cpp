@@ -1,8 +1,11 @@
 #include "app/ScreenResolution.h"
 
 #include "engine/base/Log.h"
+#include "engine/gfx/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/View.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -37,4 +40,27 @@ void ScreenResolution::setupScreenResolution()
                        wide(visible.height));
     engine::log::debug(kTag, "hhh ----- Screen Resolution: ScaleX = %f, ScaleY = %f", wide(view->getScaleX()),
                        wide(view->getScaleY()));
+    pickAtlasPage();
+}
+
+bool ScreenResolution::drawsHalfSizeAtlas(const engine::Size& frameSize)
+{
+    const float scale = std::min(frameSize.width / kDesignWidth, frameSize.height / kDesignHeight);
+    return scale > 0.0f && scale <= 0.5f;
+}
+
+void ScreenResolution::pickAtlasPage()
+{
+    const engine::View* view = engine::Director::getInstance()->getOpenGLView();
+    if (view == nullptr) {
+        return;
+    }
+    const bool half = drawsHalfSizeAtlas(view->getFrameSize());
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    if (half != frames->usesHalfSizeTextures()) {
+        engine::log::debug("atlas", "drawn from its %s page for a frame of %.0fx%.0f",
+                           half ? "half-size" : "full-size", wide(view->getFrameSize().width),
+                           wide(view->getFrameSize().height));
+        frames->setHalfSizeTextures(half);
+    }
 }

@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AppIdentity.h"
+#include "engine/gfx/SpriteFrameCache.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/NotificationCenter.h"
@@ -121,6 +122,43 @@ TEST(GameApplication, ShowAllFitsTheDesignWidthToA1080By1920ScreenAndLogsTheFour
         "hhh ----- Screen Resolution: ScaleX = 0.703125, ScaleY = 0.703125",
     };
     EXPECT_EQ(lines, expected);
+}
+
+// Where the whole design shows at half its size or less, the atlas draws from its half-size page;
+// a frame that grows past that brings the full page back, and one that shrinks the half again.
+TEST(GameApplication, TheAtlasPageFollowsTheScreenSizeAtTheLaunchAndAfterAResize)
+{
+    struct Case
+    {
+        float width;
+        float height;
+        bool half;
+    };
+    const Case cases[] = {
+        {340, 470, true}, // the small desktop window
+        {768, 1152, true}, // the desktop's default: the half page at one pixel per pixel
+        {769, 1153, false},  {768, 2000, true}, // the width decides
+        {2000, 1152, true}, // the height decides
+        {720, 1280, true}, // a small phone
+        {1080, 1920, false}, {1536, 2304, false}, {0, 0, false}, // no frame yet
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ScreenResolution::drawsHalfSizeAtlas(engine::Size(c.width, c.height)), c.half)
+            << c.width << "x" << c.height;
+    }
+
+    engine::test::setUpHeadlessDirector(engine::Size(340, 470));
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    ScreenResolution::setupScreenResolution();
+    EXPECT_TRUE(frames->usesHalfSizeTextures());
+    GameApplication app;
+    engine::View* view = engine::Director::getInstance()->getOpenGLView();
+    view->setFrameSize(engine::Size(1080, 1920));
+    app.applicationScreenSizeChanged(1080, 1920);
+    EXPECT_FALSE(frames->usesHalfSizeTextures());
+    view->setFrameSize(engine::Size(540, 810));
+    app.applicationScreenSizeChanged(540, 810);
+    EXPECT_TRUE(frames->usesHalfSizeTextures());
 }
 
 // The engine knows the game only by what the application object tells it.

@@ -76,7 +76,8 @@ TEST(LauncherOptions, ParsesEveryOptionAndRefusesBadOnes)
     std::string error;
     const auto options = LauncherOptions::parse(
         {"--headless", "--data-dir=/tmp/d", "--autoplay=12", "--seed=7", "--screenshot=s.png",
-         "--trace=t.jsonl", "--frames=90", "--size=400x600", "--resources=/opt/vexel", "--frame-times=f.txt"},
+         "--trace=t.jsonl", "--frames=90", "--size=400x600", "--resources=/opt/vexel", "--frame-times=f.txt",
+         "--renderer=software"},
         error);
     ASSERT_TRUE(options.has_value()) << error;
     EXPECT_TRUE(options->headless);
@@ -91,6 +92,7 @@ TEST(LauncherOptions, ParsesEveryOptionAndRefusesBadOnes)
     EXPECT_EQ(options->windowHeight, 600);
     EXPECT_EQ(options->frameTimesPath, "f.txt");
     EXPECT_TRUE(options->sizeGiven);
+    EXPECT_EQ(options->renderer, engine::RendererRequest::Software);
 
     const auto defaults = LauncherOptions::parse({}, error);
     ASSERT_TRUE(defaults.has_value());
@@ -98,11 +100,19 @@ TEST(LauncherOptions, ParsesEveryOptionAndRefusesBadOnes)
     EXPECT_EQ(defaults->autoplay, 0);
     EXPECT_FALSE(defaults->seed.has_value());
     EXPECT_FALSE(defaults->sizeGiven);
+    EXPECT_EQ(defaults->renderer, engine::RendererRequest::Auto);
+    for (const auto& [argument, renderer] : {std::pair{"--renderer=gl", engine::RendererRequest::Gl},
+                                             std::pair{"--renderer=auto", engine::RendererRequest::Auto}}) {
+        const auto named = LauncherOptions::parse({argument}, error);
+        ASSERT_TRUE(named.has_value()) << argument;
+        EXPECT_EQ(named->renderer, renderer) << argument;
+    }
 
     const char* const refused[] = {
-        "--autoplay=-1",  "--autoplay=x", "--autoplay", "--seed=",       "--seed=4294967296",
-        "--data-dir=",    "--resources=", "--frames=0", "--size=10x10",  "--size=800",
-        "--headless=yes", "--colour=red", "play",       "--frame-times="};
+        "--autoplay=-1",     "--autoplay=x", "--autoplay", "--seed=",        "--seed=4294967296",
+        "--data-dir=",       "--resources=", "--frames=0", "--size=10x10",   "--size=800",
+        "--headless=yes",    "--colour=red", "play",       "--frame-times=", "--renderer",
+        "--renderer=vulkan", "--renderer=GL"};
     for (const char* argument : refused) {
         SCOPED_TRACE(argument);
         error.clear();

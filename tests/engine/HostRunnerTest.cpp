@@ -42,6 +42,10 @@ public:
     }
     void applicationDidEnterBackground() override { calls.push_back("background"); }
     void applicationWillEnterForeground() override { calls.push_back("foreground"); }
+    void applicationScreenSizeChanged(int width, int height) override
+    {
+        calls.push_back("size " + std::to_string(width) + "x" + std::to_string(height));
+    }
     bool isStateSaved() const override { return stateSaved; }
 
     bool launchSucceeds = true;
@@ -59,7 +63,7 @@ std::string readFile(const std::string& path)
     return text.str();
 }
 
-TEST(HostRunner, LaunchesOnceOnTheFirstValidSurfaceAndKeepsTheWritableDirectoryFromThen)
+TEST(HostRunner, LaunchesOnTheFirstValidSurfaceTellsOfEachNewSizeAndKeepsTheWritableDirectory)
 {
     TempDataDir data;
     RecordingApplication app;
@@ -72,8 +76,11 @@ TEST(HostRunner, LaunchesOnceOnTheFirstValidSurfaceAndKeepsTheWritableDirectoryF
     EXPECT_EQ(app.launches, 0);
     EXPECT_TRUE(runner.surfaceChanged(1080, 1620));
     EXPECT_TRUE(runner.surfaceChanged(540, 810));
+    EXPECT_TRUE(runner.surfaceChanged(540, 810));
     EXPECT_EQ(app.launches, 1);
     EXPECT_EQ(Director::getInstance()->getOpenGLView()->getFrameSize(), Size(540, 810));
+    // The launching surface is no change of size; the same size again is none either.
+    EXPECT_EQ(app.calls, std::vector<std::string>{"size 540x810"});
 
     EXPECT_FALSE(runner.setWritableDirectory("/tmp/somewhere-else/"));
     EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), data.path());

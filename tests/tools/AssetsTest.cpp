@@ -235,6 +235,48 @@ TEST_F(AtlasTest, FramesLieOnThePageAndCannotBleedIntoEachOther)
     }
 }
 
+// The half-size page is the page at half its size in each direction: every frame shows the same
+// picture there, averaged (the mean colour of its pixels, weighted by their coverage, as on the
+// full page), and lies where its halved rect says.
+TEST_F(AtlasTest, TheHalfSizePageIsThePageAtHalfItsSize)
+{
+    ASSERT_EQ(_metadata["halfSizeTextureFileName"].asString(), "GameUI-half.png");
+    const SurfacePtr half = loadRgba(kResources + "GameUI-half.png");
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ(half->w, _page->w / 2);
+    EXPECT_EQ(half->h, _page->h / 2);
+    // Premultiplied means and the coverage of a region (x0, y0)-(x1, y1), ends excluded.
+    const auto mean = [](const SDL_Surface* page, int x0, int y0, int x1, int y1) {
+        std::array<double, 4> sum{};
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const uint8_t* p = pixelAt(page, x, y);
+                for (size_t c = 0; c < 3; ++c) {
+                    sum[c] += p[c] * p[3] / 255.0;
+                }
+                sum[3] += p[3];
+            }
+        }
+        for (double& s : sum) {
+            s /= (x1 - x0) * (y1 - y0);
+        }
+        return sum;
+    };
+    for (const auto& [name, r] : _frames) {
+        SCOPED_TRACE(name);
+        // The whole 2 x 2 blocks the frame covers, on both pages.
+        const int x0 = r.x / 2;
+        const int y0 = r.y / 2;
+        const int x1 = (r.x + r.w + 1) / 2;
+        const int y1 = (r.y + r.h + 1) / 2;
+        const std::array<double, 4> full = mean(_page.get(), x0 * 2, y0 * 2, x1 * 2, y1 * 2);
+        const std::array<double, 4> small = mean(half.get(), x0, y0, x1, y1);
+        for (size_t c = 0; c < 4; ++c) {
+            EXPECT_NEAR(small[c], full[c], 1.0) << "channel " << c;
+        }
+    }
+}
+
 // Stretching a nine-slice panel repeats its middle bands, so they must be the same along the
 // stretched direction; a drawing that puts a corner inside the middle would smear.
 TEST_F(AtlasTest, NineSlicePanelsAreUniformInsideTheirStretchBands)
@@ -632,8 +674,8 @@ TEST(AssetBuild, RegeneratingGivesIdenticalFiles)
         ++compared;
     }
     fs::remove_all(out);
-    // The atlas and its page, the logo, the bitmap font and its page, nine sounds.
-    EXPECT_EQ(compared, 14);
+    // The atlas and its page at both sizes, the logo, the bitmap font and its page, nine sounds.
+    EXPECT_EQ(compared, 15);
 }
 
 } // namespace

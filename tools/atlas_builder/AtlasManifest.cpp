@@ -110,6 +110,9 @@ bool AtlasManifest::load(const std::string& path)
     if (root->Attribute("plist")) {
         plistFile = root->Attribute("plist");
     }
+    if (root->Attribute("halfTexture")) {
+        halfTextureFile = root->Attribute("halfTexture");
+    }
     pageWidth = root->IntAttribute("width", pageWidth);
     gap = root->IntAttribute("gap", gap);
     extrude = root->IntAttribute("extrude", extrude);

@@ -30,6 +30,9 @@ struct AtlasManifest
 {
     std::string textureFile = "atlas.png";
     std::string plistFile = "atlas.plist";
+    // The page again at half its size in each direction, for screens that draw the atlas at half
+    // size or less; empty: none.
+    std::string halfTextureFile;
     int pageWidth = 2048;
     int gap = 2; // transparent pixels between two frames' extruded edges
     int extrude = 1; // edge pixels repeated around each frame

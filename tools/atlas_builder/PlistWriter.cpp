@@ -33,7 +33,7 @@ engine::Value frameEntry(const PackedFrame& frame)
 } // namespace
 
 std::string PlistWriter::write(const std::vector<PackedFrame>& frames, const std::string& textureFile,
-                               int pageWidth, int pageHeight)
+                               int pageWidth, int pageHeight, const std::string& halfTextureFile)
 {
     engine::ValueMap frameEntries;
     for (const PackedFrame& frame : frames) {
@@ -41,6 +41,9 @@ std::string PlistWriter::write(const std::vector<PackedFrame>& frames, const std
     }
     engine::ValueMap metadata;
     metadata["format"] = engine::Value(2);
+    if (!halfTextureFile.empty()) {
+        metadata["halfSizeTextureFileName"] = engine::Value(halfTextureFile);
+    }
     metadata["realTextureFileName"] = engine::Value(textureFile);
     metadata["size"] = engine::Value(sizeText(pageWidth, pageHeight));
     metadata["textureFileName"] = engine::Value(textureFile);

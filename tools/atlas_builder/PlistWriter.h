@@ -1,7 +1,7 @@
 // Writes the atlas description in the common texture-atlas property-list form (format 2):
 // a "frames" dictionary with each frame's rectangle on the page, and a "metadata" dictionary
-// naming the page image, through the engine's plist writer. Keys (frame names included) are
-// sorted, so the file is the same on every build.
+// naming the page image (and its half-size copy), through the engine's plist writer. Keys (frame names
+// included) are sorted, so the file is the same on every build.
 #pragma once
 
 #include "atlas_builder/AtlasPacker.h"
@@ -14,8 +14,10 @@ namespace atlas {
 class PlistWriter
 {
 public:
+    // `halfTextureFile`: the page at half size, named in the metadata as
+    // "halfSizeTextureFileName" (the frames keep the full page's coordinates); empty: none.
     static std::string write(const std::vector<PackedFrame>& frames, const std::string& textureFile,
-                             int pageWidth, int pageHeight);
+                             int pageWidth, int pageHeight, const std::string& halfTextureFile = "");
 };
 
 } // namespace atlas

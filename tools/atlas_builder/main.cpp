@@ -233,8 +233,14 @@ int buildAtlas(const std::string& manifestPath, std::string outDir, bool verbose
     if (!page.savePng(outDir + manifest.textureFile)) {
         return 1;
     }
+    // Each half-size pixel averages a 2 x 2 block (premultiplied, so edges keep their colour); the
+    // frames keep their coordinates on the full page, halved by whoever draws from this one.
+    if (!manifest.halfTextureFile.empty() && !page.downsample(2).savePng(outDir + manifest.halfTextureFile)) {
+        return 1;
+    }
     if (!writeText(outDir + manifest.plistFile,
-                   atlas::PlistWriter::write(packed, manifest.textureFile, manifest.pageWidth, pageHeight))) {
+                   atlas::PlistWriter::write(packed, manifest.textureFile, manifest.pageWidth, pageHeight,
+                                             manifest.halfTextureFile))) {
         return 1;
     }
     if (verbose) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib> // Required for: std::getenv()
+#include <span>
 
 namespace engine {
 
@@ -75,7 +76,7 @@ WindowGeometry chooseGeometry(int width, int height, const std::optional<WindowG
 } // namespace
 
 std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& title, int width, int height,
-                                                           std::string& failure,
+                                                           const RendererChoice& choice, std::string& failure,
                                                            const std::optional<WindowGeometry>& remembered)
 {
     if (width <= 0 || height <= 0) {
@@ -86,9 +87,13 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& ti
         return nullptr;
     }
     std::unique_ptr<SdlWindowBackend> backend(new SdlWindowBackend());
-    if (!backend->startVideo(failure) ||
-        !backend->makeWindow(title, chooseGeometry(width, height, remembered), failure) ||
-        !backend->makeRenderer(failure)) {
+    if (!backend->startVideo(failure)) {
+        return nullptr;
+    }
+    const WindowRenderer renderer = choice.renderer;
+    log::info(kTag, "%s%s%s", nameOf(renderer), choice.reason.empty() ? "" : ": ", choice.reason.c_str());
+    if (!backend->makeWindow(title, chooseGeometry(width, height, remembered), renderer, failure) ||
+        !backend->makeRenderer(renderer, failure)) {
         return nullptr;
     }
     SDL_RendererInfo info{};
@@ -104,7 +109,7 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& ti
     log::info(kTag, "window %dx%d points, %dx%d pixels on %s%s", backend->_windowed.width,
               backend->_windowed.height, backend->_pixelWidth, backend->_pixelHeight,
               backend->_description.c_str(), backend->isFullScreen() ? ", full screen" : "");
-    if (backend->_software) {
+    if (backend->_software && renderer == WindowRenderer::Gl) {
         log::warn(kTag, "no GL renderer: drawing with SDL's software renderer");
     }
     return backend;
@@ -128,21 +133,29 @@ bool SdlWindowBackend::startVideo(std::string& failure)
 }
 
 bool SdlWindowBackend::makeWindow(const std::string& title, const WindowGeometry& geometry,
-                                  std::string& failure)
+                                  WindowRenderer renderer, std::string& failure)
 {
-    // GLES 2 first, as on the phone and off screen: SDL's GLES 2 renderer compiles a shader when a
-    // frame first needs it, where its desktop GL one compiles them all up front (3 MiB more on
-    // Mesa's software GL). The context is asked for before the window exists, so that SDL need
-    // not make the window again for it; the desktop GL renderer, if it must take over, does so
-    // while the window is still hidden.
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+    if (renderer == WindowRenderer::Gl) {
+        // GLES 2 first, as on the phone and off screen: SDL's GLES 2 renderer compiles a shader
+        // when a frame first needs it, where its desktop GL one compiles them all up front (3 MiB
+        // more on Mesa's software GL). The context is asked for before the window exists, so that
+        // SDL need not make the window again for it; the desktop GL renderer, if it must take
+        // over, does so while the window is still hidden.
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        flags |= SDL_WINDOW_OPENGL;
+    } else {
+        // The software renderer draws into the window's surface, which SDL would otherwise show
+        // through a GL texture of its own: GL and LLVM loaded after all.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     // Full screen from the start, so that the first frame is drawn at the size it is shown at.
-    const Uint32 fullScreen = geometry.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-    _window.reset(SDL_CreateWindow(title.c_str(), geometry.x, geometry.y, geometry.width, geometry.height,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL |
-                                       SDL_WINDOW_HIDDEN | fullScreen));
+    if (geometry.fullScreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    _window.reset(SDL_CreateWindow(title.c_str(), geometry.x, geometry.y, geometry.width, geometry.height, flags));
     if (!_window) {
         failure = SDL_GetError();
         return false;
@@ -152,7 +165,7 @@ bool SdlWindowBackend::makeWindow(const std::string& title, const WindowGeometry
     return true;
 }
 
-bool SdlWindowBackend::makeRenderer(std::string& failure)
+bool SdlWindowBackend::makeRenderer(WindowRenderer renderer, std::string& failure)
 {
     struct Attempt
     {
@@ -160,10 +173,16 @@ bool SdlWindowBackend::makeRenderer(std::string& failure)
         Uint32 flags;
     };
     constexpr Uint32 kGl = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
-    const Attempt attempts[] = {{"opengles2", kGl | SDL_RENDERER_PRESENTVSYNC},
-                                {nullptr, kGl | SDL_RENDERER_PRESENTVSYNC},
-                                {nullptr, kGl},
-                                {nullptr, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE}};
+    constexpr Attempt kSoftware = {nullptr, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE};
+    const Attempt glFirst[] = {{"opengles2", kGl | SDL_RENDERER_PRESENTVSYNC},
+                               {nullptr, kGl | SDL_RENDERER_PRESENTVSYNC},
+                               {nullptr, kGl},
+                               kSoftware};
+    // GL is only the fallback here: SDL makes the window again for it, still hidden.
+    const Attempt softwareFirst[] = {
+        kSoftware, {"opengles2", kGl | SDL_RENDERER_PRESENTVSYNC}, {nullptr, kGl}};
+    const auto attempts = renderer == WindowRenderer::Gl ? std::span<const Attempt>(glFirst)
+                                                         : std::span<const Attempt>(softwareFirst);
     for (const Attempt& attempt : attempts) {
         // A driver named in SDL_RENDER_DRIVER wins over the hint.
         if (attempt.driver) {

@@ -1,11 +1,13 @@
-// The windowed render backend: a resizable, HiDPI-aware SDL window with SDL's GLES 2 renderer
-// (else its default GL one) and vsync when the driver offers it. SDL's software renderer is the
-// last fallback. GL frames end with a fence that keeps the driver at most a frame behind
-// (FrameThrottle).
+// The windowed render backend: a resizable, HiDPI-aware SDL window drawn by the renderer chosen
+// for it (RendererChoice). On GL: SDL's GLES 2 renderer (else its default GL one) with vsync when
+// the driver offers it, SDL's software renderer as the last fallback, and frames that end with a
+// fence that keeps the driver at most a frame behind (FrameThrottle). On software: SDL's software
+// renderer on the window's own surface, with no GL loaded at all, GL as the fallback.
 // The renderer in use is logged.
 //
-// The window is made for GL from the start (SDL would otherwise destroy it and make another for
-// its GL renderer, mapping two windows) and opens hidden: show() it once a frame is drawn.
+// A GL window is made for GL from the start (SDL would otherwise destroy it and make another for
+// its GL renderer, mapping two windows); a software one without, so that nothing opens GL for it.
+// Either opens hidden: show() it once a frame is drawn.
 //
 // It opens where the player left it when that place still lies on a connected display, else
 // centred; full screen is SDL's desktop kind (the display's own mode, no mode switch), and the
@@ -14,6 +16,7 @@
 
 #include "engine/backends/FrameThrottle.h"
 #include "engine/backends/GlCalls.h"
+#include "engine/backends/RendererChoice.h"
 #include "engine/backends/WindowGeometry.h"
 #include "engine/gfx/SdlHandles.h"
 #include "engine/render/RenderBackend.h"
@@ -27,13 +30,14 @@ namespace engine {
 class SdlWindowBackend : public RenderBackend
 {
 public:
-    // width x height in screen points. nullptr without a display or a renderer, with the reason
-    // in `failure` for the caller's one line (which says what to do instead). A video driver
-    // that shows nothing (SDL's offscreen, its fallback without a display) counts as no display.
+    // width x height in screen points, drawn by `renderer` (its choice is logged once a display
+    // is found). nullptr without a display or a renderer, with the reason in `failure` for the
+    // caller's one line (which says what to do instead). A video driver that shows nothing
+    // (SDL's offscreen, its fallback without a display) counts as no display.
     // `remembered`, when it lies on a display, gives the place and size instead; its full screen
     // is kept either way.
     static std::unique_ptr<SdlWindowBackend> create(const std::string& title, int width, int height,
-                                                    std::string& failure,
+                                                    const RendererChoice& renderer, std::string& failure,
                                                     const std::optional<WindowGeometry>& remembered = {});
     ~SdlWindowBackend() override;
 
@@ -63,10 +67,11 @@ private:
     SdlWindowBackend() = default;
     // The steps of create(); false with the reason in `failure`.
     bool startVideo(std::string& failure);
-    bool makeWindow(const std::string& title, const WindowGeometry& geometry, std::string& failure);
+    bool makeWindow(const std::string& title, const WindowGeometry& geometry, WindowRenderer renderer,
+                    std::string& failure);
     // The window's place as it is now, full screen or not.
     WindowGeometry liveGeometry() const;
-    bool makeRenderer(std::string& failure);
+    bool makeRenderer(WindowRenderer renderer, std::string& failure);
 
     int _pixelWidth = 0;
     int _pixelHeight = 0;

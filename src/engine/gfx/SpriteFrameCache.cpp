@@ -168,7 +168,7 @@ std::string textureNameOf(const std::string& plistFile, const ValueMap& root)
 } // namespace
 
 SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rectInPixels, bool rotated,
-                                 const Vec2& offset, const Size& originalSize)
+                                 const Vec2& offset, const Size& originalSize, const Size& pageSize)
 {
     if (!texture) {
         log::warn(kTag, "a sprite frame needs a texture");
@@ -181,13 +181,22 @@ SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rectInPixels, b
     frame->_rotated = rotated;
     frame->_offset = offset;
     frame->_originalSize = originalSize;
+    frame->_pageSize = pageSize;
     return createAutoreleased(frame);
+}
+
+void SpriteFrame::setTexture(Texture2D* texture)
+{
+    texture->retain();
+    _texture->release();
+    _texture = texture;
 }
 
 Vec2 SpriteFrame::textureCoordinate(float x, float y) const
 {
-    const float width = static_cast<float>(_texture->getPixelsWide());
-    const float height = static_cast<float>(_texture->getPixelsHigh());
+    const bool onPage = _pageSize.width > 0.0f && _pageSize.height > 0.0f;
+    const float width = onPage ? _pageSize.width : static_cast<float>(_texture->getPixelsWide());
+    const float height = onPage ? _pageSize.height : static_cast<float>(_texture->getPixelsHigh());
     if (_rotated) {
         // Turned a quarter clockwise in the texture: the frame's top edge runs down its right side.
         return Vec2((_rect.origin.x + _rect.size.height - y) / width, (_rect.origin.y + x) / height);
@@ -213,9 +222,93 @@ SpriteFrameCache* SpriteFrameCache::getInstance()
     return engine::ProcessSingleton<SpriteFrameCache>::get();
 }
 
+SpriteFrameCache::Atlas SpriteFrameCache::pagesOf(const std::string& plistFullPath,
+                                                  const std::string& plistFile, const ValueMap& root)
+{
+    // The pages lie beside their property list.
+    Atlas atlas;
+    atlas.fullPage = directoryOf(plistFullPath) + textureNameOf(plistFile, root);
+    const Value* metadataValue = findKey(root, "metadata");
+    const ValueMap& metadata = metadataValue ? metadataValue->asValueMap() : kNoMetadata;
+    const std::string half = stringOr(metadata, "halfSizeTextureFileName");
+    const Vec2 size = pointFromString(stringOr(metadata, "size"));
+    // Without the page size the rects could not be put on a page of another size.
+    if (!half.empty() && inRange(size.x, 1.0f, kMaxFrameExtent) && inRange(size.y, 1.0f, kMaxFrameExtent)) {
+        atlas.halfPage = directoryOf(plistFullPath) + half;
+        atlas.pageSize = Size(size.x, size.y);
+    }
+    return atlas;
+}
+
+const std::string& SpriteFrameCache::wantedPage(const Atlas& atlas) const
+{
+    return _halfSize && !atlas.halfPage.empty() ? atlas.halfPage : atlas.fullPage;
+}
+
+Texture2D* SpriteFrameCache::loadPage(const Atlas& atlas, const std::string& page,
+                                      const std::string& plistFile) const
+{
+    TextureCache* textures = TextureCache::getInstance();
+    Texture2D* texture = textures->addImage(page);
+    if (texture == nullptr) {
+        return nullptr; // the texture cache said why
+    }
+    const bool half = page == atlas.halfPage;
+    // A half-size side may have been rounded either way.
+    const auto fits = [half](int side, float pageSide) {
+        return half ? side == static_cast<int>(pageSide / 2.0f) ||
+                          side == static_cast<int>((pageSide + 1.0f) / 2.0f)
+                    : side == static_cast<int>(pageSide);
+    };
+    if (!fits(texture->getPixelsWide(), atlas.pageSize.width) ||
+        !fits(texture->getPixelsHigh(), atlas.pageSize.height)) {
+        log::warn(kTag, "atlas %s: %s is %dx%d, not %s the %.0fx%.0f page it names; not drawn from",
+                  plistFile.c_str(), page.c_str(), texture->getPixelsWide(), texture->getPixelsHigh(),
+                  half ? "half" : "the size of", static_cast<double>(atlas.pageSize.width),
+                  static_cast<double>(atlas.pageSize.height));
+        textures->removeTextureForKey(page);
+        return nullptr;
+    }
+    return texture;
+}
+
+void SpriteFrameCache::switchPage(Atlas& atlas, const std::string& plistFile)
+{
+    const std::string& wanted = wantedPage(atlas);
+    if (wanted == atlas.drawnPage) {
+        return;
+    }
+    Texture2D* texture = loadPage(atlas, wanted, plistFile);
+    if (texture == nullptr) {
+        return;
+    }
+    for (const std::string& name : atlas.frameNames) {
+        SpriteFrame* frame = getSpriteFrameByName(name);
+        // A frame of that name from another atlas stays as it is.
+        if (frame != nullptr && frame->getTexture() == atlas.drawn.get()) {
+            frame->setTexture(texture);
+        }
+    }
+    // The other page goes once nothing else draws from it.
+    TextureCache::getInstance()->removeTextureForKey(atlas.drawnPage);
+    atlas.drawnPage = wanted;
+    atlas.drawn = texture;
+}
+
+void SpriteFrameCache::setHalfSizeTextures(bool half)
+{
+    if (half == _halfSize) {
+        return;
+    }
+    _halfSize = half;
+    for (auto& [plistFile, atlas] : _atlases) {
+        switchPage(atlas, plistFile);
+    }
+}
+
 void SpriteFrameCache::decodeTextureInBackground(const std::string& plistFile)
 {
-    if (_framesByFile.count(plistFile) != 0) {
+    if (_atlases.count(plistFile) != 0) {
         return;
     }
     FileUtils* files = FileUtils::getInstance();
@@ -224,12 +317,12 @@ void SpriteFrameCache::decodeTextureInBackground(const std::string& plistFile)
         return; // addSpriteFramesWithFile says so
     }
     const ValueMap root = files->getValueMapFromFile(fullPath);
-    TextureCache::getInstance()->decodeInBackground(directoryOf(fullPath) + textureNameOf(plistFile, root));
+    TextureCache::getInstance()->decodeInBackground(wantedPage(pagesOf(fullPath, plistFile, root)));
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile)
 {
-    if (_framesByFile.count(plistFile) != 0) {
+    if (_atlases.count(plistFile) != 0) {
         return true;
     }
     FileUtils* files = FileUtils::getInstance();
@@ -248,14 +341,33 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile)
     const ValueMap& metadata = metadataValue ? metadataValue->asValueMap() : kNoMetadata;
     const Value* formatValue = findKey(metadata, "format");
     const int format = formatValue ? formatValue->asInt() : 2;
-    const std::string textureName = textureNameOf(plistFile, root);
-    // The texture lies beside its property list.
-    const std::string texturePath = directoryOf(fullPath) + textureName;
-    Texture2D* texture = TextureCache::getInstance()->addImage(texturePath);
+    Atlas atlas = pagesOf(fullPath, plistFile, root);
+    Texture2D* texture =
+        wantedPage(atlas) == atlas.halfPage ? loadPage(atlas, atlas.halfPage, plistFile) : nullptr;
+    atlas.drawnPage = texture != nullptr ? atlas.halfPage : atlas.fullPage;
+    if (texture == nullptr) {
+        texture = TextureCache::getInstance()->addImage(atlas.fullPage);
+    }
     if (!texture) {
-        log::warn(kTag, "atlas %s: missing texture %s", plistFile.c_str(), textureName.c_str());
+        log::warn(kTag, "atlas %s: missing texture %s", plistFile.c_str(),
+                  textureNameOf(plistFile, root).c_str());
         return false;
     }
+    if (!atlas.halfPage.empty() && atlas.drawnPage == atlas.fullPage &&
+        (texture->getPixelsWide() != static_cast<int>(atlas.pageSize.width) ||
+         texture->getPixelsHigh() != static_cast<int>(atlas.pageSize.height))) {
+        log::warn(kTag,
+                  "atlas %s: its page is %dx%d, not the %.0fx%.0f it names; its half-size page is not used",
+                  plistFile.c_str(), texture->getPixelsWide(), texture->getPixelsHigh(),
+                  static_cast<double>(atlas.pageSize.width), static_cast<double>(atlas.pageSize.height));
+        atlas.halfPage.clear();
+        atlas.pageSize = Size();
+    }
+    atlas.drawn = texture;
+    // Where the rects lie: the named page when there are two, else the texture itself.
+    const bool twoPages = !atlas.halfPage.empty();
+    const int pageWidth = twoPages ? static_cast<int>(atlas.pageSize.width) : texture->getPixelsWide();
+    const int pageHeight = twoPages ? static_cast<int>(atlas.pageSize.height) : texture->getPixelsHigh();
 
     std::vector<std::string> names;
     for (const auto& [name, entryValue] : framesValue->asValueMap()) {
@@ -264,18 +376,19 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile)
             log::warn(kTag, "atlas %s: skipping malformed frame %s", plistFile.c_str(), name.c_str());
             continue;
         }
-        if (const char* problem = frameProblem(fields, texture->getPixelsWide(), texture->getPixelsHigh())) {
+        if (const char* problem = frameProblem(fields, pageWidth, pageHeight)) {
             log::warn(kTag, "atlas %s: frame %s %s (texture %dx%d); skipped", plistFile.c_str(), name.c_str(),
-                      problem, texture->getPixelsWide(), texture->getPixelsHigh());
+                      problem, pageWidth, pageHeight);
             continue;
         }
-        SpriteFrame* frame =
-            SpriteFrame::create(texture, fields.rect, fields.rotated, fields.offset, fields.originalSize);
+        SpriteFrame* frame = SpriteFrame::create(texture, fields.rect, fields.rotated, fields.offset,
+                                                 fields.originalSize, atlas.pageSize);
         addSpriteFrame(frame, name);
         names.push_back(name);
     }
-    log::debug(kTag, "atlas %s: %zu frames on %s", plistFile.c_str(), names.size(), textureName.c_str());
-    _framesByFile[plistFile] = std::move(names);
+    log::debug(kTag, "atlas %s: %zu frames on %s", plistFile.c_str(), names.size(), atlas.drawnPage.c_str());
+    atlas.frameNames = std::move(names);
+    _atlases[plistFile] = std::move(atlas);
     return true;
 }
 
@@ -288,14 +401,19 @@ SpriteFrameCache::~SpriteFrameCache()
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plistFile)
 {
-    const auto found = _framesByFile.find(plistFile);
-    if (found == _framesByFile.end()) {
+    const auto found = _atlases.find(plistFile);
+    if (found == _atlases.end()) {
         return;
     }
-    for (const std::string& name : found->second) {
+    for (const std::string& name : found->second.frameNames) {
         removeSpriteFrameByName(name);
     }
-    _framesByFile.erase(found);
+    // Whoever loaded the atlas removes its texture by the name it knows; the half-size page is
+    // the cache's own.
+    if (found->second.drawnPage == found->second.halfPage) {
+        TextureCache::getInstance()->removeTextureForKey(found->second.halfPage);
+    }
+    _atlases.erase(found);
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name)

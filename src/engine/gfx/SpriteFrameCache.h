@@ -7,11 +7,19 @@
 // rect.width texture pixels. offset moves the trimmed rect's centre from the centre of the
 // original (untrimmed) size, in points with y up. The cache holds one reference per frame, a
 // frame one on its texture. One process-wide instance, never destroyed.
+//
+// An atlas may also name a copy of its page at half the size ("halfSizeTextureFileName" in the
+// metadata, beside "size", the page the rects are measured on): a quarter of the pixels in memory
+// and on the GPU, for screens that draw the atlas at half its size or less anyway. Its frames keep
+// their rects and texture coordinates whichever page they draw from, so the cache can switch
+// them from one page to the other at any time (setHalfSizeTextures).
 #pragma once
 
 #include "engine/base/Geometry.h"
 #include "engine/base/ProcessSingleton.h"
 #include "engine/base/Ref.h"
+#include "engine/base/Value.h"
+#include "engine/gfx/Texture2D.h"
 
 #include <map>
 #include <string>
@@ -19,13 +27,14 @@
 
 namespace engine {
 
-class Texture2D;
-
 class SpriteFrame : public Ref
 {
 public:
+    // `pageSize`: the page the rect is measured on, where the texture may hold that page at another
+    // size (an atlas with a half-size copy); zero: the texture's own size.
     [[nodiscard]] static SpriteFrame* create(Texture2D* texture, const Rect& rectInPixels, bool rotated,
-                                             const Vec2& offset, const Size& originalSize);
+                                             const Vec2& offset, const Size& originalSize,
+                                             const Size& pageSize = Size());
     ~SpriteFrame() override;
 
     Texture2D* getTexture() const { return _texture; }
@@ -41,12 +50,16 @@ public:
     Vec2 getTrimOrigin() const;
 
 private:
+    friend class SpriteFrameCache;
     SpriteFrame() = default;
+    // The same page at another size: the frame draws from `texture` from now on.
+    void setTexture(Texture2D* texture);
     Texture2D* _texture = nullptr;
     Rect _rect;
     bool _rotated = false;
     Vec2 _offset;
     Size _originalSize;
+    Size _pageSize;
 };
 
 class SpriteFrameCache
@@ -65,12 +78,40 @@ public:
     void removeSpriteFrameByName(const std::string& name);
     size_t size() const { return _frames.size(); }
 
+    // Atlases with a half-size page draw from it while this is on (off at first): those loaded
+    // already switch at once, those loaded later start on it. A page that cannot be loaded, or
+    // is not half the size the atlas names, leaves the frames where they are (logged).
+    void setHalfSizeTextures(bool half);
+    bool usesHalfSizeTextures() const { return _halfSize; }
+
 private:
     friend class engine::ProcessSingleton<SpriteFrameCache>;
+    struct Atlas
+    {
+        std::vector<std::string> frameNames;
+        // Full paths; `halfPage` empty when the atlas has none (or names no page size).
+        std::string fullPage;
+        std::string halfPage;
+        Size pageSize;
+        // What its frames draw from now (one of the two pages).
+        std::string drawnPage;
+        RefPtr<Texture2D> drawn;
+    };
     SpriteFrameCache() = default;
     ~SpriteFrameCache();
+    // The atlas's pages as its property list names them; nothing drawn yet.
+    static Atlas pagesOf(const std::string& plistFullPath, const std::string& plistFile,
+                         const ValueMap& root);
+    // The page the atlas should draw from now.
+    const std::string& wantedPage(const Atlas& atlas) const;
+    // The texture of `page`, nullptr (logged) when it cannot be loaded or, as a half-size page,
+    // is not half the atlas's page size.
+    Texture2D* loadPage(const Atlas& atlas, const std::string& page, const std::string& plistFile) const;
+    // Moves the atlas's frames to the page wanted now.
+    void switchPage(Atlas& atlas, const std::string& plistFile);
     std::map<std::string, SpriteFrame*> _frames;
-    std::map<std::string, std::vector<std::string>> _framesByFile;
+    std::map<std::string, Atlas> _atlases;
+    bool _halfSize = false;
 };
 
 } // namespace engine

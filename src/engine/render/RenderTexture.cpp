@@ -1,6 +1,7 @@
 #include "engine/render/RenderTexture.h"
 
 #include "engine/base/Log.h"
+#include "engine/gfx/SpriteFrameCache.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SoftwareTarget.h"
@@ -19,6 +20,24 @@ uint8_t channel(float value)
 {
     return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
 }
+
+// A capture draws one design point to a pixel, twice the size a half-size atlas page is made
+// for (a small window's): the atlases draw from their full pages while it lasts, and go back
+// to what the screen uses after it.
+class FullSizePages
+{
+public:
+    FullSizePages() : _halfBefore(SpriteFrameCache::getInstance()->usesHalfSizeTextures())
+    {
+        SpriteFrameCache::getInstance()->setHalfSizeTextures(false);
+    }
+    ~FullSizePages() { SpriteFrameCache::getInstance()->setHalfSizeTextures(_halfBefore); }
+    FullSizePages(const FullSizePages&) = delete;
+    FullSizePages& operator=(const FullSizePages&) = delete;
+
+private:
+    const bool _halfBefore;
+};
 
 } // namespace
 
@@ -65,10 +84,11 @@ void RenderTexture::draw(Node* node)
 bool RenderTexture::end()
 {
     bool ok = false;
-    if (Renderer* renderer = Renderer::getCurrent()) {
-        ok = renderer->captureNodes(_pending, _width, _height, _clear, _image);
-    } else {
-        if (const std::unique_ptr<SoftwareTarget> backend = SoftwareTarget::create(_width, _height)) {
+    {
+        const FullSizePages fullSize;
+        if (Renderer* renderer = Renderer::getCurrent()) {
+            ok = renderer->captureNodes(_pending, _width, _height, _clear, _image);
+        } else if (const std::unique_ptr<SoftwareTarget> backend = SoftwareTarget::create(_width, _height)) {
             Renderer privateRenderer(*backend);
             ok = privateRenderer.captureNodes(_pending, _width, _height, _clear, _image);
         }

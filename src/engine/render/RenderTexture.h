@@ -13,6 +13,8 @@
 // GPU resource; the game may still wait for the after-draw event as it would on a phone. With
 // an installed frame renderer the capture uses it (GL); without one (tests that never draw a
 // frame) it draws through a private software renderer, so a capture never needs a display.
+// Atlases that the screen draws from their half-size pages (SpriteFrameCache) are drawn from
+// their full pages in a capture, which shows them at full size.
 #pragma once
 
 #include "engine/base/Geometry.h"

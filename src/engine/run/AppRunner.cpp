@@ -133,7 +133,7 @@ bool Loop::start()
         }
         std::string failure;
         auto window = SdlWindowBackend::create(_options.title, _options.windowWidth, _options.windowHeight,
-                                               failure, _options.rememberedWindow);
+                                               _options.windowRenderer, failure, _options.rememberedWindow);
         _window = window.get();
         _backend = std::move(window);
         if (!_backend) {
@@ -208,6 +208,9 @@ void Loop::resized()
     if (_backend->refreshSize()) {
         _view->setFrameSize(Size(static_cast<float>(_backend->getPixelWidth()),
                                  static_cast<float>(_backend->getPixelHeight())));
+        if (Application* app = Application::getInstance()) {
+            app->applicationScreenSizeChanged(_backend->getPixelWidth(), _backend->getPixelHeight());
+        }
     }
     _input.setPixelRatio(_backend->getPixelRatioX(), _backend->getPixelRatioY());
 }

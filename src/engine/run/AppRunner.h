@@ -15,6 +15,9 @@
 // frame is presented. Headless runs step at the fixed interval as fast as they can; windowed
 // runs pace themselves to the interval (vsync when available).
 //
+// A window resized to another frame size tells the application object, if there is one
+// (Application::applicationScreenSizeChanged).
+//
 // Focus loss pauses the director, flushes the settings store and calls onEnterBackground;
 // regaining focus resumes it and calls onEnterForeground. Closing the window, SDL_QUIT or
 // Director::end() call onQuit, flush the settings store and return exit code 0.
@@ -24,6 +27,7 @@
 // them holds up nothing) and whenever one is plugged in; a headless run opens none.
 #pragma once
 
+#include "engine/backends/RendererChoice.h"
 #include "engine/backends/WindowGeometry.h"
 
 #include <cstdint>
@@ -44,6 +48,9 @@ struct RunOptions
     // headless target's size in pixels.
     int windowWidth = 768;
     int windowHeight = 1152;
+    // What draws the window and why (chooseWindowRenderer() decides it from the system), said in
+    // the log once a display is found; no effect headless.
+    RendererChoice windowRenderer;
     // Where the window was left in an earlier run: used when it still lies on a connected
     // display, else the window opens centred at windowWidth x windowHeight (full screen as it
     // was, either way). Windowed runs only.

@@ -28,6 +28,13 @@ public:
     [[nodiscard]] virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
+    // The view's frame took a new size (a window resized, a host's surface changed) after the
+    // launch: width x height pixels, already on the view.
+    virtual void applicationScreenSizeChanged(int width, int height)
+    {
+        static_cast<void>(width);
+        static_cast<void>(height);
+    }
     // False while something the application keeps across runs could not be saved (its last
     // save failed); the host runner then reports a failed save on leaving the foreground.
     virtual bool isStateSaved() const { return true; }

@@ -69,10 +69,17 @@ bool HostRunner::surfaceChanged(int width, int height)
     }
     Director* director = Director::getInstance();
     const Size frame(static_cast<float>(width), static_cast<float>(height));
+    bool resized = false;
     if (View* view = director->getOpenGLView()) {
+        resized = view->getFrameSize().width != frame.width || view->getFrameSize().height != frame.height;
         view->setFrameSize(frame);
     } else {
         director->setOpenGLView(View::create(AppIdentity::current().viewName, frame));
+    }
+    if (_launched && resized) {
+        if (Application* app = Application::getInstance()) {
+            app->applicationScreenSizeChanged(width, height);
+        }
     }
     if (_launched || _launchFailed) {
         return _launched;

@@ -32,8 +32,9 @@ public:
     void setResourceDirectory(const std::string& path);
 
     // The surface size in pixels. The first valid size makes the view and launches the
-    // application; later ones resize the view. False for a size below 1 x 1 (ignored, logged)
-    // or when the launch failed.
+    // application; later ones resize the view and, when the size changed, tell the application
+    // (applicationScreenSizeChanged). False for a size below 1 x 1 (ignored, logged) or when the
+    // launch failed.
     [[nodiscard]] bool surfaceChanged(int width, int height);
     bool isLaunched() const { return _launched; }
 
