@@ -63,7 +63,9 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& ti
     backend->_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     backend->_description = std::string(info.name) +
                             ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? " (window, vsync)" : " (window)");
-    backend->_gl.load(backend->_renderer.get());
+    if (backend->_gl.load(backend->_renderer.get())) {
+        backend->_cpuGl = backend->_gl.rasterisesOnTheCpu();
+    }
     backend->refreshSize();
     log::info(kTag, "window %dx%d points, %dx%d pixels on %s", width, height, backend->_pixelWidth,
               backend->_pixelHeight, backend->_description.c_str());
@@ -172,6 +174,14 @@ bool SdlWindowBackend::refreshSize()
     _pixelHeight = pixelHeight;
     _ratioX = pointWidth > 0 ? static_cast<float>(pixelWidth) / static_cast<float>(pointWidth) : 1.0f;
     _ratioY = pointHeight > 0 ? static_cast<float>(pixelHeight) / static_cast<float>(pointHeight) : 1.0f;
+    if (_gl.hasBlit()) {
+        // Asked of the window's own framebuffer, the one bound while no target is.
+        SDL_Texture* const target = SDL_GetRenderTarget(_renderer.get());
+        SDL_SetRenderTarget(_renderer.get(), nullptr);
+        SDL_RenderFlush(_renderer.get());
+        _pictures.describeFrame(_gl.framebufferIsBgra(), _pixelHeight);
+        SDL_SetRenderTarget(_renderer.get(), target);
+    }
     return changed;
 }
 

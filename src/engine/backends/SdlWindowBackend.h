@@ -10,6 +10,7 @@
 
 #include "engine/backends/FrameThrottle.h"
 #include "engine/backends/GlCalls.h"
+#include "engine/backends/GlPictureCopy.h"
 #include "engine/gfx/SdlHandles.h"
 #include "engine/render/RenderBackend.h"
 
@@ -43,6 +44,13 @@ public:
     bool isSoftware() const override { return _software; }
     bool keepsPresentedFrame() const override { return true; }
     void frameSubmitted() override { _throttle.frameSubmitted(); }
+    bool rasterisesOnTheCpu() const override { return _software || _cpuGl; }
+    void preparePicture(SDL_Texture* picture) override { _pictures.prepare(_renderer.get(), picture); }
+    bool copyPicture(SDL_Texture* picture, const SDL_Rect& where) override
+    {
+        return _pictures.copy(_renderer.get(), picture, where);
+    }
+    void forgetPicture(SDL_Texture* picture) override { _pictures.forget(picture); }
 
 private:
     SdlWindowBackend() = default;
@@ -56,6 +64,7 @@ private:
     float _ratioX = 1.0f;
     float _ratioY = 1.0f;
     bool _software = false;
+    bool _cpuGl = false;
     std::string _description;
     // Declared so that they go in reverse: the throttle's fence, renderer, window, video.
     sdl::SubsystemGuard _video;
@@ -63,6 +72,7 @@ private:
     sdl::RendererPtr _renderer;
     GlCalls _gl;
     FrameThrottle _throttle{_gl};
+    GlPictureCopy _pictures{_gl};
 };
 
 } // namespace engine
