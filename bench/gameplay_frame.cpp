@@ -10,7 +10,12 @@
 //                                     opening over them; the wave and the popup start again off
 //                                     the clock whenever they end
 //   BM_SnowFrame                      the 300 snowflakes alone over the idle screen (the busiest
-//                                     frame's popup closed and its wave ended)
+//                                     frame's popup closed and its wave ended): the still layer's
+//                                     picture copied, the flakes drawn over it
+//   BM_SnowFrameLive                  the same with still pictures off: every tile drawn, as
+//                                     before the still layer kept a picture
+//   BM_SnowFrameSoftware,             the two on SDL's software renderer (the headless software
+//   BM_SnowFrameSoftwareLive          target) instead of GL
 //   BM_IdleFrameReadBack,             the same, with the frame read back into a kept image, as a
 //   BM_FrameWithClearingWaveReadBack, screenshot or a pixel-checking test step does
 //   BM_BusiestFrameReadBack
@@ -23,7 +28,13 @@
 //
 // With VEXEL_QUAD_DUMP_DIR set, each benchmark writes the quads of its last frame there
 // (idle_768x1152.quads, wave_1536x2304.quads, busiest_768x1152.quads, ...) for
-// bench/raw/raw_frame to replay; bench/compare_raw.py does both and prints the ratios.
+// bench/raw/raw_frame to replay; bench/compare_raw.py does both and prints the ratios. The frame
+// dumped is drawn again with still pictures off, so that its quads name only the atlas and the
+// fonts, which the raw program loads: the raw program draws the whole picture every frame.
+//
+// Mesa's software GL rasterises with as many threads as LP_NUM_THREADS says (by default one per
+// core, unlike the desktop launcher, which picks one per started million pixels): set it to
+// compare with a window, e.g. LP_NUM_THREADS=1 for a 340 x 470 one.
 //
 // Each reports the heap allocations per frame (every operator new of the process is counted).
 // The renderer keeps GL at most one frame behind, so frames without a read-back are charged for
@@ -63,14 +74,16 @@ constexpr float kDt = 1.0f / 60.0f;
 struct Screen
 {
     std::unique_ptr<engine::RenderBackend> backend;
+    engine::HeadlessBackend::Mode mode = engine::HeadlessBackend::Mode::PreferGl;
     std::unique_ptr<engine::Renderer> renderer;
     engine::View* view = nullptr;
     SceneVexel* scene = nullptr;
 };
 
 // The playing screen drawn into a width x height target; the scene is made once and kept, the
-// target is made again when the size changes.
-Screen* screenAt(int width, int height)
+// target is made again when the size or the kind of renderer changes.
+Screen* screenAt(int width, int height,
+                 engine::HeadlessBackend::Mode mode = engine::HeadlessBackend::Mode::PreferGl)
 {
     static Screen* screen = nullptr;
     static bool failed = false;
@@ -82,9 +95,11 @@ Screen* screenAt(int width, int height)
         failed = !bench::useGameResourcesAndTempData();
     }
     if (!failed && (!screen->backend || screen->backend->getPixelWidth() != width ||
-                    screen->backend->getPixelHeight() != height)) {
+                    screen->backend->getPixelHeight() != height || screen->mode != mode)) {
         screen->renderer.reset();
-        screen->backend = engine::HeadlessBackend::create(width, height);
+        screen->backend.reset();
+        screen->mode = mode;
+        screen->backend = engine::HeadlessBackend::create(width, height, mode);
         failed = !screen->backend;
         if (!failed) {
             screen->renderer = std::make_unique<engine::Renderer>(*screen->backend);
@@ -242,6 +257,25 @@ enum class Work
     Snow,
 };
 
+struct Setup
+{
+    engine::HeadlessBackend::Mode mode = engine::HeadlessBackend::Mode::PreferGl;
+    bool stillPictures = true;
+};
+
+// The quads of the frame as the game draws it now, drawn again with every layer live.
+void dumpQuads(const Screen& screen, const std::string& path, benchmark::State& state)
+{
+    engine::Director* director = engine::Director::getInstance();
+    const bool pictures = screen.renderer->areStillPicturesEnabled();
+    screen.renderer->setStillPicturesEnabled(false);
+    screen.renderer->drawFrame(director->getRunningScene(), director->getNotificationNode());
+    screen.renderer->setStillPicturesEnabled(pictures);
+    if (!screen.renderer->writeLastFrameQuads(path)) {
+        state.SkipWithError("the frame's quads could not be written");
+    }
+}
+
 const char* dumpName(Work work)
 {
     switch (work) {
@@ -260,14 +294,15 @@ const char* dumpName(Work work)
     return "frame";
 }
 
-void frames(benchmark::State& state, Work work)
+void frames(benchmark::State& state, Work work, const Setup& setup = Setup())
 {
-    Screen* screen = screenAt(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    Screen* screen = screenAt(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), setup.mode);
     if (screen == nullptr) {
         state.SkipWithError("the playing screen could not be made (atlas or headless renderer missing)");
         return;
     }
     engine::Director* director = engine::Director::getInstance();
+    screen->renderer->setStillPicturesEnabled(setup.stillPictures);
     engine::Image frame;
     const bool idle = work == Work::Idle || work == Work::IdleReadBack || work == Work::Snow;
     const bool busiest = work == Work::Busiest || work == Work::BusiestReadBack;
@@ -321,14 +356,15 @@ void frames(benchmark::State& state, Work work)
         static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
     state.counters["quads"] = static_cast<double>(screen->renderer->getLastFrameStats().quads);
     state.counters["draws"] = static_cast<double>(screen->renderer->getLastFrameStats().drawCalls);
+    state.counters["pictures"] =
+        static_cast<double>(screen->renderer->getLastFrameStats().stillPicturesShown);
     state.SetLabel(screen->backend->getDescription());
     if (const char* dumpDir = std::getenv("VEXEL_QUAD_DUMP_DIR")) {
         const std::string name = std::string(dumpName(work)) + "_" + std::to_string(state.range(0)) + "x" +
                                  std::to_string(state.range(1));
-        if (!screen->renderer->writeLastFrameQuads(std::string(dumpDir) + "/" + name + ".quads")) {
-            state.SkipWithError("the frame's quads could not be written");
-        }
+        dumpQuads(*screen, std::string(dumpDir) + "/" + name + ".quads", state);
     }
+    screen->renderer->setStillPicturesEnabled(true);
 }
 
 void BM_IdleFrame(benchmark::State& state)
@@ -374,6 +410,40 @@ void BM_SnowFrame(benchmark::State& state)
 {
     frames(state, Work::Snow);
 }
-BENCHMARK(BM_SnowFrame)->Args({768, 1152})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SnowFrame)
+    ->Args({340, 470})
+    ->Args({768, 1152})
+    ->Args({1536, 2304})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_SnowFrameLive(benchmark::State& state)
+{
+    frames(state, Work::Snow, Setup{engine::HeadlessBackend::Mode::PreferGl, false});
+}
+BENCHMARK(BM_SnowFrameLive)
+    ->Args({340, 470})
+    ->Args({768, 1152})
+    ->Args({1536, 2304})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_SnowFrameSoftware(benchmark::State& state)
+{
+    frames(state, Work::Snow, Setup{engine::HeadlessBackend::Mode::Software, true});
+}
+BENCHMARK(BM_SnowFrameSoftware)
+    ->Args({340, 470})
+    ->Args({768, 1152})
+    ->Args({1536, 2304})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_SnowFrameSoftwareLive(benchmark::State& state)
+{
+    frames(state, Work::Snow, Setup{engine::HeadlessBackend::Mode::Software, false});
+}
+BENCHMARK(BM_SnowFrameSoftwareLive)
+    ->Args({340, 470})
+    ->Args({768, 1152})
+    ->Args({1536, 2304})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

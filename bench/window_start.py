@@ -104,7 +104,9 @@ def main():
     width, height = args.size.split("x")
     # -noreset: the server otherwise resets as each run's last client leaves, and the next run
     # can find no display while it does.
-    xvfb = subprocess.Popen(["Xvfb", args.display, "-screen", "0", "1024x768x24", "-br", "-nolisten", "tcp",
+    # A screen that holds the whole window (a tablet-sized one is taller than the usual 768).
+    screen = "%dx%dx24" % (max(1024, int(width)), max(768, int(height)))
+    xvfb = subprocess.Popen(["Xvfb", args.display, "-screen", "0", screen, "-br", "-nolisten", "tcp",
                              "-noreset"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     socket = "/tmp/.X11-unix/X" + args.display.lstrip(":")
     deadline = time.monotonic() + 10.0

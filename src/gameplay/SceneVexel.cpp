@@ -125,6 +125,13 @@ bool SceneVexel::initUI()
     };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(_touchListener, this);
 
+    _still = engine::Node::create();
+    if (_still == nullptr) {
+        engine::log::error(kTag, "could not make the still layer");
+        return false;
+    }
+    _still->setKeepsStillPicture(true);
+    addChild(_still);
     if (!initBackground() || !initScore() || !initBoardUI() || !initBlocks()) {
         return false;
     }
@@ -160,7 +167,7 @@ bool SceneVexel::initBackground()
         engine::log::error(kTag, "could not make the background layer");
         return false;
     }
-    addChild(_background);
+    _still->addChild(_background);
     if (Setting::getInstance()->isNightMode()) {
         _background->setColor(kNightBackground);
     }
@@ -177,7 +184,7 @@ bool SceneVexel::initScore()
     }
     _score->setPosition(uiHelper->center + engine::Vec2(0.0f, kScoreOffsetY));
     _score->updateColorScore(Setting::getInstance()->isNightMode());
-    addChild(_score);
+    _still->addChild(_score);
     return true;
 }
 
@@ -189,7 +196,7 @@ bool SceneVexel::initBoardUI()
         return false;
     }
     _board->setPosition(uiHelper->center);
-    addChild(_board);
+    _still->addChild(_board);
     if (GameSave::loadSnapshot(true)) {
         GameSave::restoreTiles(*_board);
     }
@@ -204,7 +211,7 @@ bool SceneVexel::initBlocks()
         return false;
     }
     _tray->setPosition(uiHelper->center + engine::Vec2(0.0f, kTrayOffsetY));
-    addChild(_tray);
+    _still->addChild(_tray);
     if (_score == nullptr) {
         return false;
     }
@@ -252,7 +259,7 @@ void SceneVexel::initPause()
         return;
     }
     _menu->setPosition(engine::Vec2::ZERO);
-    addChild(_menu, kMenuZOrder);
+    _still->addChild(_menu, kMenuZOrder);
     const engine::Size& visible = uiHelper->visibleSize;
     const float y = visible.height / 2 + kScoreOffsetY;
 

@@ -16,6 +16,12 @@
 //   PointsFloat       a clear's points rising over the cleared lines (shown by BlockDrop)
 //   PlacementHint     a placement that fits, shown on request (showPlacementHint)
 //
+// The background, the score, the board, the tray and the two buttons lie in one still layer,
+// which keeps a still picture (engine::Node::setKeepsStillPicture): while none of them changes,
+// a frame copies that picture and draws the snow over it, instead of drawing every tile again.
+// What falls or lies over them (the snow, the banner strips, the share line) are the scene
+// layer's own children, above the still layer.
+//
 // The scene framework makes it once and keeps it for the whole run. While it exists
 // ManagerAll::sceneVexel points to it (tiles report the end of their vanishing through it);
 // the destructor clears that pointer and ends its subscriptions. Every node it shows is a
@@ -160,6 +166,7 @@ public:
     ThreeBlockUI* getTray() const { return _tray; }
     ScoreUI* getScoreUI() const { return _score; }
     engine::LayerColor* getBackgroundLayer() const { return _background; }
+    engine::Node* getStillLayer() const { return _still; }
     engine::LayerColor* getBottomStrip() const;
     engine::LayerColor* getTopStrip() const;
     LayerSnowFlake* getSnowLayer() const;
@@ -197,6 +204,7 @@ private:
     // Background and score from `night`; the share line and the board from the setting.
     void applyNightMode(bool night);
 
+    engine::Node* _still = nullptr;
     engine::LayerColor* _background = nullptr;
     BoardUI* _board = nullptr;
     ThreeBlockUI* _tray = nullptr;

@@ -74,11 +74,11 @@ int countLines(const std::string& text, const std::string& needle)
 TEST(LauncherOptions, ParsesEveryOptionAndRefusesBadOnes)
 {
     std::string error;
-    const auto options = LauncherOptions::parse(
-        {"--headless", "--data-dir=/tmp/d", "--autoplay=12", "--seed=7", "--screenshot=s.png",
-         "--trace=t.jsonl", "--frames=90", "--size=400x600", "--resources=/opt/vexel", "--frame-times=f.txt",
-         "--renderer=software"},
-        error);
+    const auto options =
+        LauncherOptions::parse({"--headless", "--data-dir=/tmp/d", "--autoplay=12", "--seed=7",
+                                "--screenshot=s.png", "--trace=t.jsonl", "--frames=90", "--size=400x600",
+                                "--resources=/opt/vexel", "--frame-times=f.txt", "--renderer=software"},
+                               error);
     ASSERT_TRUE(options.has_value()) << error;
     EXPECT_TRUE(options->headless);
     EXPECT_EQ(options->dataDir, "/tmp/d");

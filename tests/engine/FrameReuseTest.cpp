@@ -7,6 +7,7 @@
 #include "engine/gfx/Texture2D.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "support/HeadlessRender.h"
@@ -116,6 +117,41 @@ TEST_F(FrameReuse, NewPixelsInATextureDrawAgain)
     texture->setImage(Image(texture->getPixelsWide(), texture->getPixelsHigh(), kRed));
     EXPECT_TRUE(stepDraws());
     EXPECT_TRUE(colorNear(pixel(50, 250), kRed, 0));
+    EXPECT_FALSE(stepDraws());
+}
+
+// A still layer's picture is drawn in the quiet frame after a change: that frame is drawn too,
+// though it shows what the live frame before it showed, and the frames after it are left out.
+TEST_F(FrameReuse, AStillLayerIsDrawnLiveThenAsItsPictureAndThenLeftOut)
+{
+    _renderer->setStillPicturesEnabled(true);
+    Node* still = Node::create();
+    still->setKeepsStillPicture(true);
+    still->addChild(LayerColor::create(Color4B(0, 0, 80, 255), 200, 300));
+    Sprite* inside = Sprite::createWithSpriteFrameName("white.png");
+    ASSERT_NE(inside, nullptr);
+    inside->setPosition(50, 150);
+    inside->setScale(2.0f);
+    still->addChild(inside);
+    _scene->addChild(still, -1);
+    EXPECT_TRUE(stepDraws());
+    EXPECT_TRUE(stepDraws());
+    EXPECT_EQ(_renderer->getLastFrameStats().stillPicturesDrawn, 1u);
+    EXPECT_FALSE(stepDraws());
+
+    inside->setPositionX(120);
+    EXPECT_TRUE(stepDraws());
+    EXPECT_EQ(_renderer->getLastFrameStats().stillPicturesShown, 0u);
+    EXPECT_TRUE(colorNear(pixel(120, 150), kWhite, 0));
+    EXPECT_TRUE(stepDraws());
+    EXPECT_EQ(_renderer->getLastFrameStats().stillPicturesDrawn, 1u);
+    EXPECT_TRUE(colorNear(pixel(120, 150), kWhite, 0));
+    EXPECT_TRUE(colorNear(pixel(50, 150), Color4B(0, 0, 80, 255), 0));
+    EXPECT_FALSE(stepDraws());
+
+    _sprite->setPositionX(150); // outside the layer: the picture stays
+    EXPECT_TRUE(stepDraws());
+    EXPECT_EQ(_renderer->getLastFrameStats().stillPicturesShown, 1u);
     EXPECT_FALSE(stepDraws());
 }
 

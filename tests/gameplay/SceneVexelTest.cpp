@@ -193,6 +193,8 @@ TEST_F(GameScene, ADropsSaveLeavesTheFrameAndAQuitRightAfterHasNothingToWrite)
     ASSERT_NE(makeScene(), nullptr);
     offer({{BlockType::Single}, {BlockType::Line2}, {BlockType::Square2}});
     engine::DiskWriter* writer = engine::DiskWriter::getInstance();
+    // What the start handed over may still be under way: it is not the drop's.
+    ASSERT_TRUE(DataGameStorage::getInstance()->finishSaves());
     const engine::FileUtils::DiskWork before = engine::FileUtils::diskWorkOfThisThread();
     const uint64_t runBefore = writer->counts().run;
     drag(offered(0), {3, 3});

@@ -100,7 +100,9 @@ bool HeadlessBackend::initGl(int width, int height)
         _window = std::move(window);
         _renderer = std::move(renderer);
         _target = std::move(target);
-        _gl.load(_renderer.get());
+        if (_gl.load(_renderer.get())) {
+            _cpuGl = _gl.rasterisesOnTheCpu();
+        }
         _width = width;
         _height = height;
         _description = std::string(info.name) + " (offscreen)";

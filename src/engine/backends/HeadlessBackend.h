@@ -13,6 +13,7 @@
 
 #include "engine/backends/FrameThrottle.h"
 #include "engine/backends/GlCalls.h"
+#include "engine/backends/GlPictureCopy.h"
 #include "engine/gfx/SdlHandles.h"
 #include "engine/render/OffscreenTarget.h"
 
@@ -39,6 +40,13 @@ public:
     [[nodiscard]] bool readPixels(Image& out) override;
     bool isSoftware() const override { return false; }
     void frameSubmitted() override { _throttle.frameSubmitted(); }
+    bool rasterisesOnTheCpu() const override { return _cpuGl; }
+    void preparePicture(SDL_Texture* picture) override { _pictures.prepare(_renderer.get(), picture); }
+    bool copyPicture(SDL_Texture* picture, const SDL_Rect& where) override
+    {
+        return _pictures.copy(_renderer.get(), picture, where);
+    }
+    void forgetPicture(SDL_Texture* picture) override { _pictures.forget(picture); }
 
 private:
     HeadlessBackend() = default;
@@ -52,6 +60,10 @@ private:
     sdl::TexturePtr _target;
     GlCalls _gl;
     FrameThrottle _throttle{_gl};
+    // Frames go into an RGBA target texture of SDL's, as the pictures do: they are blitted as
+    // they are.
+    GlPictureCopy _pictures{_gl};
+    bool _cpuGl = false;
 };
 
 } // namespace engine

@@ -101,10 +101,12 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& ti
     backend->_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     backend->_description = std::string(info.name) +
                             ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? " (window, vsync)" : " (window)");
-    backend->_gl.load(backend->_renderer.get());
+    if (backend->_gl.load(backend->_renderer.get())) {
+        backend->_cpuGl = backend->_gl.rasterisesOnTheCpu();
+    }
     // Mesa's software rasterisers accept vsync and never wait for the screen.
-    backend->_displayPaces = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && !backend->_software &&
-                             !backend->_gl.isSoftwareRasteriser();
+    backend->_displayPaces =
+        (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && !backend->_software && !backend->_cpuGl;
     backend->refreshSize();
     log::info(kTag, "window %dx%d points, %dx%d pixels on %s%s", backend->_windowed.width,
               backend->_windowed.height, backend->_pixelWidth, backend->_pixelHeight,
@@ -155,7 +157,8 @@ bool SdlWindowBackend::makeWindow(const std::string& title, const WindowGeometry
     if (geometry.fullScreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    _window.reset(SDL_CreateWindow(title.c_str(), geometry.x, geometry.y, geometry.width, geometry.height, flags));
+    _window.reset(
+        SDL_CreateWindow(title.c_str(), geometry.x, geometry.y, geometry.width, geometry.height, flags));
     if (!_window) {
         failure = SDL_GetError();
         return false;
@@ -288,6 +291,14 @@ bool SdlWindowBackend::refreshSize()
     _pixelHeight = pixelHeight;
     _ratioX = pointWidth > 0 ? static_cast<float>(pixelWidth) / static_cast<float>(pointWidth) : 1.0f;
     _ratioY = pointHeight > 0 ? static_cast<float>(pixelHeight) / static_cast<float>(pointHeight) : 1.0f;
+    if (_gl.hasBlit()) {
+        // Asked of the window's own framebuffer, the one bound while no target is.
+        SDL_Texture* const target = SDL_GetRenderTarget(_renderer.get());
+        SDL_SetRenderTarget(_renderer.get(), nullptr);
+        SDL_RenderFlush(_renderer.get());
+        _pictures.describeFrame(_gl.framebufferIsBgra(), _pixelHeight);
+        SDL_SetRenderTarget(_renderer.get(), target);
+    }
     return changed;
 }
 

@@ -16,6 +16,7 @@
 
 #include "engine/backends/FrameThrottle.h"
 #include "engine/backends/GlCalls.h"
+#include "engine/backends/GlPictureCopy.h"
 #include "engine/backends/RendererChoice.h"
 #include "engine/backends/WindowGeometry.h"
 #include "engine/gfx/SdlHandles.h"
@@ -62,6 +63,13 @@ public:
     bool keepsPresentedFrame() const override { return true; }
     bool presentWaitsForDisplay() const override { return _displayPaces; }
     void frameSubmitted() override { _throttle.frameSubmitted(); }
+    bool rasterisesOnTheCpu() const override { return _software || _cpuGl; }
+    void preparePicture(SDL_Texture* picture) override { _pictures.prepare(_renderer.get(), picture); }
+    bool copyPicture(SDL_Texture* picture, const SDL_Rect& where) override
+    {
+        return _pictures.copy(_renderer.get(), picture, where);
+    }
+    void forgetPicture(SDL_Texture* picture) override { _pictures.forget(picture); }
 
 private:
     SdlWindowBackend() = default;
@@ -79,6 +87,7 @@ private:
     float _ratioY = 1.0f;
     bool _software = false;
     bool _displayPaces = false;
+    bool _cpuGl = false;
     std::string _description;
     // Where the window goes back to from full screen (x and y may be SDL's "centred").
     WindowGeometry _windowed;
@@ -88,6 +97,7 @@ private:
     sdl::RendererPtr _renderer;
     GlCalls _gl;
     FrameThrottle _throttle{_gl};
+    GlPictureCopy _pictures{_gl};
 };
 
 } // namespace engine

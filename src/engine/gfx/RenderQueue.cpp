@@ -127,7 +127,7 @@ void RenderQueue::addQuad(const SDL_Vertex (&vertices)[4], SDL_Texture* texture,
     _sortedForDraw = false;
     reserveGeometric(_commands, _commands.size() + 1);
     _commands.push_back(
-        Command{texture, globalZ, static_cast<uint32_t>(_commands.size()), blend, kNoInk, layer});
+        Command{texture, globalZ, static_cast<uint32_t>(_commands.size()), blend, kNoInk, layer, false});
     reserveGeometric(_vertices, _vertices.size() + 4, kFirstQuads * 4);
     for (const SDL_Vertex& vertex : vertices) {
         _vertices.push_back(vertex);
@@ -145,6 +145,49 @@ void RenderQueue::addQuad(const SDL_Vertex (&vertices)[4], SDL_Texture* texture,
     reserveGeometric(_inks, _inks.size() + 1);
     _commands.back().ink = static_cast<uint32_t>(_inks.size());
     _inks.push_back(Box{ink.x, ink.y, ink.x + ink.w, ink.y + ink.h});
+}
+
+void RenderQueue::addCopy(SDL_Texture* texture, const SDL_Rect& where, SDL_BlendMode blend, float globalZ,
+                          Layer layer)
+{
+    const float left = static_cast<float>(where.x);
+    const float top = static_cast<float>(where.y);
+    const float right = static_cast<float>(where.x + where.w);
+    const float bottom = static_cast<float>(where.y + where.h);
+    const SDL_Color white{255, 255, 255, 255};
+    const SDL_Vertex vertices[4] = {{{left, bottom}, white, {0.0f, 1.0f}},
+                                    {{right, bottom}, white, {1.0f, 1.0f}},
+                                    {{right, top}, white, {1.0f, 0.0f}},
+                                    {{left, top}, white, {0.0f, 0.0f}}};
+    addQuad(vertices, texture, blend, globalZ, layer);
+    _commands.back().copy = true;
+}
+
+bool RenderQueue::bottomIsOpaqueCopyOver(const SDL_FRect& area)
+{
+    if (_first >= _commands.size()) {
+        return false;
+    }
+    sortIntoDrawOrder();
+    const Command& bottom = _commands[_first];
+    const Box box = boxOf(_drawVertices + _first * 4);
+    return bottom.copy && bottom.blend == SDL_BLENDMODE_NONE && box.minX <= area.x && box.minY <= area.y &&
+           box.maxX >= area.x + area.w && box.maxY >= area.y + area.h;
+}
+
+bool RenderQueue::liesAtOneDepth(float& globalZ) const
+{
+    if (_first >= _commands.size()) {
+        return true;
+    }
+    const Command& first = _commands[_first];
+    for (size_t i = _first + 1; i < _commands.size(); ++i) {
+        if (_commands[i].globalZ != first.globalZ || _commands[i].layer != first.layer) {
+            return false;
+        }
+    }
+    globalZ = first.globalZ;
+    return true;
 }
 
 uint64_t RenderQueue::mixIntoSignature(uint64_t signature, uint64_t value)
@@ -167,7 +210,8 @@ uint64_t RenderQueue::signature() const
     for (const Command& command : _commands) {
         mix(reinterpret_cast<uintptr_t>(command.texture));
         mix(bitsOf(command.globalZ) | static_cast<uint64_t>(command.blend) << 32);
-        mix(static_cast<uint64_t>(command.ink) | static_cast<uint64_t>(command.layer) << 32);
+        mix(static_cast<uint64_t>(command.ink) | static_cast<uint64_t>(command.layer) << 32 |
+            static_cast<uint64_t>(command.copy) << 40);
     }
     for (const SDL_Vertex& vertex : _vertices) {
         mix(bitsOf(vertex.position.x) | bitsOf(vertex.position.y) << 32);
@@ -245,7 +289,7 @@ bool RenderQueue::takeCoveringBottom(const SDL_FRect& area, SDL_Color& color)
     return true;
 }
 
-size_t RenderQueue::submit(SDL_Renderer* renderer)
+size_t RenderQueue::submit(SDL_Renderer* renderer, Copier* copier)
 {
     if (_first >= _commands.size()) {
         return 0;
@@ -276,6 +320,11 @@ size_t RenderQueue::submit(SDL_Renderer* renderer)
         _callVertices.resize(_callVertices.capacity());
     }
     for (const Call& call : _calls) {
+        if (call.copy) {
+            drawCopy(renderer, call.texture, call.blend,
+                     _drawVertices + static_cast<size_t>(call.firstQuad) * 4, copier);
+            continue;
+        }
         SDL_Vertex* out = _callVertices.data();
         for (uint32_t quad = call.firstQuad; quad != kNoQuad; quad = _nextInCall[quad]) {
             const Piece& piece = _pieces[quad];
@@ -314,7 +363,7 @@ void RenderQueue::groupIntoCalls(const Box& visible, const Box& target, bool cli
             continue;
         }
         // What the rasteriser clips is the whole quad, ink or not.
-        bool beyondTarget = clipsBeyondTarget && !within(geometry, target);
+        bool beyondTarget = !command.copy && clipsBeyondTarget && !within(geometry, target);
         if (beyondTarget && clipToTarget(i, targetRect)) {
             beyondTarget = false;
             box = Box{std::max(box.minX, target.minX), std::max(box.minY, target.minY),
@@ -326,9 +375,10 @@ void RenderQueue::groupIntoCalls(const Box& visible, const Box& target, bool cli
         }
         _boxes[i] = box;
         const auto quad = static_cast<uint32_t>(i);
-        const size_t join = callToJoin(quad, box, beyondTarget);
+        const size_t join = command.copy ? _calls.size() : callToJoin(quad, box, beyondTarget);
         if (join == _calls.size()) {
-            _calls.push_back(Call{command.texture, command.blend, beyondTarget, box, quad, quad});
+            _calls.push_back(
+                Call{command.texture, command.blend, beyondTarget, command.copy, box, quad, quad});
             continue;
         }
         Call& call = _calls[join];
@@ -359,7 +409,7 @@ size_t RenderQueue::callToJoin(uint32_t quad, const Box& box, bool beyondTarget)
     for (size_t k = _calls.size(); k-- > 0;) {
         const Call& call = _calls[k];
         if (call.texture == command.texture && call.blend == command.blend &&
-            call.beyondTarget == beyondTarget) {
+            call.beyondTarget == beyondTarget && !call.copy) {
             return k;
         }
         if (!meet(call.bounds, box)) {
@@ -396,6 +446,22 @@ void RenderQueue::draw(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMo
     const int count = static_cast<int>(quads);
     if (SDL_RenderGeometry(renderer, texture, vertices, count * 4, _indices.data(), count * 6) != 0) {
         log::warn(kTag, "SDL_RenderGeometry failed: %s", SDL_GetError());
+    }
+}
+
+void RenderQueue::drawCopy(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMode blend,
+                           const SDL_Vertex* vertices, Copier* copier)
+{
+    // The corners addCopy made: bottom-left, then top-right.
+    const SDL_Rect where{static_cast<int>(vertices[0].position.x), static_cast<int>(vertices[2].position.y),
+                         static_cast<int>(vertices[2].position.x - vertices[0].position.x),
+                         static_cast<int>(vertices[0].position.y - vertices[2].position.y)};
+    if (copier != nullptr && copier->copy(texture, where, blend)) {
+        return;
+    }
+    SDL_SetTextureBlendMode(texture, blend);
+    if (SDL_RenderCopy(renderer, texture, nullptr, &where) != 0) {
+        log::warn(kTag, "SDL_RenderCopy failed: %s", SDL_GetError());
     }
 }
 

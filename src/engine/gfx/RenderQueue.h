@@ -20,6 +20,11 @@
 // A frame usually starts with an opaque background filling the screen; takeCoveringBottom()
 // hands its colour to the caller's clear, which paints it at no cost, instead of filling every
 // pixel twice.
+//
+// A copy (addCopy) is a whole texture put one texel to one pixel on a rectangle of whole pixels:
+// it goes out on its own, through the caller's Copier when it has a faster way (a framebuffer
+// blit on GL), else through SDL_RenderCopy, which SDL's software renderer does as a plain copy of
+// rows where it would fill two triangles texel by texel.
 #pragma once
 
 #include "engine/gfx/SoftwareQuadSplitter.h"
@@ -44,6 +49,19 @@ public:
         Bars = 3, // the letterbox bars, above everything
     };
 
+    // Draws a copy its own way; false leaves it to SDL_RenderCopy.
+    class Copier
+    {
+    public:
+        virtual bool copy(SDL_Texture* texture, const SDL_Rect& where, SDL_BlendMode blend) = 0;
+
+    protected:
+        Copier() = default;
+        ~Copier() = default;
+        Copier(const Copier&) = default;
+        Copier& operator=(const Copier&) = default;
+    };
+
     void clear();
     // vertices: bottom-left, bottom-right, top-right, top-left, in target pixels.
     void addQuad(const SDL_Vertex (&vertices)[4], SDL_Texture* texture, SDL_BlendMode blend, float globalZ,
@@ -53,14 +71,23 @@ public:
     // quads are regrouped.
     void addQuad(const SDL_Vertex (&vertices)[4], SDL_Texture* texture, SDL_BlendMode blend, float globalZ,
                  Layer layer, const SDL_FRect& ink);
+    // The whole texture onto `where`, one texel to one pixel (see the class comment).
+    void addCopy(SDL_Texture* texture, const SDL_Rect& where, SDL_BlendMode blend, float globalZ,
+                 Layer layer);
+    // The first quad to be drawn is an opaque copy covering `area`: nothing drawn before it shows.
+    [[nodiscard]] bool bottomIsOpaqueCopyOver(const SDL_FRect& area);
     // When the bottom quad of the pass is untextured, opaque, of one colour and covers `area`
     // (target pixels), it leaves the pass and `color` is its colour; false leaves the pass as it
     // was.
     [[nodiscard]] bool takeCoveringBottom(const SDL_FRect& area, SDL_Color& color);
     // Draws everything queued as if in order, within the renderer's current viewport and clip
     // rectangle; returns the number of SDL_RenderGeometry calls.
-    size_t submit(SDL_Renderer* renderer);
+    size_t submit(SDL_Renderer* renderer, Copier* copier = nullptr);
     size_t getQuadCount() const { return _commands.size(); }
+    // True when every quad queued lies in one layer at one global z-order, which is then in
+    // `globalZ` (left as it is when nothing is queued): the pass may then be drawn beforehand as
+    // one picture and put in that place among other quads.
+    [[nodiscard]] bool liesAtOneDepth(float& globalZ) const;
     // A digest of everything queued (textures, blend modes, order, vertices, inks): two passes
     // with the same signature draw the same pixels from the same textures. Taken before submit.
     uint64_t signature() const;
@@ -82,6 +109,7 @@ private:
         // Into _inks; kNoInk when the whole quad may change pixels.
         uint32_t ink;
         Layer layer;
+        bool copy;
     };
     // A quad's extent in target pixels.
     struct Box
@@ -97,6 +125,7 @@ private:
         SDL_Texture* texture;
         SDL_BlendMode blend;
         bool beyondTarget;
+        bool copy;
         Box bounds;
         uint32_t firstQuad;
         uint32_t lastQuad;
@@ -133,6 +162,8 @@ private:
     [[nodiscard]] bool clipToTarget(size_t quad, const SDL_FRect& target);
     void draw(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex* vertices,
               size_t quads, bool software);
+    static void drawCopy(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMode blend,
+                         const SDL_Vertex* vertices, Copier* copier);
 
     std::vector<Command> _commands;
     std::vector<SDL_Vertex> _vertices;

@@ -13,6 +13,8 @@ namespace {
 constexpr const char* kTag = "texture";
 
 uint64_t gUploads = 0;
+uint64_t gForgets = 0;
+uint64_t gContents = 0;
 
 // Every live texture, so that a renderer going away can reach their copies.
 std::unordered_set<Texture2D*>& liveTextures()
@@ -71,6 +73,7 @@ void Texture2D::setImage(Image image)
     _sourceFile.clear();
     _uploadFailed = false;
     _copies.clear();
+    _contentSerial = ++gContents;
     readArrivingPixels();
 }
 
@@ -151,8 +154,14 @@ uint64_t Texture2D::getUploadCount()
     return gUploads;
 }
 
+uint64_t Texture2D::getForgetCount()
+{
+    return gForgets;
+}
+
 void Texture2D::forgetRenderer(SDL_Renderer* renderer)
 {
+    ++gForgets;
     for (Texture2D* texture : liveTextures()) {
         std::erase_if(texture->_copies, [renderer](const auto& copy) { return copy.first == renderer; });
         texture->_uploadFailed = false;

@@ -57,6 +57,9 @@ public:
 
     // No pixel is even partly transparent, so the texture may be drawn without blending.
     bool isOpaque() const { return _opaque; }
+    // Changes whenever the pixels are replaced, to a number no other pixels of any texture of the
+    // process ever had: a still picture drawn from the texture tells by it that it is out of date.
+    uint64_t getContentSerial() const { return _contentSerial; }
 
     // The copy for `renderer`, uploaded now if needed; nullptr (logged once) when the upload
     // fails or the file behind the texture can no longer give the pixels it had (the texture then
@@ -69,6 +72,8 @@ public:
     // differ from the last even where its quads do not (a texture made again at a freed one's
     // address).
     static uint64_t getUploadCount();
+    // Counts forgetRenderer() calls: after one, a texture whose upload had failed tries again.
+    static uint64_t getForgetCount();
 
 private:
     Texture2D() = default;
@@ -86,6 +91,7 @@ private:
     std::vector<std::pair<SDL_Renderer*, sdl::TexturePtr>> _copies;
     bool _uploadFailed = false;
     bool _opaque = false;
+    uint64_t _contentSerial = 0;
 };
 
 } // namespace engine

@@ -6,7 +6,9 @@
 
 #include <string>
 
+struct SDL_Rect;
 struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace engine {
 
@@ -47,6 +49,20 @@ public:
     // present() blocks until the display takes the frame (vsync a GPU keeps), so the display
     // paces the frames; false where a present returns at once (software rasterisers, off screen).
     virtual bool presentWaitsForDisplay() const { return false; }
+
+    // The frame is rasterised on the CPU: SDL's software renderer, or a GL whose renderer is a
+    // software one (Mesa's llvmpipe). There a still picture (Renderer) costs a copy of its pixels
+    // where the layers it holds cost filling every one of their pixels; on a GPU both cost next
+    // to nothing, and the frame is drawn as it always was.
+    virtual bool rasterisesOnTheCpu() const { return isSoftware(); }
+    // Still pictures: a backend with a faster way than a textured quad to put a picture onto the
+    // frame (a framebuffer blit on GL) readies each picture's texture for it when it is made,
+    // before anything is drawn into it, copies it whole onto `where` (target pixels, one texel to
+    // one pixel), and lets it go just before the texture is destroyed. The defaults leave the
+    // copy to SDL.
+    virtual void preparePicture(SDL_Texture* /*picture*/) {}
+    virtual bool copyPicture(SDL_Texture* /*picture*/, const SDL_Rect& /*where*/) { return false; }
+    virtual void forgetPicture(SDL_Texture* /*picture*/) {}
 };
 
 } // namespace engine

@@ -54,7 +54,9 @@ AffineTransform parentToWorldOf(const Node* node)
 
 } // namespace
 
-Renderer::Renderer(RenderBackend& backend) : _backend(backend), _sdl(backend.getSdlRenderer())
+Renderer::Renderer(RenderBackend& backend)
+    : _backend(backend), _sdl(backend.getSdlRenderer()), _stillPictures(backend),
+      _stillPicturesEnabled(backend.rasterisesOnTheCpu())
 {
     SDL_RendererInfo info{};
     if (_sdl != nullptr && SDL_GetRendererInfo(_sdl, &info) == 0) {
@@ -118,7 +120,15 @@ void Renderer::drawFrame(Node* runningScene, Node* overlay)
     _backend.beginFrame();
     RenderQueue* const previousQueue = _queue;
     _queue = &_frameQueue;
+    ++_framePasses;
+    _lastStats.stillPicturesShown = 0;
+    _lastStats.stillPicturesDrawn = 0;
+    _collectingFrame = true;
     collectFrame(runningScene, overlay);
+    _collectingFrame = false;
+    if (_stillPicturesEnabled) {
+        _stillPictures.dropUnaskedSince(_framePasses);
+    }
 
     const int width = _backend.getPixelWidth();
     const int height = _backend.getPixelHeight();
@@ -153,6 +163,95 @@ void Renderer::collectFrame(Node* runningScene, Node* overlay)
         overlay->visit(this, AffineTransform::identity());
     }
     _layer = RenderQueue::Layer::Scene;
+}
+
+bool Renderer::drawStillPicture(Node& node, const AffineTransform& parentToWorld)
+{
+    // Pictures inside a picture are drawn live into it: one copy, not one per level.
+    if (!_collectingFrame || !_stillPicturesEnabled || _drawingPicture != nullptr) {
+        return false;
+    }
+    StillPictures::Picture& picture = _stillPictures.pictureOf(node, _framePasses);
+    switch (_stillPictures.decide(picture, node, {parentToWorld, _worldToTarget, _viewport})) {
+    case StillPictures::Use::Live:
+        return false;
+    case StillPictures::Use::Draw:
+        if (!drawIntoPicture(picture, node, parentToWorld)) {
+            StillPictures::refuse(picture);
+            return false;
+        }
+        _stillPictures.drawn(picture);
+        ++_lastStats.stillPicturesDrawn;
+        break;
+    case StillPictures::Use::Show:
+        break;
+    }
+    ++_lastStats.stillPicturesShown;
+    addPictureQuad(picture);
+    return true;
+}
+
+bool Renderer::drawIntoPicture(StillPictures::Picture& picture, Node& node,
+                               const AffineTransform& parentToWorld)
+{
+    const int width = _viewport.w;
+    const int height = _viewport.h;
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    // The subtree's quads exactly where the frame puts them, less the viewport's whole-pixel
+    // offset: the texture's pixels are the frame's pixels of the viewport.
+    RenderQueue* const previousQueue = _queue;
+    const AffineTransform previousMapping = _worldToTarget;
+    _queue = &_pictureQueue;
+    _pictureQueue.clear();
+    _worldToTarget =
+        AffineTransform::translation(static_cast<float>(-_viewport.x), static_cast<float>(-_viewport.y)) *
+        _worldToTarget;
+    picture.sampled.clear();
+    _drawingPicture = &picture;
+    node.visit(this, parentToWorld);
+    _drawingPicture = nullptr;
+    _queue = previousQueue;
+    _worldToTarget = previousMapping;
+
+    picture.globalZ = node.getGlobalZOrder();
+    if (!_pictureQueue.liesAtOneDepth(picture.globalZ)) {
+        return false;
+    }
+    picture.empty = _pictureQueue.getQuadCount() == 0;
+    if (picture.empty) {
+        return true;
+    }
+    // An opaque background filling the picture becomes its clear, as in a frame; the picture is
+    // then opaque all over and copied as it is.
+    SDL_Color clear{0, 0, 0, 0};
+    const bool opaque = _pictureQueue.takeCoveringBottom(
+        SDL_FRect{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)}, clear);
+    if (!_stillPictures.prepareTarget(picture, _sdl, width, height,
+                                      opaque ? SDL_BLENDMODE_NONE : StillPictures::premultipliedBlend())) {
+        return false;
+    }
+    SDL_Texture* const previousTarget = SDL_GetRenderTarget(_sdl);
+    SDL_SetRenderTarget(_sdl, picture.texture.get());
+    SDL_RenderSetClipRect(_sdl, nullptr);
+    SDL_SetRenderDrawColor(_sdl, clear.r, clear.g, clear.b, opaque ? 255 : 0);
+    SDL_RenderClear(_sdl);
+    _pictureQueue.submit(_sdl);
+    SDL_SetRenderTarget(_sdl, previousTarget);
+    return true;
+}
+
+void Renderer::addPictureQuad(const StillPictures::Picture& picture)
+{
+    if (!picture.empty) {
+        _queue->addCopy(picture.texture.get(), _viewport, picture.blend, picture.globalZ, _layer);
+    }
+}
+
+bool Renderer::copy(SDL_Texture* texture, const SDL_Rect& where, SDL_BlendMode blend)
+{
+    return blend == SDL_BLENDMODE_NONE && _backend.copyPicture(texture, where);
 }
 
 void Renderer::addFadeCover(const TransitionFade& fade)
@@ -194,14 +293,20 @@ bool Renderer::settleBackground(int width, int height)
 void Renderer::submitFrame(bool scissored)
 {
     SDL_RenderSetClipRect(_sdl, nullptr);
-    SDL_SetRenderDrawColor(_sdl, _lastClear.r, _lastClear.g, _lastClear.b, 255);
-    SDL_RenderClear(_sdl);
+    // A picture copied over the whole target leaves nothing of a clear to see: a clear would be
+    // one more write of every pixel.
+    const SDL_FRect target{0.0f, 0.0f, static_cast<float>(_backend.getPixelWidth()),
+                           static_cast<float>(_backend.getPixelHeight())};
+    if (!_frameQueue.bottomIsOpaqueCopyOver(target)) {
+        SDL_SetRenderDrawColor(_sdl, _lastClear.r, _lastClear.g, _lastClear.b, 255);
+        SDL_RenderClear(_sdl);
+    }
     // A scissor test costs Mesa's software GL on every triangle, so it is set only where nothing
     // else keeps the frame off the bars.
     if (scissored) {
         SDL_RenderSetClipRect(_sdl, &_viewport);
     }
-    _lastStats.drawCalls = _frameQueue.submit(_sdl);
+    _lastStats.drawCalls = _frameQueue.submit(_sdl, this);
     SDL_RenderSetClipRect(_sdl, nullptr);
     SDL_RenderFlush(_sdl);
     _backend.frameSubmitted();
@@ -243,7 +348,7 @@ uint64_t Renderer::frameSignature(int width, int height) const
               static_cast<uint32_t>(_viewport.y),
           static_cast<uint64_t>(static_cast<uint32_t>(_viewport.w)) << 32 |
               static_cast<uint32_t>(_viewport.h),
-          Texture2D::getUploadCount()}) {
+          Texture2D::getUploadCount(), _stillPictures.revision()}) {
         signature = RenderQueue::mixIntoSignature(signature, value);
     }
     return signature;
@@ -255,6 +360,9 @@ bool Renderer::prepareQuad(const AffineTransform& toTarget, const Quad& quad, Te
 {
     sdlTexture = nullptr;
     if (texture) {
+        if (_drawingPicture != nullptr) {
+            StillPictures::noteSampled(*_drawingPicture, texture);
+        }
         sdlTexture = texture->getSdlTexture(_sdl);
         if (!sdlTexture) {
             return false;

@@ -15,6 +15,11 @@
 // is cleared to that colour instead of being filled twice. Each drawn frame ends with the
 // backend's frameSubmitted(), where a GL backend keeps the driver at most a frame behind.
 //
+// Nodes that keep a still picture (Node::setKeepsStillPicture) go into a frame as their picture
+// while their subtree is at rest (StillPictures says when): drawn once into a texture of the
+// viewport's size, exactly as the frame would draw it there, and then copied into each frame in
+// one quad. A capture always draws them live, as it maps the world differently.
+//
 // The renderer borrows its backend, which must outlive it. install() makes it the director's
 // draw hook and the current renderer (for captures); the destructor undoes both.
 #pragma once
@@ -23,6 +28,8 @@
 #include "engine/gfx/DrawList.h"
 #include "engine/gfx/RenderQueue.h"
 #include "engine/gfx/SdlHandles.h"
+#include "engine/render/StillPictures.h"
+#include "engine/scene/StillPictureDrawer.h"
 
 #include <SDL2/SDL.h>
 
@@ -38,7 +45,7 @@ class RenderBackend;
 class Texture2D;
 class TransitionFade;
 
-class Renderer : public DrawList
+class Renderer : public DrawList, public StillPictureDrawer, private RenderQueue::Copier
 {
 public:
     struct FrameStats
@@ -47,6 +54,9 @@ public:
         size_t drawCalls = 0;
         // The bottom quad became the frame's clear colour.
         bool backgroundAsClear = false;
+        // Still pictures that stood for their subtrees, and those of them drawn in this frame.
+        size_t stillPicturesShown = 0;
+        size_t stillPicturesDrawn = 0;
     };
 
     explicit Renderer(RenderBackend& backend);
@@ -69,6 +79,19 @@ public:
     // exposed, shown or resized), or the frame is about to be read back.
     void redrawNextFrame() { _shownFrameKnown = false; }
     const FrameStats& getLastFrameStats() const { return _lastStats; }
+
+    // Still pictures on or off; on by default where the backend rasterises on the CPU (on a GPU
+    // every frame is drawn as it always was). Off, every subtree is drawn live: a reference for the
+    // same frame drawn with them (benchmarks, tests), or a quad dump that names only the game's
+    // textures. Turning them off keeps the pictures for when they are on again.
+    void setStillPicturesEnabled(bool enabled) { _stillPicturesEnabled = enabled; }
+    bool areStillPicturesEnabled() const { return _stillPicturesEnabled; }
+    // The render targets were lost (SDL_RENDER_TARGETS_RESET, a device reset): every picture is
+    // drawn again before it is shown.
+    void forgetStillPictures() { _stillPictures.clear(); }
+    size_t getStillPictureCount() const { return _stillPictures.size(); }
+    // Called from Node::visit for a node that keeps a picture.
+    bool drawStillPicture(Node& node, const AffineTransform& parentToWorld) override;
 
     // Called from Node::draw: queues one quad into the pass being collected.
     void addQuad(const AffineTransform& nodeToWorld, const Quad& quad, Texture2D* texture,
@@ -98,6 +121,13 @@ private:
     // The frame's quads: the running scene, a fade's cover, the overlay.
     void collectFrame(Node* runningScene, Node* overlay);
     void addFadeCover(const TransitionFade& fade);
+    // Draws the node's subtree into its picture; false when the picture cannot stand for it.
+    [[nodiscard]] bool drawIntoPicture(StillPictures::Picture& picture, Node& node,
+                                       const AffineTransform& parentToWorld);
+    // The picture over the viewport, in the pass being collected.
+    void addPictureQuad(const StillPictures::Picture& picture);
+    // An opaque picture goes onto the frame the backend's way when it has one.
+    bool copy(SDL_Texture* texture, const SDL_Rect& where, SDL_BlendMode blend) override;
     // Makes an opaque background filling the viewport the frame's clear (with the letterbox bars
     // then drawn over it); true when the frame must be scissored to the viewport instead.
     bool settleBackground(int width, int height);
@@ -117,6 +147,7 @@ private:
     SDL_Renderer* _sdl;
     RenderQueue _frameQueue;
     RenderQueue _captureQueue;
+    RenderQueue _pictureQueue;
     RenderQueue* _queue = &_frameQueue;
     RenderQueue::Layer _layer = RenderQueue::Layer::Scene;
     // Design points to target pixels for the pass being collected.
@@ -133,6 +164,13 @@ private:
     sdl::TexturePtr _captureTarget;
     int _captureWidth = 0;
     int _captureHeight = 0;
+    StillPictures _stillPictures;
+    bool _stillPicturesEnabled;
+    // A frame's scene graph is being collected (not a capture's); counts those passes.
+    bool _collectingFrame = false;
+    uint64_t _framePasses = 0;
+    // The picture being drawn, which the quads of its subtree tell what they sample.
+    StillPictures::Picture* _drawingPicture = nullptr;
 };
 
 } // namespace engine

@@ -247,6 +247,11 @@ bool Loop::pollEvents()
             // Exposed, shown, resized, restored: the window may have lost what it showed.
             _renderer->redrawNextFrame();
         }
+        if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
+            // What the still pictures held is gone with the targets.
+            _renderer->forgetStillPictures();
+            _renderer->redrawNextFrame();
+        }
         switch (_input.translate(event)) {
         case SdlInput::Result::Quit:
             keepGoing = false;
@@ -296,8 +301,13 @@ bool Loop::writeQuadDump()
     if (_options.quadDumpPath.empty()) {
         return true;
     }
+    // Drawn with every layer live: the quads then name only the game's own textures, which a
+    // program replaying them (bench/raw_frame) has.
     Director* director = Director::getInstance();
+    const bool pictures = _renderer->areStillPicturesEnabled();
+    _renderer->setStillPicturesEnabled(false);
     _renderer->drawFrame(director->getRunningScene(), director->getNotificationNode());
+    _renderer->setStillPicturesEnabled(pictures);
     if (!_renderer->writeLastFrameQuads(_options.quadDumpPath)) {
         return false;
     }

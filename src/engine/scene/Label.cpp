@@ -416,7 +416,10 @@ void Label::setString(const std::string& text)
 void Label::setTextColor(const Color4B& color)
 {
     setColor(Color3B(color.r, color.g, color.b));
-    _impl->textAlpha = color.a;
+    if (color.a != _impl->textAlpha) {
+        _impl->textAlpha = color.a;
+        markDrawingChanged();
+    }
 }
 
 void Label::setDimensions(float width, float height)
@@ -443,6 +446,7 @@ size_t Label::getLineCount() const
 
 void Label::updateContent()
 {
+    markDrawingChanged();
     if (_impl->bitmap) {
         updateBitmap();
     } else {

@@ -1,13 +1,16 @@
 #include "engine/scene/Node.h"
 
 #include "engine/base/Log.h"
+#include "engine/gfx/DrawList.h"
 #include "engine/scene/ActionManager.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/RetainedChildren.h"
 #include "engine/scene/Scheduler.h"
+#include "engine/scene/StillPictureDrawer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -15,6 +18,12 @@ namespace {
 
 // Shared by every node, so that the tie-break between equal z-orders is the order of insertion.
 uint64_t nextOrderOfArrival()
+{
+    static uint64_t counter = 0;
+    return ++counter;
+}
+
+uint64_t nextStillPictureSerial()
 {
     static uint64_t counter = 0;
     return ++counter;
@@ -123,6 +132,7 @@ void Node::insertChild(Node* child, int localZOrder)
     child->_orderOfArrival = nextOrderOfArrival();
     _children.push_back(child);
     _reorderChildDirty = true;
+    markDrawingChanged();
 }
 
 void Node::removeChild(Node* child, bool cleanup)
@@ -151,6 +161,7 @@ void Node::detachChild(Node* child, size_t index, bool cleanup)
         index = static_cast<size_t>(it - _children.begin());
     }
     _children.erase(_children.begin() + static_cast<std::ptrdiff_t>(index));
+    markDrawingChanged();
     letGo(child);
 }
 
@@ -187,6 +198,9 @@ void Node::removeAllChildrenWithCleanup(bool cleanup)
     // Taken out first, so that exit handlers that look at the parent see a consistent list.
     std::vector<Node*> children;
     children.swap(_children);
+    if (!children.empty()) {
+        markDrawingChanged();
+    }
     for (Node* child : children) {
         sendOffStage(child, cleanup);
         letGo(child);
@@ -230,6 +244,7 @@ void Node::reorderChild(Node* child, int localZOrder)
     child->_localZOrder = localZOrder;
     child->_orderOfArrival = nextOrderOfArrival();
     _reorderChildDirty = true;
+    markDrawingChanged();
 }
 
 void Node::sortAllChildren()
@@ -275,7 +290,11 @@ void Node::setOpacity(uint8_t opacity)
 
 void Node::updateDisplayedOpacity(uint8_t parentOpacity)
 {
-    _displayedOpacity = multiplyChannel(_opacity, parentOpacity);
+    const uint8_t displayed = multiplyChannel(_opacity, parentOpacity);
+    if (displayed != _displayedOpacity) {
+        _displayedOpacity = displayed;
+        markDrawingChanged();
+    }
     if (_cascadeOpacity) {
         for (Node* child : _children) {
             child->updateDisplayedOpacity(_displayedOpacity);
@@ -302,9 +321,13 @@ void Node::setColor(const Color3B& color)
 
 void Node::updateDisplayedColor(const Color3B& parentColor)
 {
-    _displayedColor =
-        Color3B(multiplyChannel(_color.r, parentColor.r), multiplyChannel(_color.g, parentColor.g),
-                multiplyChannel(_color.b, parentColor.b));
+    const Color3B displayed(multiplyChannel(_color.r, parentColor.r),
+                            multiplyChannel(_color.g, parentColor.g),
+                            multiplyChannel(_color.b, parentColor.b));
+    if (displayed != _displayedColor) {
+        _displayedColor = displayed;
+        markDrawingChanged();
+    }
     if (_cascadeColor) {
         for (Node* child : _children) {
             child->updateDisplayedColor(_displayedColor);
@@ -530,6 +553,12 @@ void Node::visit(DrawList* drawList, const AffineTransform& parentToWorld)
     if (!_visible) {
         return;
     }
+    if (_keepsStillPicture) {
+        auto* pictures = dynamic_cast<StillPictureDrawer*>(drawList);
+        if (pictures != nullptr && pictures->drawStillPicture(*this, parentToWorld)) {
+            return;
+        }
+    }
     const AffineTransform world = parentToWorld * getNodeToParentTransform();
     if (_reorderChildDirty) {
         sortAllChildren();
@@ -546,6 +575,34 @@ void Node::visit(DrawList* drawList, const AffineTransform& parentToWorld)
 
 void Node::draw(DrawList*, const AffineTransform&)
 {
+}
+
+// ---- still pictures --------------------------------------------------------------------------
+
+void Node::setKeepsStillPicture(bool keeps)
+{
+    if (keeps == _keepsStillPicture) {
+        return;
+    }
+    _keepsStillPicture = keeps;
+    _drawingChanged = true;
+    _stillPictureSerial = keeps ? nextStillPictureSerial() : 0;
+}
+
+void Node::markDrawingChanged()
+{
+    // Up to the root every time: stopping at an ancestor already marked would miss an enclosing
+    // picture whose mark the renderer has taken since.
+    for (Node* node = this; node != nullptr; node = node->_parent) {
+        if (node->_keepsStillPicture) {
+            node->_drawingChanged = true;
+        }
+    }
+}
+
+bool Node::takeDrawingChange()
+{
+    return std::exchange(_drawingChanged, false);
 }
 
 EventDispatcher* Node::getEventDispatcher() const

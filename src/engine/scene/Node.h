@@ -14,6 +14,17 @@
 // sees its parent already on (or already off) stage. A child removed by a sibling's callback in
 // the middle of one of these steps does not get that step any more.
 //
+// Still pictures: a node that keeps a still picture (setKeepsStillPicture) is drawn by the frame
+// renderer with its subtree once into a texture, and then as that one picture for as long as
+// nothing in the subtree changes (see engine/render/StillPictures.h). Every change that reaches
+// the pixels marks it, whichever node of the subtree it happens on: a transform, visibility,
+// colour or opacity as displayed, z-order, content size, children added, removed or reordered,
+// and what a widget draws of its own (a sprite's frame, a label's text). Each setter marks only
+// when the value actually changes, so an update that sets the same value every frame keeps the
+// picture; actions change nodes through the setters and so mark exactly when they move something.
+// A mark walks from the changed node up to the root (a few pointers); nothing walks the tree
+// per frame to find changes.
+//
 // A node keeps non-owning pointers to the director's scheduler, action manager and event
 // dispatcher, which live until the process ends.
 #pragma once
@@ -68,40 +79,69 @@ public:
     void sortAllChildren();
 
     // Geometry.
-    virtual void setPosition(const Vec2& position) { _position = position; }
+    virtual void setPosition(const Vec2& position)
+    {
+        if (position != _position) {
+            _position = position;
+            markDrawingChanged();
+        }
+    }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     const Vec2& getPosition() const { return _position; }
     float getPositionX() const { return _position.x; }
     float getPositionY() const { return _position.y; }
     void setPositionX(float x) { setPosition(Vec2(x, _position.y)); }
     void setPositionY(float y) { setPosition(Vec2(_position.x, y)); }
-    virtual void setAnchorPoint(const Vec2& anchor) { _anchorPoint = anchor; }
+    virtual void setAnchorPoint(const Vec2& anchor)
+    {
+        if (anchor != _anchorPoint) {
+            _anchorPoint = anchor;
+            markDrawingChanged();
+        }
+    }
     const Vec2& getAnchorPoint() const { return _anchorPoint; }
     Vec2 getAnchorPointInPoints() const;
-    virtual void setContentSize(const Size& size) { _contentSize = size; }
-    const Size& getContentSize() const { return _contentSize; }
-    virtual void setScale(float scale)
+    virtual void setContentSize(const Size& size)
     {
-        _scaleX = scale;
-        _scaleY = scale;
+        if (size != _contentSize) {
+            _contentSize = size;
+            markDrawingChanged();
+        }
     }
+    const Size& getContentSize() const { return _contentSize; }
+    virtual void setScale(float scale) { setScale(scale, scale); }
     virtual void setScale(float scaleX, float scaleY)
     {
-        _scaleX = scaleX;
-        _scaleY = scaleY;
+        if (scaleX != _scaleX || scaleY != _scaleY) {
+            _scaleX = scaleX;
+            _scaleY = scaleY;
+            markDrawingChanged();
+        }
     }
-    virtual void setScaleX(float scaleX) { _scaleX = scaleX; }
+    virtual void setScaleX(float scaleX) { setScale(scaleX, _scaleY); }
     // Named with the node's scale; nothing in the game sets the y scale alone.
-    virtual void setScaleY(float scaleY) { _scaleY = scaleY; }
+    virtual void setScaleY(float scaleY) { setScale(_scaleX, scaleY); }
     // The x scale; the node's uniform scale when both are equal.
     float getScale() const { return _scaleX; }
     float getScaleX() const { return _scaleX; }
     float getScaleY() const { return _scaleY; }
     // Degrees, clockwise on screen.
-    virtual void setRotation(float degrees) { _rotation = degrees; }
+    virtual void setRotation(float degrees)
+    {
+        if (degrees != _rotation) {
+            _rotation = degrees;
+            markDrawingChanged();
+        }
+    }
     float getRotation() const { return _rotation; }
 
-    virtual void setVisible(bool visible) { _visible = visible; }
+    virtual void setVisible(bool visible)
+    {
+        if (visible != _visible) {
+            _visible = visible;
+            markDrawingChanged();
+        }
+    }
     bool isVisible() const { return _visible; }
     void setTag(int tag) { _tag = tag; }
     int getTag() const { return _tag; }
@@ -112,7 +152,13 @@ public:
     virtual void setLocalZOrder(int localZOrder);
     int getLocalZOrder() const { return _localZOrder; }
     // Draw order across the whole frame: lower first; equal values keep scene-graph order.
-    virtual void setGlobalZOrder(float globalZOrder) { _globalZOrder = globalZOrder; }
+    virtual void setGlobalZOrder(float globalZOrder)
+    {
+        if (globalZOrder != _globalZOrder) {
+            _globalZOrder = globalZOrder;
+            markDrawingChanged();
+        }
+    }
     float getGlobalZOrder() const { return _globalZOrder; }
 
     // Opacity and colour. The displayed value is the node's own value combined with its parent's
@@ -180,8 +226,24 @@ public:
     // Drawing. visit() walks the visible subtree in draw order (children with negative local
     // z-order, then the node itself, then the other children), computing each node's
     // node-to-world transform; draw() is where a visual node queues its geometry.
+    // A node that keeps a still picture goes into a draw list that keeps pictures (a
+    // StillPictureDrawer: the frame renderer) as its picture when it has a current one; into any
+    // other (a capture) its subtree is visited as always.
     virtual void visit(DrawList* drawList, const AffineTransform& parentToWorld);
     virtual void draw(DrawList* drawList, const AffineTransform& nodeToWorld);
+
+    // Still pictures (see the top of this file). Off by default.
+    void setKeepsStillPicture(bool keeps);
+    bool keepsStillPicture() const { return _keepsStillPicture; }
+    // Marks every ancestor that keeps a picture, and this node if it does, as changed. The
+    // setters call it; a subclass whose draw() depends on state of its own calls it when that
+    // state changes.
+    void markDrawingChanged();
+    // For the renderer: whether anything in the subtree changed since the last call (true after
+    // setKeepsStillPicture), and clears the mark.
+    bool takeDrawingChange();
+    // Tells this node's picture apart from that of an earlier node made at the same address.
+    uint64_t getStillPictureSerial() const { return _stillPictureSerial; }
 
     EventDispatcher* getEventDispatcher() const;
     Scheduler* getScheduler() const;
@@ -224,6 +286,11 @@ protected:
     EventDispatcher* _eventDispatcher = nullptr;
 
 private:
+    bool _keepsStillPicture = false;
+    // Something in the subtree changed since the renderer last asked (nodes that keep a picture).
+    bool _drawingChanged = false;
+    uint64_t _stillPictureSerial = 0;
+
     // Runs a lifecycle step on every child that is still attached when its turn comes.
     void forEachAttachedChild(void (Node::*step)());
     bool canAdopt(const Node* child) const;

@@ -111,6 +111,7 @@ Rect Scale9Sprite::usableInsets(const Size& original) const
 
 void Scale9Sprite::updateSlices()
 {
+    markDrawingChanged();
     _sliceCount = 0;
     if (!_frame) {
         return;

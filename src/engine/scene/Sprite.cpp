@@ -137,6 +137,7 @@ void Sprite::setFlippedY(bool flipped)
 
 void Sprite::updateQuad()
 {
+    markDrawingChanged();
     if (!_frame) {
         return;
     }
