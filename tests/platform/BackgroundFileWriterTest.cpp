@@ -1,5 +1,6 @@
 #include "platform/BackgroundFileWriter.h"
 
+#include "engine/io/DiskWriter.h"
 #include "engine/io/FileUtils.h"
 #include "engine/net/TaskPool.h"
 #include "support/TempDataDir.h"
@@ -14,14 +15,14 @@ namespace {
 using platform::BackgroundFileWriter;
 
 // Many changes in a row, as a game's drops make them: the file ends with the newest, written by
-// the task pool without anyone waiting, and a flush is the only wait.
-TEST(BackgroundFileWriter, TheFileEndsWithTheNewestTextWrittenByTheTaskPool)
+// the disk writer without anyone waiting, and a flush is the only wait.
+TEST(BackgroundFileWriter, TheFileEndsWithTheNewestTextWrittenByTheDiskWriter)
 {
     engine::test::TempDataDir data;
     const std::string path = data.file("records.plist");
     BackgroundFileWriter writer(path);
     writer.write("first");
-    engine::TaskPool::getInstance()->waitIdle();
+    engine::DiskWriter::getInstance()->waitIdle();
     EXPECT_EQ(engine::FileUtils::getInstance()->getStringFromFile(path), "first") << "written with no flush";
 
     for (int i = 0; i < 500; ++i) {
@@ -29,7 +30,7 @@ TEST(BackgroundFileWriter, TheFileEndsWithTheNewestTextWrittenByTheTaskPool)
     }
     EXPECT_TRUE(writer.flush());
     EXPECT_EQ(engine::FileUtils::getInstance()->getStringFromFile(path), "change 499");
-    engine::TaskPool::getInstance()->waitIdle();
+    engine::DiskWriter::getInstance()->waitIdle();
     EXPECT_EQ(engine::FileUtils::getInstance()->getStringFromFile(path), "change 499")
         << "no older text lands after the newest";
     EXPECT_TRUE(writer.flush()) << "nothing left to write";
@@ -48,8 +49,8 @@ TEST(BackgroundFileWriter, AFailedWriteIsToldByTheFlushAndTheNextWriteTriesAgain
     EXPECT_EQ(engine::FileUtils::getInstance()->getStringFromFile(folder + "records.plist"), "kept");
 }
 
-// Quitting after the task pool has stopped: the flush writes what is still pending itself.
-TEST(BackgroundFileWriter, AFlushWritesWhatNoWorkerTookAfterThePoolStopped)
+// Quitting after the task pool has stopped: the file's writes never needed it.
+TEST(BackgroundFileWriter, AFlushWritesWhatWasHandedOverAfterThePoolStopped)
 {
     engine::test::TempDataDir data;
     const std::string path = data.file("records.plist");
