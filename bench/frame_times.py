@@ -4,6 +4,7 @@ same quads, both pinned to two cores:
 
     bench/frame_times.py [--build build] [--display :81] [--minutes 10] [--chunks 2]
                          [--sizes 340x470,768x1152] [--cores 0,1] [--tolerance-ms 1.0] [--keep DIR]
+                         [--renderer auto|gl|software]
     bench/frame_times.py --from DIR     (the report again, from the files --keep kept)
 
 The game (build/apps/desktop/vexel) plays with its built-in player (--autoplay: drops through real
@@ -220,6 +221,8 @@ def main():
     parser.add_argument("--cores", default="0,1", help="for taskset -c")
     parser.add_argument("--tolerance-ms", type=float, default=1.0)
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--renderer", choices=("auto", "gl", "software"), default="auto",
+                        help="the game's --renderer= (the plain program follows what the game reports)")
     parser.add_argument("--keep", help="keep the frame-time files in this folder")
     parser.add_argument("--from", dest="source", help="only report again on the files a run kept here")
     args = parser.parse_args()
@@ -270,7 +273,8 @@ def main():
                 result = run(["taskset", "-c", args.cores, vexel, "--size=" + size,
                               "--data-dir=" + os.path.join(work, "data-" + size), "--autoplay=1000000",
                               "--frames=%d" % frames, "--seed=%d" % (args.seed + turn),
-                              "--frame-times=" + times], dict(env, VEXEL_LOG_LEVEL="info"), timeout, "the game")
+                              "--frame-times=" + times, "--renderer=" + args.renderer],
+                             dict(env, VEXEL_LOG_LEVEL="info"), timeout, "the game")
                 match = RENDERER_LINE.search(result.stderr)
                 renderers.setdefault(size, match.group(1) if match else None)
                 width, height = dims[size]

@@ -120,7 +120,8 @@ int DesktopLauncher::run()
         // starts. A renderer named on the command line needs no facts.
         const bool decide = _options.renderer == engine::RendererRequest::Auto;
         run.windowRenderer = engine::chooseWindowRenderer(
-            _options.renderer, decide ? engine::GraphicsFacts::gather() : engine::GraphicsFacts());
+            _options.renderer, decide ? engine::GraphicsFacts::gather() : engine::GraphicsFacts(),
+            static_cast<long>(width) * height);
         if (run.windowRenderer.renderer == engine::WindowRenderer::Gl) {
             // Changes the environment, so before the decoding thread starts.
             engine::softwareGl::limitThreadsForWindow(width, height);

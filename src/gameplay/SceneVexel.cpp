@@ -184,7 +184,8 @@ bool SceneVexel::initScore()
     }
     _score->setPosition(uiHelper->center + engine::Vec2(0.0f, kScoreOffsetY));
     _score->updateColorScore(Setting::getInstance()->isNightMode());
-    _still->addChild(_score);
+    // Live, beside the picture: the score changes with every drop that scores.
+    addChild(_score);
     return true;
 }
 
@@ -211,7 +212,8 @@ bool SceneVexel::initBlocks()
         return false;
     }
     _tray->setPosition(uiHelper->center + engine::Vec2(0.0f, kTrayOffsetY));
-    _still->addChild(_tray);
+    // Live, beside the picture: a block picked up changes the tray in every frame of its drag.
+    addChild(_tray);
     if (_score == nullptr) {
         return false;
     }
@@ -259,7 +261,7 @@ void SceneVexel::initPause()
         return;
     }
     _menu->setPosition(engine::Vec2::ZERO);
-    _still->addChild(_menu, kMenuZOrder);
+    addChild(_menu, kMenuZOrder);
     const engine::Size& visible = uiHelper->visibleSize;
     const float y = visible.height / 2 + kScoreOffsetY;
 

@@ -204,6 +204,9 @@ private:
     // Background and score from `night`; the share line and the board from the setting.
     void applyNightMode(bool night);
 
+    // The background and the board: drawn once into a picture while at rest (where the frame is
+    // rasterised on the CPU); the score, the tray and the buttons, which change more often, are
+    // drawn live over it, in the same order as before.
     engine::Node* _still = nullptr;
     engine::LayerColor* _background = nullptr;
     BoardUI* _board = nullptr;

@@ -88,6 +88,22 @@ TEST(RendererChoice, SoftwareWhereNoGpuShowsGlWhereOneDoesAndTheRequestWins)
     }
 }
 
+// A big window without a GPU: the software GL's threads draw a whole frame faster than SDL's one.
+TEST(RendererChoice, AWindowTooBigForTheSoftwareRendererStaysOnGl)
+{
+    const GraphicsFacts xvfb = facts({}, XDirect::NotOffered);
+    EXPECT_EQ(engine::chooseWindowRenderer(RendererRequest::Auto, xvfb, 768L * 1152).renderer,
+              WindowRenderer::Software);
+    const engine::RendererChoice tablet =
+        engine::chooseWindowRenderer(RendererRequest::Auto, xvfb, 1536L * 2304);
+    EXPECT_EQ(tablet.renderer, WindowRenderer::Gl);
+    EXPECT_NE(tablet.reason.find("no GPU render node"), std::string::npos) << tablet.reason;
+    EXPECT_NE(tablet.reason.find("3538944 pixels"), std::string::npos) << tablet.reason;
+    EXPECT_EQ(engine::chooseWindowRenderer(RendererRequest::Software, xvfb, 1536L * 2304).renderer,
+              WindowRenderer::Software)
+        << "asked for";
+}
+
 TEST(RendererChoice, RequestsParseByTheirNamesOnly)
 {
     RendererRequest request = RendererRequest::Gl;

@@ -67,7 +67,9 @@ constexpr const char* kNoDirectRendering =
 
 } // namespace
 
-RendererChoice chooseWindowRenderer(RendererRequest request, const GraphicsFacts& facts)
+namespace {
+
+RendererChoice chooseFromFacts(RendererRequest request, const GraphicsFacts& facts)
 {
     switch (request) {
     case RendererRequest::Gl:
@@ -101,6 +103,20 @@ RendererChoice chooseWindowRenderer(RendererRequest request, const GraphicsFacts
     }
     return {WindowRenderer::Gl,
             gpu != facts.renderNodes.end() ? "GPU render node " + describe(*gpu) : "NVIDIA device"};
+}
+
+} // namespace
+
+RendererChoice chooseWindowRenderer(RendererRequest request, const GraphicsFacts& facts, long windowPixels)
+{
+    RendererChoice choice = chooseFromFacts(request, facts);
+    if (request == RendererRequest::Auto && choice.renderer == WindowRenderer::Software &&
+        windowPixels > kMostSoftwarePixels) {
+        choice.renderer = WindowRenderer::Gl;
+        choice.reason += "; but the window's " + std::to_string(windowPixels) +
+                         " pixels draw faster on the software GL's threads";
+    }
+    return choice;
 }
 
 bool parseRendererRequest(const std::string& text, RendererRequest& out)

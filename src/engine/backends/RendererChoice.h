@@ -35,8 +35,15 @@ struct RendererChoice
 
 // `request` unless it is Auto. Then software where the environment sends Mesa to software, where
 // no GPU render node (nor NVIDIA's device) can be opened, or where the window's X server offers
-// no direct rendering (Mesa would draw it with llvmpipe whatever the GPU); GL otherwise.
-RendererChoice chooseWindowRenderer(RendererRequest request, const GraphicsFacts& facts);
+// no direct rendering (Mesa would draw it with llvmpipe whatever the GPU); GL otherwise. A window
+// of more than kMostSoftwarePixels (`windowPixels`, 0 when not known) stays on GL even then: SDL's
+// software renderer draws on one thread, and a frame drawn whole (a drop, a wave) at tablet size
+// takes it two refreshes, where llvmpipe shares it among its threads.
+RendererChoice chooseWindowRenderer(RendererRequest request, const GraphicsFacts& facts,
+                                    long windowPixels = 0);
+// Measured on two cores: a full redraw at 768 x 1152 (0.9 M pixels) takes SDL's software renderer
+// 6.9 ms, at 1536 x 2304 26 ms (llvmpipe on two threads: 3.0 and 8.9 ms).
+constexpr long kMostSoftwarePixels = 1'200'000;
 
 // "auto", "gl", "software" (as the launcher's --renderer= takes them); false for anything else.
 [[nodiscard]] bool parseRendererRequest(const std::string& text, RendererRequest& out);
