@@ -63,4 +63,44 @@ TEST_F(SdlEventWait, ACloseRequestIsSeenAndStaysQueued)
     }
 }
 
+// The pacer's sleep on a stepped clock: a close queued ends it before any sleep; other events,
+// or too little time left for SDL's millisecond wait, leave it to the clock's own sleep.
+TEST_F(SdlEventWait, ThePacersSleepEndsAtOnceOnACloseAndElseSleepsOnTheClock)
+{
+    struct Case
+    {
+        const char* name;
+        Uint32 queued; // 0: nothing
+        double left;
+        bool sleptOnTheClock;
+    };
+    const Case cases[] = {
+        {"a close queued", SDL_QUIT, 0.010, false},
+        {"a key queued", SDL_KEYDOWN, 0.010, true},
+        {"nothing queued, under two milliseconds left", 0, 0.0015, true},
+        {"the deadline passed", SDL_KEYDOWN, -0.001, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        if (c.queued != 0) {
+            push(c.queued);
+        }
+        double clock = 100.0;
+        int sleeps = 0;
+        engine::FramePacer::TimeSource stepped;
+        stepped.now = [&clock] { return clock; };
+        stepped.sleepUntil = [&clock, &sleeps](double until) {
+            ++sleeps;
+            clock = until;
+        };
+        const engine::FramePacer::TimeSource closable = engine::sdlEvents::closable(stepped);
+        closable.sleepUntil(clock + c.left);
+        EXPECT_EQ(sleeps, c.sleptOnTheClock ? 1 : 0);
+        if (c.queued != 0) {
+            EXPECT_TRUE(SDL_HasEvent(c.queued)) << "left for the poll";
+        }
+    }
+}
+
 } // namespace
