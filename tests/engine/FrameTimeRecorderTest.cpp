@@ -27,6 +27,8 @@ public:
         _cpu += cpuMs / 1000.0;
         _recorder.frameEnded(_now, _cpu);
     }
+    // Time passes with no frame end (a sleep the caller accounts for itself).
+    void advance(double seconds) { _now += seconds; }
 
 private:
     FrameTimeRecorder& _recorder;
@@ -69,6 +71,28 @@ TEST(FrameTimeRecorder, RecordsPresentToPresentWithTheWorkAndTheCpuAndMarksTheRi
     EXPECT_NEAR(records[2].intervalMs, 16.0, 1e-3);
     EXPECT_NEAR(records[2].workMs, 6.0, 1e-3);
     EXPECT_EQ(records[2].marks, 0u);
+}
+
+// Frames with nothing new to present end at once and then sleep off their interval: the screen
+// shows each until its time, so a present that follows one is not a frame late.
+TEST(FrameTimeRecorder, AFrameWithNothingToPresentLastsUntilTheSleepAfterItEnds)
+{
+    FrameTimeRecorder recorder(16);
+    SteppedLoop loop(recorder);
+    loop.frame(16.7, 2.0); // opens the run
+    for (int still = 0; still < 2; ++still) {
+        loop.frame(0.1, 0.1); // stepped, nothing to present...
+        recorder.stayedOnScreen(16.6 / 1000.0); // ...and on screen until the next frame's time
+        loop.advance(16.6 / 1000.0);
+    }
+    loop.frame(16.7, 2.5); // a present again: its work, then the sleep up to its time
+    const auto& records = recorder.records();
+    ASSERT_EQ(records.size(), 3u);
+    for (const auto& record : records) {
+        EXPECT_NEAR(record.intervalMs, 16.7, 1e-3);
+    }
+    EXPECT_NEAR(records[0].workMs, 0.1, 1e-3);
+    EXPECT_NEAR(records[2].workMs, 2.5, 1e-3);
 }
 
 TEST(FrameTimeRecorder, AFullBufferCountsTheFramesItCannotKeepAndNeverGrows)

@@ -435,8 +435,16 @@ void Loop::showStill()
 
 void Loop::waitOutFrame()
 {
-    if (!_options.headless) {
-        recordSleep(_pacer.beforeNextFrame(_presented));
+    if (_options.headless) {
+        return;
+    }
+    const double slept = _pacer.beforeNextFrame(_presented);
+    FrameTimeRecorder* times = frameTimes();
+    if (!_presented && times != nullptr) {
+        // Nothing was presented: the screen goes on showing the frame until the next one's time.
+        times->stayedOnScreen(slept);
+    } else {
+        recordSleep(slept);
     }
 }
 

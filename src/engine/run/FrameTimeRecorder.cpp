@@ -58,6 +58,17 @@ void FrameTimeRecorder::slept(double seconds)
     _slept += seconds;
 }
 
+void FrameTimeRecorder::stayedOnScreen(double seconds)
+{
+    if (!_started || seconds <= 0.0) {
+        return;
+    }
+    if (_lastKept) {
+        _records.back().intervalMs += static_cast<float>(seconds * 1000.0);
+    }
+    _lastEnd += seconds;
+}
+
 void FrameTimeRecorder::restart()
 {
     _started = false;
