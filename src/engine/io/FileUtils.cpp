@@ -538,6 +538,105 @@ bool FileUtils::copyFileAtomically(const std::string& from, const std::string& t
     return writeStringToFile(std::string(data.begin(), data.end()), to, folderSync);
 }
 
+namespace {
+
+using ExclusiveCopy = FileUtils::ExclusiveCopy;
+
+// A file without a name until it is whole, linked in at the end: a kill before the link leaves
+// nothing behind. Empty when the system has no such files, or no /proc to name one by, with
+// `source` back at its first byte for the next way.
+std::optional<ExclusiveCopy> copyThroughUnnamedFile(int source, const std::string& from,
+                                                    const std::string& to)
+{
+    const std::string folder = directoryOf(to);
+    FileDescriptor unnamed(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (!unnamed.isOpen()) {
+        return std::nullopt;
+    }
+    if (!copyAll(source, unnamed.get()) || countedSync(unnamed.get()) != 0) {
+        log::warn(kTag, "cannot copy %s to %s: %s", from.c_str(), to.c_str(), std::strerror(errno));
+        return ExclusiveCopy::Failed;
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(unnamed.get());
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        syncDirectory(folder);
+        return ExclusiveCopy::Copied;
+    }
+    if (errno == EEXIST) {
+        return ExclusiveCopy::NameTaken;
+    }
+    if (::lseek(source, 0, SEEK_SET) != 0) {
+        return ExclusiveCopy::Failed;
+    }
+    return std::nullopt;
+}
+
+// Whole under a temporary name, then linked to its own: the link fails when the name is taken.
+// Empty when the file system has no hard links, with `source` back at its first byte.
+std::optional<ExclusiveCopy> copyThroughTemporaryName(int source, const std::string& to)
+{
+    std::string temporary;
+    FileDescriptor fd(-1);
+    for (int attempt = 0; attempt < kTemporaryNameAttempts && !fd.isOpen(); ++attempt) {
+        temporary = temporaryNameFor(to);
+        fd = FileDescriptor(
+            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (!fd.isOpen() && errno != EEXIST) {
+            break;
+        }
+    }
+    if (!fd.isOpen()) {
+        log::warn(kTag, "cannot write %s: %s", temporary.c_str(), std::strerror(errno));
+        return ExclusiveCopy::Failed;
+    }
+    if (!copyAll(source, fd.get()) || countedSync(fd.get()) != 0 || !fd.close()) {
+        log::warn(kTag, "cannot write %s: %s", temporary.c_str(), std::strerror(errno));
+        ::unlink(temporary.c_str());
+        return ExclusiveCopy::Failed;
+    }
+    const bool linked = ::link(temporary.c_str(), to.c_str()) == 0;
+    const int linkError = errno;
+    ::unlink(temporary.c_str());
+    if (linked) {
+        syncDirectory(directoryOf(to));
+        return ExclusiveCopy::Copied;
+    }
+    if (linkError == EEXIST) {
+        return ExclusiveCopy::NameTaken;
+    }
+    if (linkError != EPERM && linkError != EOPNOTSUPP) {
+        log::warn(kTag, "cannot make %s: %s", to.c_str(), std::strerror(linkError));
+        return ExclusiveCopy::Failed;
+    }
+    if (::lseek(source, 0, SEEK_SET) != 0) {
+        return ExclusiveCopy::Failed;
+    }
+    return std::nullopt;
+}
+
+// A file system without hard links (FAT and the like): written in place, under a name that
+// O_EXCL still takes only while it is free; a failed write takes its part-copy away again.
+ExclusiveCopy copyInPlace(int source, const std::string& to)
+{
+    FileDescriptor direct(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!direct.isOpen()) {
+        if (errno == EEXIST) {
+            return ExclusiveCopy::NameTaken;
+        }
+        log::warn(kTag, "cannot make %s: %s", to.c_str(), std::strerror(errno));
+        return ExclusiveCopy::Failed;
+    }
+    if (!copyAll(source, direct.get()) || countedSync(direct.get()) != 0 || !direct.close()) {
+        log::warn(kTag, "cannot write %s: %s", to.c_str(), std::strerror(errno));
+        ::unlink(to.c_str());
+        return ExclusiveCopy::Failed;
+    }
+    syncDirectory(directoryOf(to));
+    return ExclusiveCopy::Copied;
+}
+
+} // namespace
+
 FileUtils::ExclusiveCopy FileUtils::copyFileExclusively(const std::string& from, const std::string& to)
 {
     if (from.empty() || to.empty()) {
@@ -553,83 +652,13 @@ FileUtils::ExclusiveCopy FileUtils::copyFileExclusively(const std::string& from,
     if (::lstat(to.c_str(), &existing) == 0) {
         return ExclusiveCopy::NameTaken;
     }
-    const std::string folder = directoryOf(to);
-
-    // A file without a name until it is whole: a kill before the link leaves nothing behind.
-    FileDescriptor unnamed(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
-    if (unnamed.isOpen()) {
-        if (!copyAll(source.get(), unnamed.get()) || ::fsync(unnamed.get()) != 0) {
-            log::warn(kTag, "cannot copy %s to %s: %s", from.c_str(), to.c_str(), std::strerror(errno));
-            return ExclusiveCopy::Failed;
-        }
-        const std::string self = "/proc/self/fd/" + std::to_string(unnamed.get());
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            syncDirectory(folder);
-            return ExclusiveCopy::Copied;
-        }
-        if (errno == EEXIST) {
-            return ExclusiveCopy::NameTaken;
-        }
-        // No /proc to name the file by: a temporary name instead, from the first byte again.
-        if (::lseek(source.get(), 0, SEEK_SET) != 0) {
-            return ExclusiveCopy::Failed;
-        }
+    if (const auto copied = copyThroughUnnamedFile(source.get(), from, to)) {
+        return *copied;
     }
-
-    std::string temporary;
-    FileDescriptor fd(-1);
-    for (int attempt = 0; attempt < kTemporaryNameAttempts && !fd.isOpen(); ++attempt) {
-        temporary = temporaryNameFor(to);
-        fd = FileDescriptor(
-            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-        if (!fd.isOpen() && errno != EEXIST) {
-            break;
-        }
+    if (const auto copied = copyThroughTemporaryName(source.get(), to)) {
+        return *copied;
     }
-    if (!fd.isOpen()) {
-        log::warn(kTag, "cannot write %s: %s", temporary.c_str(), std::strerror(errno));
-        return ExclusiveCopy::Failed;
-    }
-    if (!copyAll(source.get(), fd.get()) || ::fsync(fd.get()) != 0 || !fd.close()) {
-        log::warn(kTag, "cannot write %s: %s", temporary.c_str(), std::strerror(errno));
-        ::unlink(temporary.c_str());
-        return ExclusiveCopy::Failed;
-    }
-    const bool linked = ::link(temporary.c_str(), to.c_str()) == 0;
-    const int linkError = errno;
-    ::unlink(temporary.c_str());
-    if (linked) {
-        syncDirectory(folder);
-        return ExclusiveCopy::Copied;
-    }
-    if (linkError == EEXIST) {
-        return ExclusiveCopy::NameTaken;
-    }
-    if (linkError != EPERM && linkError != EOPNOTSUPP) {
-        log::warn(kTag, "cannot make %s: %s", to.c_str(), std::strerror(linkError));
-        return ExclusiveCopy::Failed;
-    }
-
-    // A file system without hard links (FAT and the like): written in place, under a name that
-    // O_EXCL still takes only while it is free; a failed write takes its part-copy away again.
-    if (::lseek(source.get(), 0, SEEK_SET) != 0) {
-        return ExclusiveCopy::Failed;
-    }
-    FileDescriptor direct(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (!direct.isOpen()) {
-        if (errno == EEXIST) {
-            return ExclusiveCopy::NameTaken;
-        }
-        log::warn(kTag, "cannot make %s: %s", to.c_str(), std::strerror(errno));
-        return ExclusiveCopy::Failed;
-    }
-    if (!copyAll(source.get(), direct.get()) || ::fsync(direct.get()) != 0 || !direct.close()) {
-        log::warn(kTag, "cannot write %s: %s", to.c_str(), std::strerror(errno));
-        ::unlink(to.c_str());
-        return ExclusiveCopy::Failed;
-    }
-    syncDirectory(folder);
-    return ExclusiveCopy::Copied;
+    return copyInPlace(source.get(), to);
 }
 
 bool FileUtils::renameFile(const std::string& from, const std::string& to, FolderSync folderSync)
