@@ -194,6 +194,22 @@ void LocalGameService::load()
     }
 
     const engine::ValueMap& stored = root.asValueMap();
+    const int senseless = readScores(stored) + readAchievements(stored) + readFinishedGames(stored);
+    if (senseless > 0) {
+        const std::string aside = setAside(file);
+        engine::log::warn(kTag,
+                          "%s is damaged (%d entries make no sense): %s; the desktop game service goes on "
+                          "with the rest (%zu games)",
+                          file.c_str(), senseless,
+                          aside.empty() ? "it could not be moved aside" : ("set aside as " + aside).c_str(),
+                          _topScores.size());
+        // What could be read is written back at once: the file is no longer there to hold it.
+        save();
+    }
+}
+
+int LocalGameService::readScores(const engine::ValueMap& stored)
+{
     int senseless = 0;
     if (const engine::Value* best = find(stored, kBestScoreKey)) {
         if (isInteger(*best) && best->asInt() >= 0) {
@@ -209,51 +225,51 @@ void LocalGameService::load()
             ++senseless;
         }
     }
-    if (const engine::Value* achievements = find(stored, kAchievementsKey)) {
-        if (achievements->getType() != engine::Value::Type::Map) {
+    return senseless;
+}
+
+int LocalGameService::readAchievements(const engine::ValueMap& stored)
+{
+    const engine::Value* achievements = find(stored, kAchievementsKey);
+    if (achievements == nullptr) {
+        return 0;
+    }
+    int senseless = achievements->getType() != engine::Value::Type::Map ? 1 : 0;
+    for (const auto& [id, progress] : achievements->asValueMap()) {
+        if (!id.empty() && isNumber(progress)) {
+            _achievements[id] = progress.asFloat();
+        } else {
             ++senseless;
         }
-        for (const auto& [id, progress] : achievements->asValueMap()) {
-            if (!id.empty() && isNumber(progress)) {
-                _achievements[id] = progress.asFloat();
-            } else {
-                ++senseless;
-            }
-        }
     }
-    if (const engine::Value* games = find(stored, kFinishedGamesKey)) {
-        if (games->getType() != engine::Value::Type::Vector) {
+    return senseless;
+}
+
+int LocalGameService::readFinishedGames(const engine::ValueMap& stored)
+{
+    const engine::Value* games = find(stored, kFinishedGamesKey);
+    if (games == nullptr) {
+        return 0;
+    }
+    int senseless = games->getType() != engine::Value::Type::Vector ? 1 : 0;
+    for (const engine::Value& value : games->asValueVector()) {
+        const std::optional<FinishedGame> entry = readFinishedGame(value);
+        const bool repeated =
+            entry && std::any_of(_topScores.begin(), _topScores.end(),
+                                 [&](const FinishedGame& kept) { return kept.game == entry->game; });
+        if (!entry || repeated) {
             ++senseless;
+            continue;
         }
-        for (const engine::Value& value : games->asValueVector()) {
-            const std::optional<FinishedGame> entry = readFinishedGame(value);
-            const bool repeated =
-                entry && std::any_of(_topScores.begin(), _topScores.end(),
-                                     [&](const FinishedGame& kept) { return kept.game == entry->game; });
-            if (!entry || repeated) {
-                ++senseless;
-                continue;
-            }
-            _topScores.push_back(*entry);
-            _lastGame = std::max(_lastGame, entry->game);
-            _bestScore = std::max(_bestScore, entry->score);
-        }
-        std::sort(_topScores.begin(), _topScores.end(), ranksBefore);
-        if (_topScores.size() > kTopScoreCount) {
-            _topScores.resize(kTopScoreCount);
-        }
+        _topScores.push_back(*entry);
+        _lastGame = std::max(_lastGame, entry->game);
+        _bestScore = std::max(_bestScore, entry->score);
     }
-    if (senseless > 0) {
-        const std::string aside = setAside(file);
-        engine::log::warn(kTag,
-                          "%s is damaged (%d entries make no sense): %s; the desktop game service goes on "
-                          "with the rest (%zu games)",
-                          file.c_str(), senseless,
-                          aside.empty() ? "it could not be moved aside" : ("set aside as " + aside).c_str(),
-                          _topScores.size());
-        // What could be read is written back at once: the file is no longer there to hold it.
-        save();
+    std::sort(_topScores.begin(), _topScores.end(), ranksBefore);
+    if (_topScores.size() > kTopScoreCount) {
+        _topScores.resize(kTopScoreCount);
     }
+    return senseless;
 }
 
 void LocalGameService::save()

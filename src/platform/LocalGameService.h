@@ -12,6 +12,8 @@
 // Main thread only.
 #pragma once
 
+#include "engine/base/Value.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -79,6 +81,10 @@ public:
 
 private:
     void load();
+    // Each takes its part of the file's values; the number of entries that made no sense.
+    int readScores(const engine::ValueMap& stored);
+    int readAchievements(const engine::ValueMap& stored);
+    int readFinishedGames(const engine::ValueMap& stored);
     void save();
     // Renames the damaged file to the first free "<file>.bad", "<file>.bad-2", ...; the new
     // name, or empty when it could not be moved.

@@ -320,6 +320,63 @@ void SpriteFrameCache::decodeTextureInBackground(const std::string& plistFile)
     TextureCache::getInstance()->decodeInBackground(wantedPage(pagesOf(fullPath, plistFile, root)));
 }
 
+Texture2D* SpriteFrameCache::loadFirstPage(Atlas& atlas, const std::string& plistFile,
+                                           const ValueMap& root) const
+{
+    Texture2D* texture =
+        wantedPage(atlas) == atlas.halfPage ? loadPage(atlas, atlas.halfPage, plistFile) : nullptr;
+    atlas.drawnPage = texture != nullptr ? atlas.halfPage : atlas.fullPage;
+    if (texture == nullptr) {
+        texture = TextureCache::getInstance()->addImage(atlas.fullPage);
+    }
+    if (!texture) {
+        log::warn(kTag, "atlas %s: missing texture %s", plistFile.c_str(),
+                  textureNameOf(plistFile, root).c_str());
+        return nullptr;
+    }
+    if (!atlas.halfPage.empty() && atlas.drawnPage == atlas.fullPage &&
+        (texture->getPixelsWide() != static_cast<int>(atlas.pageSize.width) ||
+         texture->getPixelsHigh() != static_cast<int>(atlas.pageSize.height))) {
+        log::warn(kTag,
+                  "atlas %s: its page is %dx%d, not the %.0fx%.0f it names; its half-size page is not used",
+                  plistFile.c_str(), texture->getPixelsWide(), texture->getPixelsHigh(),
+                  static_cast<double>(atlas.pageSize.width), static_cast<double>(atlas.pageSize.height));
+        atlas.halfPage.clear();
+        atlas.pageSize = Size();
+    }
+    atlas.drawn = texture;
+    return texture;
+}
+
+std::vector<std::string> SpriteFrameCache::addFrames(const ValueMap& frames, int format, const Atlas& atlas,
+                                                     const std::string& plistFile)
+{
+    Texture2D* texture = atlas.drawn.get();
+    // Where the rects lie: the named page when there are two, else the texture itself.
+    const bool twoPages = !atlas.halfPage.empty();
+    const int pageWidth = twoPages ? static_cast<int>(atlas.pageSize.width) : texture->getPixelsWide();
+    const int pageHeight = twoPages ? static_cast<int>(atlas.pageSize.height) : texture->getPixelsHigh();
+
+    std::vector<std::string> names;
+    for (const auto& [name, entryValue] : frames) {
+        FrameFields fields;
+        if (entryValue.getType() != Value::Type::Map || !readFrame(entryValue.asValueMap(), format, fields)) {
+            log::warn(kTag, "atlas %s: skipping malformed frame %s", plistFile.c_str(), name.c_str());
+            continue;
+        }
+        if (const char* problem = frameProblem(fields, pageWidth, pageHeight)) {
+            log::warn(kTag, "atlas %s: frame %s %s (texture %dx%d); skipped", plistFile.c_str(), name.c_str(),
+                      problem, pageWidth, pageHeight);
+            continue;
+        }
+        SpriteFrame* frame = SpriteFrame::create(texture, fields.rect, fields.rotated, fields.offset,
+                                                 fields.originalSize, atlas.pageSize);
+        addSpriteFrame(frame, name);
+        names.push_back(name);
+    }
+    return names;
+}
+
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile)
 {
     if (_atlases.count(plistFile) != 0) {
@@ -342,50 +399,11 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile)
     const Value* formatValue = findKey(metadata, "format");
     const int format = formatValue ? formatValue->asInt() : 2;
     Atlas atlas = pagesOf(fullPath, plistFile, root);
-    Texture2D* texture =
-        wantedPage(atlas) == atlas.halfPage ? loadPage(atlas, atlas.halfPage, plistFile) : nullptr;
-    atlas.drawnPage = texture != nullptr ? atlas.halfPage : atlas.fullPage;
+    Texture2D* texture = loadFirstPage(atlas, plistFile, root);
     if (texture == nullptr) {
-        texture = TextureCache::getInstance()->addImage(atlas.fullPage);
-    }
-    if (!texture) {
-        log::warn(kTag, "atlas %s: missing texture %s", plistFile.c_str(),
-                  textureNameOf(plistFile, root).c_str());
         return false;
     }
-    if (!atlas.halfPage.empty() && atlas.drawnPage == atlas.fullPage &&
-        (texture->getPixelsWide() != static_cast<int>(atlas.pageSize.width) ||
-         texture->getPixelsHigh() != static_cast<int>(atlas.pageSize.height))) {
-        log::warn(kTag,
-                  "atlas %s: its page is %dx%d, not the %.0fx%.0f it names; its half-size page is not used",
-                  plistFile.c_str(), texture->getPixelsWide(), texture->getPixelsHigh(),
-                  static_cast<double>(atlas.pageSize.width), static_cast<double>(atlas.pageSize.height));
-        atlas.halfPage.clear();
-        atlas.pageSize = Size();
-    }
-    atlas.drawn = texture;
-    // Where the rects lie: the named page when there are two, else the texture itself.
-    const bool twoPages = !atlas.halfPage.empty();
-    const int pageWidth = twoPages ? static_cast<int>(atlas.pageSize.width) : texture->getPixelsWide();
-    const int pageHeight = twoPages ? static_cast<int>(atlas.pageSize.height) : texture->getPixelsHigh();
-
-    std::vector<std::string> names;
-    for (const auto& [name, entryValue] : framesValue->asValueMap()) {
-        FrameFields fields;
-        if (entryValue.getType() != Value::Type::Map || !readFrame(entryValue.asValueMap(), format, fields)) {
-            log::warn(kTag, "atlas %s: skipping malformed frame %s", plistFile.c_str(), name.c_str());
-            continue;
-        }
-        if (const char* problem = frameProblem(fields, pageWidth, pageHeight)) {
-            log::warn(kTag, "atlas %s: frame %s %s (texture %dx%d); skipped", plistFile.c_str(), name.c_str(),
-                      problem, pageWidth, pageHeight);
-            continue;
-        }
-        SpriteFrame* frame = SpriteFrame::create(texture, fields.rect, fields.rotated, fields.offset,
-                                                 fields.originalSize, atlas.pageSize);
-        addSpriteFrame(frame, name);
-        names.push_back(name);
-    }
+    std::vector<std::string> names = addFrames(framesValue->asValueMap(), format, atlas, plistFile);
     log::debug(kTag, "atlas %s: %zu frames on %s", plistFile.c_str(), names.size(), atlas.drawnPage.c_str());
     atlas.frameNames = std::move(names);
     _atlases[plistFile] = std::move(atlas);

@@ -109,6 +109,13 @@ private:
     Texture2D* loadPage(const Atlas& atlas, const std::string& page, const std::string& plistFile) const;
     // Moves the atlas's frames to the page wanted now.
     void switchPage(Atlas& atlas, const std::string& plistFile);
+    // The page the atlas starts on (the half one when it is wanted and right, else the full one),
+    // set as drawn; nullptr, said in the log, when there is none. A full page of another size
+    // than the plist names leaves the atlas without its half page.
+    Texture2D* loadFirstPage(Atlas& atlas, const std::string& plistFile, const ValueMap& root) const;
+    // Adds the well-formed frames that lie on the drawn page; their names.
+    std::vector<std::string> addFrames(const ValueMap& frames, int format, const Atlas& atlas,
+                                       const std::string& plistFile);
     std::map<std::string, SpriteFrame*> _frames;
     std::map<std::string, Atlas> _atlases;
     bool _halfSize = false;

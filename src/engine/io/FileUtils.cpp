@@ -2,6 +2,7 @@
 
 #include "engine/base/AppIdentity.h"
 #include "engine/base/Log.h"
+#include "engine/io/DefaultFolders.h"
 #include "engine/io/Plist.h"
 
 #include <algorithm>
@@ -18,7 +19,6 @@
 #include <utility>
 
 #include <fcntl.h> // Required for: open() with O_EXCL, O_NOFOLLOW, O_NONBLOCK and O_TMPFILE; linkat()
-#include <pwd.h> // Required for: getpwuid(), the home directory when $HOME is unset
 #include <signal.h> // Required for: kill(pid, 0), telling a live writer from a crashed one
 #include <sys/stat.h> // Required for: fstat(), the mode of a file being replaced
 #include <unistd.h> // Required for: read(), write(), fsync(), close(), getpid()
@@ -85,104 +85,6 @@ public:
 private:
     int _fd;
 };
-
-std::string withTrailingSlash(std::string path)
-{
-    if (path.empty() || path.back() != '/') {
-        path += '/';
-    }
-    return path;
-}
-
-std::string environment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr ? std::string(value) : std::string();
-}
-
-std::string absolutePath(const std::string& path)
-{
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    return error ? path : absolute.lexically_normal().string();
-}
-
-bool isDirectory(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::is_directory(path, error);
-}
-
-std::string homeDirectory()
-{
-    std::string home = environment("HOME");
-    if (home.empty()) {
-        if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr) {
-            home = entry->pw_dir;
-        }
-    }
-    return home;
-}
-
-std::string defaultWritablePath()
-{
-    if (std::string dir = environment("VEXEL_DATA_DIR"); !dir.empty()) {
-        return dir;
-    }
-    const std::string& folder = AppIdentity::current().dataFolder;
-    // The XDG rules ignore a relative $XDG_DATA_HOME.
-    if (std::string xdg = environment("XDG_DATA_HOME"); !xdg.empty() && xdg.front() == '/') {
-        return withTrailingSlash(xdg) + folder + "/";
-    }
-    if (std::string home = homeDirectory(); !home.empty()) {
-        return withTrailingSlash(home) + ".local/share/" + folder + "/";
-    }
-    log::warn(kTag, "no home directory; keeping data in ./%s-data/", folder.c_str());
-    return folder + "-data/";
-}
-
-std::string executableDirectory()
-{
-    std::error_code error;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : withTrailingSlash(exe.parent_path().string());
-}
-
-std::string defaultResourceRoot(const std::vector<std::string>& foldersNearProgram)
-{
-    if (std::string dir = environment("VEXEL_RESOURCE_DIR"); !dir.empty()) {
-        return withTrailingSlash(absolutePath(dir));
-    }
-    // The program's path has its links resolved, so a ".." leads where the program really is.
-    if (const std::string exeDir = executableDirectory(); !exeDir.empty()) {
-        for (const std::string& folder : foldersNearProgram) {
-            if (const std::string dir = absolutePath(exeDir + folder); isDirectory(dir)) {
-                return withTrailingSlash(dir);
-            }
-        }
-    }
-#ifdef VEXEL_BUILD_RESOURCE_DIR
-    return withTrailingSlash(VEXEL_BUILD_RESOURCE_DIR);
-#else
-    return withTrailingSlash(absolutePath("resources"));
-#endif
-}
-
-// mkdir -p with the mode the XDG rules ask of data directories: only the user's own (0700).
-// Folders that already exist keep their mode.
-void createDataDirectory(const std::string& path)
-{
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-        const std::string prefix = path.substr(0, slash);
-        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
-            log::warn(kTag, "cannot create the data directory %s: %s", prefix.c_str(), std::strerror(errno));
-            return;
-        }
-    }
-    if (!isDirectory(path)) {
-        log::warn(kTag, "the data directory %s is not a directory", path.c_str());
-    }
-}
 
 [[nodiscard]] bool writeAll(int fd, const char* data, size_t left)
 {
@@ -334,8 +236,8 @@ FileUtils* FileUtils::getInstance()
 std::string FileUtils::getWritablePath()
 {
     if (_writablePath.empty()) {
-        _writablePath = withTrailingSlash(absolutePath(defaultWritablePath()));
-        createDataDirectory(_writablePath);
+        _writablePath = folders::withTrailingSlash(folders::absolutePath(folders::defaultWritablePath()));
+        folders::createDataDirectory(_writablePath);
     }
     return _writablePath;
 }
@@ -348,21 +250,21 @@ void FileUtils::setWritablePath(const std::string& path)
     if (path.empty()) {
         return;
     }
-    _writablePath = withTrailingSlash(absolutePath(path));
-    createDataDirectory(_writablePath);
+    _writablePath = folders::withTrailingSlash(folders::absolutePath(path));
+    folders::createDataDirectory(_writablePath);
 }
 
 const std::string& FileUtils::getResourceRoot()
 {
     if (_resourceRoot.empty()) {
-        _resourceRoot = defaultResourceRoot(_resourceFoldersNearProgram);
+        _resourceRoot = folders::defaultResourceRoot(_resourceFoldersNearProgram);
     }
     return _resourceRoot;
 }
 
 void FileUtils::setResourceRoot(const std::string& path)
 {
-    _resourceRoot = path.empty() ? std::string() : withTrailingSlash(absolutePath(path));
+    _resourceRoot = path.empty() ? std::string() : folders::withTrailingSlash(folders::absolutePath(path));
 }
 
 void FileUtils::setResourceFoldersNearProgram(std::vector<std::string> folders)
@@ -538,6 +440,105 @@ bool FileUtils::copyFileAtomically(const std::string& from, const std::string& t
     return writeStringToFile(std::string(data.begin(), data.end()), to, folderSync);
 }
 
+namespace {
+
+using ExclusiveCopy = FileUtils::ExclusiveCopy;
+
+// A file without a name until it is whole, linked in at the end: a kill before the link leaves
+// nothing behind. Empty when the system has no such files, or no /proc to name one by, with
+// `source` back at its first byte for the next way.
+std::optional<ExclusiveCopy> copyThroughUnnamedFile(int source, const std::string& from,
+                                                    const std::string& to)
+{
+    const std::string folder = directoryOf(to);
+    FileDescriptor unnamed(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (!unnamed.isOpen()) {
+        return std::nullopt;
+    }
+    if (!copyAll(source, unnamed.get()) || countedSync(unnamed.get()) != 0) {
+        log::warn(kTag, "cannot copy %s to %s: %s", from.c_str(), to.c_str(), std::strerror(errno));
+        return ExclusiveCopy::Failed;
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(unnamed.get());
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        syncDirectory(folder);
+        return ExclusiveCopy::Copied;
+    }
+    if (errno == EEXIST) {
+        return ExclusiveCopy::NameTaken;
+    }
+    if (::lseek(source, 0, SEEK_SET) != 0) {
+        return ExclusiveCopy::Failed;
+    }
+    return std::nullopt;
+}
+
+// Whole under a temporary name, then linked to its own: the link fails when the name is taken.
+// Empty when the file system has no hard links, with `source` back at its first byte.
+std::optional<ExclusiveCopy> copyThroughTemporaryName(int source, const std::string& to)
+{
+    std::string temporary;
+    FileDescriptor fd(-1);
+    for (int attempt = 0; attempt < kTemporaryNameAttempts && !fd.isOpen(); ++attempt) {
+        temporary = temporaryNameFor(to);
+        fd = FileDescriptor(
+            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (!fd.isOpen() && errno != EEXIST) {
+            break;
+        }
+    }
+    if (!fd.isOpen()) {
+        log::warn(kTag, "cannot write %s: %s", temporary.c_str(), std::strerror(errno));
+        return ExclusiveCopy::Failed;
+    }
+    if (!copyAll(source, fd.get()) || countedSync(fd.get()) != 0 || !fd.close()) {
+        log::warn(kTag, "cannot write %s: %s", temporary.c_str(), std::strerror(errno));
+        ::unlink(temporary.c_str());
+        return ExclusiveCopy::Failed;
+    }
+    const bool linked = ::link(temporary.c_str(), to.c_str()) == 0;
+    const int linkError = errno;
+    ::unlink(temporary.c_str());
+    if (linked) {
+        syncDirectory(directoryOf(to));
+        return ExclusiveCopy::Copied;
+    }
+    if (linkError == EEXIST) {
+        return ExclusiveCopy::NameTaken;
+    }
+    if (linkError != EPERM && linkError != EOPNOTSUPP) {
+        log::warn(kTag, "cannot make %s: %s", to.c_str(), std::strerror(linkError));
+        return ExclusiveCopy::Failed;
+    }
+    if (::lseek(source, 0, SEEK_SET) != 0) {
+        return ExclusiveCopy::Failed;
+    }
+    return std::nullopt;
+}
+
+// A file system without hard links (FAT and the like): written in place, under a name that
+// O_EXCL still takes only while it is free; a failed write takes its part-copy away again.
+ExclusiveCopy copyInPlace(int source, const std::string& to)
+{
+    FileDescriptor direct(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!direct.isOpen()) {
+        if (errno == EEXIST) {
+            return ExclusiveCopy::NameTaken;
+        }
+        log::warn(kTag, "cannot make %s: %s", to.c_str(), std::strerror(errno));
+        return ExclusiveCopy::Failed;
+    }
+    if (!copyAll(source, direct.get()) || countedSync(direct.get()) != 0 || !direct.close()) {
+        log::warn(kTag, "cannot write %s: %s", to.c_str(), std::strerror(errno));
+        ::unlink(to.c_str());
+        return ExclusiveCopy::Failed;
+    }
+    syncDirectory(directoryOf(to));
+    return ExclusiveCopy::Copied;
+}
+
+} // namespace
+
 FileUtils::ExclusiveCopy FileUtils::copyFileExclusively(const std::string& from, const std::string& to)
 {
     if (from.empty() || to.empty()) {
@@ -553,83 +554,13 @@ FileUtils::ExclusiveCopy FileUtils::copyFileExclusively(const std::string& from,
     if (::lstat(to.c_str(), &existing) == 0) {
         return ExclusiveCopy::NameTaken;
     }
-    const std::string folder = directoryOf(to);
-
-    // A file without a name until it is whole: a kill before the link leaves nothing behind.
-    FileDescriptor unnamed(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
-    if (unnamed.isOpen()) {
-        if (!copyAll(source.get(), unnamed.get()) || ::fsync(unnamed.get()) != 0) {
-            log::warn(kTag, "cannot copy %s to %s: %s", from.c_str(), to.c_str(), std::strerror(errno));
-            return ExclusiveCopy::Failed;
-        }
-        const std::string self = "/proc/self/fd/" + std::to_string(unnamed.get());
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            syncDirectory(folder);
-            return ExclusiveCopy::Copied;
-        }
-        if (errno == EEXIST) {
-            return ExclusiveCopy::NameTaken;
-        }
-        // No /proc to name the file by: a temporary name instead, from the first byte again.
-        if (::lseek(source.get(), 0, SEEK_SET) != 0) {
-            return ExclusiveCopy::Failed;
-        }
+    if (const auto copied = copyThroughUnnamedFile(source.get(), from, to)) {
+        return *copied;
     }
-
-    std::string temporary;
-    FileDescriptor fd(-1);
-    for (int attempt = 0; attempt < kTemporaryNameAttempts && !fd.isOpen(); ++attempt) {
-        temporary = temporaryNameFor(to);
-        fd = FileDescriptor(
-            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-        if (!fd.isOpen() && errno != EEXIST) {
-            break;
-        }
+    if (const auto copied = copyThroughTemporaryName(source.get(), to)) {
+        return *copied;
     }
-    if (!fd.isOpen()) {
-        log::warn(kTag, "cannot write %s: %s", temporary.c_str(), std::strerror(errno));
-        return ExclusiveCopy::Failed;
-    }
-    if (!copyAll(source.get(), fd.get()) || ::fsync(fd.get()) != 0 || !fd.close()) {
-        log::warn(kTag, "cannot write %s: %s", temporary.c_str(), std::strerror(errno));
-        ::unlink(temporary.c_str());
-        return ExclusiveCopy::Failed;
-    }
-    const bool linked = ::link(temporary.c_str(), to.c_str()) == 0;
-    const int linkError = errno;
-    ::unlink(temporary.c_str());
-    if (linked) {
-        syncDirectory(folder);
-        return ExclusiveCopy::Copied;
-    }
-    if (linkError == EEXIST) {
-        return ExclusiveCopy::NameTaken;
-    }
-    if (linkError != EPERM && linkError != EOPNOTSUPP) {
-        log::warn(kTag, "cannot make %s: %s", to.c_str(), std::strerror(linkError));
-        return ExclusiveCopy::Failed;
-    }
-
-    // A file system without hard links (FAT and the like): written in place, under a name that
-    // O_EXCL still takes only while it is free; a failed write takes its part-copy away again.
-    if (::lseek(source.get(), 0, SEEK_SET) != 0) {
-        return ExclusiveCopy::Failed;
-    }
-    FileDescriptor direct(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (!direct.isOpen()) {
-        if (errno == EEXIST) {
-            return ExclusiveCopy::NameTaken;
-        }
-        log::warn(kTag, "cannot make %s: %s", to.c_str(), std::strerror(errno));
-        return ExclusiveCopy::Failed;
-    }
-    if (!copyAll(source.get(), direct.get()) || ::fsync(direct.get()) != 0 || !direct.close()) {
-        log::warn(kTag, "cannot write %s: %s", to.c_str(), std::strerror(errno));
-        ::unlink(to.c_str());
-        return ExclusiveCopy::Failed;
-    }
-    syncDirectory(folder);
-    return ExclusiveCopy::Copied;
+    return copyInPlace(source.get(), to);
 }
 
 bool FileUtils::renameFile(const std::string& from, const std::string& to, FolderSync folderSync)
