@@ -27,8 +27,14 @@ public:
         _cpu += cpuMs / 1000.0;
         _recorder.frameEnded(_now, _cpu);
     }
-    // Time passes with no frame end (a sleep the caller accounts for itself).
-    void advance(double seconds) { _now += seconds; }
+    // Time passes with no frame end (work or a sleep the caller accounts for itself).
+    void advance(double seconds, double cpuSeconds = 0.0)
+    {
+        _now += seconds;
+        _cpu += cpuSeconds;
+    }
+    double now() const { return _now; }
+    double cpu() const { return _cpu; }
 
 private:
     FrameTimeRecorder& _recorder;
@@ -73,17 +79,19 @@ TEST(FrameTimeRecorder, RecordsPresentToPresentWithTheWorkAndTheCpuAndMarksTheRi
     EXPECT_EQ(records[2].marks, 0u);
 }
 
-// Frames with nothing new to present end at once and then sleep off their interval: the screen
-// shows each until its time, so a present that follows one is not a frame late.
-TEST(FrameTimeRecorder, AFrameWithNothingToPresentLastsUntilTheSleepAfterItEnds)
+// Frames with nothing new to present end at once; the loop's after-frame work (the built-in
+// player choosing its move) and a sleep follow before the next frame's time. The screen shows
+// each until then, so a present that follows one is not a frame late.
+TEST(FrameTimeRecorder, AFrameWithNothingToPresentLastsUntilTheNextFramesTime)
 {
     FrameTimeRecorder recorder(16);
     SteppedLoop loop(recorder);
     loop.frame(16.7, 2.0); // opens the run
     for (int still = 0; still < 2; ++still) {
-        loop.frame(0.1, 0.1); // stepped, nothing to present...
-        recorder.stayedOnScreen(16.6 / 1000.0); // ...and on screen until the next frame's time
-        loop.advance(16.6 / 1000.0);
+        loop.frame(0.1, 0.1, 0.1); // stepped, nothing to present...
+        loop.advance(1.0 / 1000.0, 1.0 / 1000.0); // ...the after-frame work...
+        loop.advance(15.6 / 1000.0); // ...and the sleep to the next frame's time
+        recorder.stayedOnScreenUntil(loop.now(), loop.cpu(), 15.6 / 1000.0);
     }
     loop.frame(16.7, 2.5); // a present again: its work, then the sleep up to its time
     const auto& records = recorder.records();
@@ -91,7 +99,8 @@ TEST(FrameTimeRecorder, AFrameWithNothingToPresentLastsUntilTheSleepAfterItEnds)
     for (const auto& record : records) {
         EXPECT_NEAR(record.intervalMs, 16.7, 1e-3);
     }
-    EXPECT_NEAR(records[0].workMs, 0.1, 1e-3);
+    EXPECT_NEAR(records[0].workMs, 1.1, 1e-3);
+    EXPECT_NEAR(records[1].cpuMs, 1.1, 1e-3);
     EXPECT_NEAR(records[2].workMs, 2.5, 1e-3);
 }
 

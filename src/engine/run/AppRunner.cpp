@@ -442,7 +442,7 @@ void Loop::waitOutFrame()
     FrameTimeRecorder* times = frameTimes();
     if (!_presented && times != nullptr) {
         // Nothing was presented: the screen goes on showing the frame until the next one's time.
-        times->stayedOnScreen(slept);
+        times->stayedOnScreenUntil(seconds(SDL_GetPerformanceCounter()), threadCpuSeconds(), slept);
     } else {
         recordSleep(slept);
     }

@@ -58,15 +58,20 @@ void FrameTimeRecorder::slept(double seconds)
     _slept += seconds;
 }
 
-void FrameTimeRecorder::stayedOnScreen(double seconds)
+void FrameTimeRecorder::stayedOnScreenUntil(double now, double cpuNow, double slept)
 {
-    if (!_started || seconds <= 0.0) {
+    if (!_started || now <= _lastEnd) {
         return;
     }
     if (_lastKept) {
-        _records.back().intervalMs += static_cast<float>(seconds * 1000.0);
+        Record& record = _records.back();
+        const double extra = now - _lastEnd;
+        record.intervalMs += static_cast<float>(extra * 1000.0);
+        record.workMs += static_cast<float>(std::max(extra - slept, 0.0) * 1000.0);
+        record.cpuMs += static_cast<float>((cpuNow - _lastCpu) * 1000.0);
     }
-    _lastEnd += seconds;
+    _lastEnd = now;
+    _lastCpu = cpuNow;
 }
 
 void FrameTimeRecorder::restart()

@@ -62,10 +62,11 @@ public:
     void frameEnded(double now, double cpuNow);
     // The loop slept this long between two frame ends, waiting for the next frame's time.
     void slept(double seconds);
-    // The frame that ended last had nothing new to present, and the loop slept this long right
-    // after it until the next frame's time: the screen showed it that much longer, so its
-    // interval stretches to the end of the sleep, and the next frame's starts there.
-    void stayedOnScreen(double seconds);
+    // The frame that ended last had nothing new to present, and the loop went on with it (the
+    // after-frame work, then `slept` seconds of sleep) until the next frame's time, `now`: the
+    // screen showed it until then, so its record stretches to `now` (the after-frame work as its
+    // work and CPU), and the next frame's starts there.
+    void stayedOnScreenUntil(double now, double cpuNow, double slept);
     // The next frame end opens a new first record (after a pause the loop did not time, such as
     // a window in the background); marks given meanwhile are dropped.
     void restart();
