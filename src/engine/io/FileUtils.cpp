@@ -591,32 +591,37 @@ std::string FileUtils::getFileExtension(const std::string& path) const
     return extension;
 }
 
-ValueMap FileUtils::getValueMapFromFile(const std::string& path)
+namespace {
+
+// The property list at `path` when its root is of `type`; a null value otherwise (an unreadable
+// or empty file silently, another root with a line naming what was wanted).
+Value plistRootOf(FileUtils& files, const std::string& path, Value::Type type, const char* holding)
 {
-    const std::string text = getStringFromFile(path);
+    const std::string text = files.getStringFromFile(path);
     if (text.empty()) {
-        return ValueMap();
+        return Value();
     }
     Value root = plist::parse(text);
-    if (root.getType() != Value::Type::Map) {
-        log::warn(kTag, "%s is not a property list holding a dictionary", fullPathForFilename(path).c_str());
-        return ValueMap();
+    if (root.getType() != type) {
+        log::warn(kTag, "%s is not a property list holding %s", files.fullPathForFilename(path).c_str(),
+                  holding);
+        return Value();
     }
-    return std::move(root).asValueMap();
+    return root;
+}
+
+} // namespace
+
+ValueMap FileUtils::getValueMapFromFile(const std::string& path)
+{
+    Value root = plistRootOf(*this, path, Value::Type::Map, "a dictionary");
+    return root.getType() == Value::Type::Map ? std::move(root).asValueMap() : ValueMap();
 }
 
 ValueVector FileUtils::getValueVectorFromFile(const std::string& path)
 {
-    const std::string text = getStringFromFile(path);
-    if (text.empty()) {
-        return ValueVector();
-    }
-    Value root = plist::parse(text);
-    if (root.getType() != Value::Type::Vector) {
-        log::warn(kTag, "%s is not a property list holding an array", fullPathForFilename(path).c_str());
-        return ValueVector();
-    }
-    return std::move(root).asValueVector();
+    Value root = plistRootOf(*this, path, Value::Type::Vector, "an array");
+    return root.getType() == Value::Type::Vector ? std::move(root).asValueVector() : ValueVector();
 }
 
 bool FileUtils::writeValueMapToFile(const ValueMap& map, const std::string& path)
